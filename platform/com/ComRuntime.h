@@ -1,0 +1,37 @@
+// COM run-time: per-thread initialisation, object creation by class id, task memory.
+// Classes are found in two places: the platform's own classes, registered in-process with
+// RegisterBuiltInClass, and outside modules (shared objects beside the program) listed in the
+// registration file "com-classes.txt" next to the executable, one "{CLSID} module-file" a line.
+// A module exports `extern "C" HRESULT DllGetClassObject(const CLSID&, const IID&, void**)`.
+#pragma once
+
+#include "com/Unknown.h"
+
+#include <string>
+
+inline constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
+inline constexpr DWORD CLSCTX_ALL = 0x17;
+
+// Counted per thread. The first call on a thread returns S_OK, later ones S_FALSE.
+HRESULT CoInitialize(void* reserved);
+void CoUninitialize();
+
+HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** object);
+
+void* CoTaskMemAlloc(std::size_t bytes);
+void CoTaskMemFree(void* memory);
+
+using BuiltInFactory = HRESULT (*)(REFIID iid, void** object);
+// Makes `clsid` creatable; `name` names its fault point ("CoCreateInstance:<name>").
+void RegisterBuiltInClass(REFCLSID clsid, const char* name, BuiltInFactory factory);
+
+// Where outside modules are listed; defaults to "com-classes.txt" beside the executable.
+std::string ClassRegistrationFile();
+void SetClassRegistrationFile(const std::string& path); // tests point this elsewhere
+
+// The folder of the running executable, with a trailing '/'.
+std::string ExecutableFolder();
+
+// Text strings handed across interfaces (names of media files, friendly names).
+BSTR SysAllocString(const wchar_t* text);
+void SysFreeString(BSTR text);

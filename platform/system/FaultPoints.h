@@ -1,0 +1,35 @@
+// Process-wide fault points: tests make a named platform operation fail with a chosen result
+// code. Platform operations ask `FaultPoints::Hit(name)` before doing their work; the program
+// never sees this file. Names are "Interface::Method" (for example "IAMTimeline::AddGroup"),
+// a function name ("RegCreateKeyA"), or "CoCreateInstance:<class name>".
+// Thread-safe: graph threads may ask while a test arms or clears.
+#pragma once
+
+#include "system/WinTypes.h"
+
+#include <string>
+#include <string_view>
+
+class FaultPoints {
+public:
+    // Arms `name`: the first `skip` calls pass, then `times` calls fail with `code`
+    // (times < 0: every later call fails).
+    static void Arm(std::string_view name, HRESULT code, int skip = 0, int times = -1);
+    static void Clear();
+    // The code the operation must fail with, or S_OK when it should run normally.
+    static HRESULT Hit(std::string_view name);
+    // How many times `name` was asked since the last Clear (armed or not).
+    static int Calls(std::string_view name);
+};
+
+// Arms a fault for the lifetime of the object; clears every fault when it goes away.
+class ScopedFault {
+public:
+    ScopedFault(std::string_view name, HRESULT code, int skip = 0, int times = -1)
+    {
+        FaultPoints::Arm(name, code, skip, times);
+    }
+    ~ScopedFault() { FaultPoints::Clear(); }
+    ScopedFault(const ScopedFault&) = delete;
+    ScopedFault& operator=(const ScopedFault&) = delete;
+};

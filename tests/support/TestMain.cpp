@@ -1,0 +1,31 @@
+// Every test program starts here: a private configuration and temporary folder for the
+// process, headless Qt and silent SDL, then GoogleTest.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const auto base = std::filesystem::temp_directory_path() /
+                      ("tessaro-test-" + std::to_string(getpid()) + "-" + std::to_string(std::rand()));
+    std::filesystem::create_directories(base / "config");
+    std::filesystem::create_directories(base / "tmp");
+    std::filesystem::create_directories(base / "home" / "Music");
+    setenv("XDG_CONFIG_HOME", (base / "config").c_str(), 1);
+    setenv("TMPDIR", (base / "tmp").c_str(), 1);
+    setenv("HOME", (base / "home").c_str(), 1);
+    setenv("XDG_MUSIC_DIR", (base / "home" / "Music").c_str(), 1);
+
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    std::error_code ignored;
+    std::filesystem::remove_all(base, ignored);
+    return result;
+}
