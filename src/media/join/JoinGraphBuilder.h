@@ -1,0 +1,35 @@
+// Completes the join graph behind a timeline and starts it:
+// group output pin -> ACM Wrapper ("Wave Format", set to the chosen PCM format) -> mux
+// ("Wave Mux", writes the .wma named in the hand-off) -> File Writer ("Writer", the temporary
+// wave file). Failures are reported through the sink; a failed build leaves nothing running.
+// User-interface thread (or the command-line join's thread).
+#pragma once
+
+#include "media/join/JoinGraph.h"
+#include "media/MessageSink.h"
+#include "media/join/WaveFormatChoice.h"
+
+#include "media/CaptureInterfaces.h"
+
+#include <string>
+
+class JoinGraphBuilder {
+public:
+    explicit JoinGraphBuilder(MessageSink& messages) : m_messages(messages) {}
+
+    // Returns S_OK with `job` running, or the failure of the step that stopped the build.
+    HRESULT Build(IAMTimeline& timeline, const std::string& tempWavePath, const WaveFormatChoice& waveFormat,
+                  HWND notifyWindow, long notifyMessage, JoinGraph& job);
+
+private:
+    HRESULT SetUpEngine(IAMTimeline& timeline, JoinGraph& job);
+    HRESULT CompleteGraph(const std::string& tempWavePath, const WaveFormatChoice& waveFormat, JoinGraph& job);
+    HRESULT RouteGroupOutput(IRenderEngine& engine, ICaptureGraphBuilder2& builder, IBaseFilter& wrapper,
+                             IBaseFilter& mux, const WaveFormatChoice& waveFormat);
+    void ApplyWaveFormat(ICaptureGraphBuilder2& builder, IBaseFilter& mux, const WaveFormatChoice& waveFormat);
+    HRESULT StartGraph(IGraphBuilder& graph, HWND notifyWindow, long notifyMessage, JoinGraph& job);
+    // Shows `text`, then the media platform's text for `hr` in a second box.
+    void ShowWithErrorText(const std::string& text, HRESULT hr);
+
+    MessageSink& m_messages;
+};
