@@ -7,6 +7,8 @@
 #include "com/Unknown.h"
 
 #include <atomic>
+#include <type_traits>
+#include <utility>
 
 namespace com_detail {
 

@@ -43,10 +43,19 @@ std::string FindModule(const std::string& registrationFile, REFCLSID clsid)
     std::ifstream file(registrationFile);
     std::string line;
     while (std::getline(file, line)) {
+        // "{CLSID} module-file": the module is the rest of the line, so its path may hold
+        // spaces (a build folder often does); a '\r' of a file edited elsewhere is dropped.
         std::istringstream words(line);
         std::string id;
+        if (!(words >> id) || id[0] == '#') {
+            continue;
+        }
         std::string module;
-        if (!(words >> id >> module) || id.empty() || id[0] == '#') {
+        std::getline(words >> std::ws, module);
+        while (!module.empty() && (module.back() == '\r' || module.back() == ' ' || module.back() == '\t')) {
+            module.pop_back();
+        }
+        if (module.empty()) {
             continue;
         }
         auto parsed = GuidFromString(id);

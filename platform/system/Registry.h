@@ -42,13 +42,15 @@ LONG RegCloseKey(HKEY key);
 // Sets the default (unnamed) value of `subKey` (created when missing) to the string `data`;
 // `type` must be REG_SZ, `length` is ignored (the text's length is used).
 LONG RegSetValueA(HKEY key, LPCSTR subKey, DWORD type, LPCSTR data, DWORD length);
-// The default value of `subKey` as text; *size in bytes with the terminator.
+// The default value of `subKey` as text; *size in bytes with the terminator. A key without a
+// default value reads as the empty string; a missing key is ERROR_FILE_NOT_FOUND.
 LONG RegQueryValueA(HKEY key, LPCSTR subKey, LPSTR data, LONG* size);
 // A null or empty `name` is the default value.
 LONG RegSetValueExA(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
 // `data` may be null to ask for the size; ERROR_MORE_DATA when `*size` is too small.
 LONG RegQueryValueExA(HKEY key, LPCSTR name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size);
 LONG RegDeleteValueA(HKEY key, LPCSTR name);
+// A key that still has subkeys is kept (ERROR_ACCESS_DENIED), as on Windows.
 LONG RegDeleteKeyA(HKEY key, LPCSTR subKey);
 
 // The hive file of the current user, and the folder a damaged file is kept in (beside it).

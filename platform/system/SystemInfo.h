@@ -21,6 +21,7 @@ static_assert(sizeof(OSVERSIONINFOA) == 148);
 
 BOOL GetVersionExA(OSVERSIONINFOA* info);
 
+struct HANDLE__; // the access token of SHGetFolderPathA, as in FileApi.h
 struct HMODULE__;
 using HMODULE = HMODULE__*;
 using FARPROC = void (*)();

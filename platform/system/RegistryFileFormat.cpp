@@ -1,0 +1,333 @@
+#include "system/RegistryFileFormat.h"
+
+#include "system/Registry.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+std::string HexBytes(const std::vector<BYTE>& bytes)
+{
+    std::string text;
+    text.reserve(bytes.size() * 3);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i > 0) {
+            text += ',';
+        }
+        text += kHexDigits[bytes[i] >> 4];
+        text += kHexDigits[bytes[i] & 0xF];
+    }
+    return text;
+}
+
+// Reads a quoted string at the front of `line`; advances `line` past the closing quote.
+std::optional<std::string> ReadQuoted(std::string_view& line)
+{
+    if (line.empty() || line.front() != '"') {
+        return std::nullopt;
+    }
+    std::string text;
+    std::size_t i = 1;
+    while (i < line.size()) {
+        const char c = line[i];
+        if (c == '"') {
+            line.remove_prefix(i + 1);
+            return text;
+        }
+        if (c != '\\') {
+            text += c;
+            ++i;
+            continue;
+        }
+        if (i + 1 >= line.size()) {
+            return std::nullopt;
+        }
+        const char escaped = line[i + 1];
+        switch (escaped) {
+        case '\\':
+        case '"':
+            text += escaped;
+            i += 2;
+            break;
+        case 'n':
+            text += '\n';
+            i += 2;
+            break;
+        case 'r':
+            text += '\r';
+            i += 2;
+            break;
+        case 't':
+            text += '\t';
+            i += 2;
+            break;
+        case 'x': {
+            if (i + 3 >= line.size() || HexValue(line[i + 2]) < 0 || HexValue(line[i + 3]) < 0) {
+                return std::nullopt;
+            }
+            text += static_cast<char>(HexValue(line[i + 2]) * 16 + HexValue(line[i + 3]));
+            i += 4;
+            break;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<BYTE>> ReadHexBytes(std::string_view text)
+{
+    std::vector<BYTE> bytes;
+    if (text.empty()) {
+        return bytes;
+    }
+    std::size_t i = 0;
+    while (true) {
+        if (i + 2 > text.size() || HexValue(text[i]) < 0 || HexValue(text[i + 1]) < 0) {
+            return std::nullopt;
+        }
+        bytes.push_back(static_cast<BYTE>(HexValue(text[i]) * 16 + HexValue(text[i + 1])));
+        i += 2;
+        if (i == text.size()) {
+            return bytes;
+        }
+        if (text[i] != ',') {
+            return std::nullopt;
+        }
+        ++i;
+    }
+}
+
+std::optional<DWORD> ReadHexNumber(std::string_view text, std::size_t maxDigits)
+{
+    if (text.empty() || text.size() > maxDigits) {
+        return std::nullopt;
+    }
+    DWORD number = 0;
+    for (char c : text) {
+        const int digit = HexValue(c);
+        if (digit < 0) {
+            return std::nullopt;
+        }
+        number = number * 16 + static_cast<DWORD>(digit);
+    }
+    return number;
+}
+
+std::string_view TrimEnd(std::string_view line)
+{
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) {
+        line.remove_suffix(1);
+    }
+    return line;
+}
+
+std::optional<RegistryValue> ParseValueLine(std::string_view line)
+{
+    RegistryValue value;
+    if (line.front() == '@') {
+        line.remove_prefix(1);
+    } else {
+        auto name = ReadQuoted(line);
+        if (!name) {
+            return std::nullopt;
+        }
+        value.name = std::move(*name);
+    }
+    if (line.empty() || line.front() != '=') {
+        return std::nullopt;
+    }
+    line.remove_prefix(1);
+    if (!line.empty() && line.front() == '"') {
+        auto text = ReadQuoted(line);
+        if (!text || !line.empty()) {
+            return std::nullopt;
+        }
+        value.type = REG_SZ;
+        value.data.assign(text->begin(), text->end());
+        return value;
+    }
+    if (line.starts_with("dword:")) {
+        line.remove_prefix(6);
+        auto number = ReadHexNumber(line, 8);
+        if (!number || line.size() != 8) {
+            return std::nullopt;
+        }
+        value.type = REG_DWORD;
+        for (int shift = 0; shift < 32; shift += 8) {
+            value.data.push_back(static_cast<BYTE>(*number >> shift));
+        }
+        return value;
+    }
+    if (line.starts_with("hex:")) {
+        auto bytes = ReadHexBytes(line.substr(4));
+        if (!bytes) {
+            return std::nullopt;
+        }
+        value.type = REG_BINARY;
+        value.data = std::move(*bytes);
+        return value;
+    }
+    if (line.starts_with("hex(")) {
+        const auto close = line.find("):");
+        if (close == std::string_view::npos) {
+            return std::nullopt;
+        }
+        auto type = ReadHexNumber(line.substr(4, close - 4), 8);
+        auto bytes = ReadHexBytes(line.substr(close + 2));
+        if (!type || !bytes) {
+            return std::nullopt;
+        }
+        value.type = *type;
+        value.data = std::move(*bytes);
+        return value;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string RegistryFileFormat::Quote(std::string_view text)
+{
+    std::string quoted = "\"";
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '\\':
+            quoted += "\\\\";
+            break;
+        case '"':
+            quoted += "\\\"";
+            break;
+        case '\n':
+            quoted += "\\n";
+            break;
+        case '\r':
+            quoted += "\\r";
+            break;
+        case '\t':
+            quoted += "\\t";
+            break;
+        default:
+            if (byte < 0x20 || byte == 0x7F) {
+                quoted += "\\x";
+                quoted += kHexDigits[byte >> 4];
+                quoted += kHexDigits[byte & 0xF];
+            } else {
+                quoted += c;
+            }
+        }
+    }
+    quoted += '"';
+    return quoted;
+}
+
+std::string RegistryFileFormat::Write(const RegistryHive& hive)
+{
+    std::string text(kHeader);
+    text += '\n';
+    for (const RegistryKey* key : hive.Keys()) {
+        text += "\n[";
+        text += kRoot;
+        if (!key->path.empty()) {
+            text += '\\';
+            text += key->path;
+        }
+        text += "]\n";
+        for (const auto& value : key->values) {
+            text += value.name.empty() ? "@" : Quote(value.name);
+            text += '=';
+            if (value.type == REG_SZ) {
+                text += Quote(std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size()));
+            } else if (value.type == REG_DWORD && value.data.size() == 4) {
+                const DWORD number = DWORD{value.data[0]} | (DWORD{value.data[1]} << 8) | (DWORD{value.data[2]} << 16) |
+                                     (DWORD{value.data[3]} << 24);
+                char digits[16];
+                std::snprintf(digits, sizeof digits, "dword:%08x", static_cast<unsigned>(number));
+                text += digits;
+            } else if (value.type == REG_BINARY) {
+                text += "hex:" + HexBytes(value.data);
+            } else {
+                char type[24];
+                std::snprintf(type, sizeof type, "hex(%x):", static_cast<unsigned>(value.type));
+                text += type + HexBytes(value.data);
+            }
+            text += '\n';
+        }
+    }
+    return text;
+}
+
+std::optional<RegistryHive> RegistryFileFormat::Parse(std::string_view text)
+{
+    RegistryHive hive;
+    bool sawHeader = false;
+    std::optional<std::string> currentKey;
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        std::string_view line = TrimEnd(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (!sawHeader) {
+            // A byte-order mark some editors add is tolerated.
+            if (line.starts_with("\xEF\xBB\xBF")) {
+                line.remove_prefix(3);
+            }
+            if (line != kHeader) {
+                return std::nullopt;
+            }
+            sawHeader = true;
+            continue;
+        }
+        if (line.empty() || line.front() == ';') {
+            continue;
+        }
+        if (line.front() == '[') {
+            if (line.back() != ']') {
+                return std::nullopt;
+            }
+            std::string_view path = line.substr(1, line.size() - 2);
+            if (!path.starts_with(kRoot)) {
+                return std::nullopt;
+            }
+            path.remove_prefix(kRoot.size());
+            if (!path.empty() && path.front() != '\\') {
+                return std::nullopt;
+            }
+            if (!RegistryHive::IsValidKeyPath(path)) {
+                return std::nullopt;
+            }
+            currentKey = RegistryHive::JoinPath(path, {});
+            hive.CreateKey(*currentKey);
+            continue;
+        }
+        if (!currentKey) {
+            return std::nullopt;
+        }
+        auto value = ParseValueLine(line);
+        if (!value) {
+            return std::nullopt;
+        }
+        hive.SetValue(*currentKey, value->name, value->type, std::move(value->data));
+    }
+    if (!sawHeader) {
+        return std::nullopt;
+    }
+    return hive;
+}

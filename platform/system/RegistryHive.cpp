@@ -1,0 +1,160 @@
+#include "system/RegistryHive.h"
+
+#include <QString>
+
+#include <algorithm>
+
+std::string RegistryHive::FoldName(std::string_view name)
+{
+    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) {
+        std::string folded(name);
+        for (char& c : folded) {
+            if (c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
+        }
+        return folded;
+    }
+    // Names outside ASCII are folded by Unicode rules so "Ä" and "ä" name the same key.
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toCaseFolded().toStdString();
+}
+
+std::vector<std::string> RegistryHive::SplitPath(std::string_view path)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('\\', start);
+        if (end == std::string_view::npos) {
+            end = path.size();
+        }
+        if (end > start) {
+            parts.emplace_back(path.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return parts;
+}
+
+std::string RegistryHive::JoinPath(std::string_view parent, std::string_view child)
+{
+    std::string joined;
+    for (const auto& part : SplitPath(parent)) {
+        joined += joined.empty() ? "" : "\\";
+        joined += part;
+    }
+    for (const auto& part : SplitPath(child)) {
+        joined += joined.empty() ? "" : "\\";
+        joined += part;
+    }
+    return joined;
+}
+
+bool RegistryHive::IsValidKeyPath(std::string_view path)
+{
+    return std::none_of(path.begin(), path.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+bool RegistryHive::HasKey(std::string_view path) const
+{
+    return FindKey(path) != nullptr;
+}
+
+const RegistryKey* RegistryHive::FindKey(std::string_view path) const
+{
+    auto found = m_keys.find(FoldName(JoinPath(path, {})));
+    return found == m_keys.end() ? nullptr : &found->second;
+}
+
+RegistryKey* RegistryHive::MutableKey(std::string_view path)
+{
+    auto found = m_keys.find(FoldName(JoinPath(path, {})));
+    return found == m_keys.end() ? nullptr : &found->second;
+}
+
+bool RegistryHive::CreateKey(std::string_view path)
+{
+    std::string cased;
+    bool created = false;
+    for (const auto& part : SplitPath(path)) {
+        cased = JoinPath(cased, part);
+        auto [it, inserted] = m_keys.try_emplace(FoldName(cased), RegistryKey{cased, {}});
+        // Keep the case the key was first created with for the rest of the path.
+        cased = it->second.path;
+        created = inserted;
+    }
+    return created;
+}
+
+const RegistryValue* RegistryHive::FindValue(std::string_view path, std::string_view name) const
+{
+    const RegistryKey* key = FindKey(path);
+    if (!key) {
+        return nullptr;
+    }
+    const std::string folded = FoldName(name);
+    for (const auto& value : key->values) {
+        if (FoldName(value.name) == folded) {
+            return &value;
+        }
+    }
+    return nullptr;
+}
+
+bool RegistryHive::SetValue(std::string_view path, std::string_view name, DWORD type, std::vector<BYTE> data)
+{
+    bool changed = CreateKey(path);
+    RegistryKey* key = MutableKey(path);
+    const std::string folded = FoldName(name);
+    for (auto& value : key->values) {
+        if (FoldName(value.name) == folded) {
+            changed = changed || value.type != type || value.data != data;
+            value.type = type;
+            value.data = std::move(data);
+            return changed;
+        }
+    }
+    key->values.push_back(RegistryValue{std::string(name), type, std::move(data)});
+    return true;
+}
+
+bool RegistryHive::DeleteValue(std::string_view path, std::string_view name)
+{
+    RegistryKey* key = MutableKey(path);
+    if (!key) {
+        return false;
+    }
+    const std::string folded = FoldName(name);
+    const auto removed = std::erase_if(key->values, [&](const RegistryValue& value) { return FoldName(value.name) == folded; });
+    return removed > 0;
+}
+
+RegistryHive::DeleteKeyResult RegistryHive::DeleteKey(std::string_view path)
+{
+    const std::string folded = FoldName(JoinPath(path, {}));
+    auto found = m_keys.find(folded);
+    if (folded.empty() || found == m_keys.end()) {
+        return DeleteKeyResult::Missing;
+    }
+    // Subkeys sort after their parent, possibly behind siblings such as "a b" of "a".
+    for (auto it = std::next(found); it != m_keys.end() && it->first.starts_with(folded); ++it) {
+        if (it->first.starts_with(folded + "\\")) {
+            return DeleteKeyResult::HasSubkeys;
+        }
+    }
+    m_keys.erase(found);
+    return DeleteKeyResult::Deleted;
+}
+
+std::vector<const RegistryKey*> RegistryHive::Keys() const
+{
+    std::vector<const RegistryKey*> keys;
+    for (const auto& [folded, key] : m_keys) {
+        if (!folded.empty() || !key.values.empty()) {
+            keys.push_back(&key);
+        }
+    }
+    return keys;
+}

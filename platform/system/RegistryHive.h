@@ -1,0 +1,63 @@
+// RegistryHive: the keys and values of one hive in memory, as read from and written to the
+// hive file. Key paths are relative to the hive's root, components joined by '\'; the root is
+// "" and always exists. Names compare without regard to case and keep the case they were
+// created with. A plain value type: no locking, no file access; one thread at a time.
+#pragma once
+
+#include "system/WinTypes.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct RegistryValue {
+    std::string name; // "" is the default (unnamed) value
+    DWORD type = 0;
+    // REG_SZ: the text without its terminator; every other type: the raw bytes.
+    std::vector<BYTE> data;
+
+    friend bool operator==(const RegistryValue&, const RegistryValue&) = default;
+};
+
+struct RegistryKey {
+    std::string path; // as first created, e.g. "Software\KORVANE\Tessaro"
+    std::vector<RegistryValue> values; // in the order they were first set
+
+    friend bool operator==(const RegistryKey&, const RegistryKey&) = default;
+};
+
+class RegistryHive {
+public:
+    enum class DeleteKeyResult { Deleted, Missing, HasSubkeys };
+
+    // The form under which names are compared (Unicode case folding of UTF-8 text).
+    static std::string FoldName(std::string_view name);
+    // Splits on '\', drops empty components (so "\a\\b\" is "a\b").
+    static std::vector<std::string> SplitPath(std::string_view path);
+    static std::string JoinPath(std::string_view parent, std::string_view child);
+    // A key name may not hold control characters, which the file format keeps out of key lines.
+    static bool IsValidKeyPath(std::string_view path);
+
+    bool HasKey(std::string_view path) const;
+    const RegistryKey* FindKey(std::string_view path) const;
+    // Creates the key and every missing key above it; true when the key itself was new.
+    bool CreateKey(std::string_view path);
+    const RegistryValue* FindValue(std::string_view path, std::string_view name) const;
+    // Creates the key path when missing. Returns true when anything changed.
+    bool SetValue(std::string_view path, std::string_view name, DWORD type, std::vector<BYTE> data);
+    bool DeleteValue(std::string_view path, std::string_view name);
+    // A key with subkeys is kept (as the Win32 call does); the root is never deleted.
+    DeleteKeyResult DeleteKey(std::string_view path);
+
+    // Every key but the root, plus the root when it holds values; in folded-path order.
+    std::vector<const RegistryKey*> Keys() const;
+
+    friend bool operator==(const RegistryHive&, const RegistryHive&) = default;
+
+private:
+    RegistryKey* MutableKey(std::string_view path);
+
+    // Folded path -> key; the root ("") is always present.
+    std::map<std::string, RegistryKey> m_keys{{std::string(), RegistryKey{}}};
+};

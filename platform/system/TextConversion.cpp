@@ -1,0 +1,159 @@
+// MultiByteToWideChar and WideCharToMultiByte: the system code page is UTF-8 and wchar_t holds
+// one UTF-32 code point. Invalid input never crashes: each bad byte or code point becomes
+// U+FFFD (or the caller's default character), or fails with ERROR_NO_UNICODE_TRANSLATION when
+// MB_ERR_INVALID_CHARS asks for that.
+#include "system/FileApi.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr DWORD kMbErrInvalidChars = 0x8;
+constexpr DWORD kErrorNoUnicodeTranslation = 1113;
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Decodes one code point at text[i]; advances i; false for an invalid sequence (one byte
+// consumed).
+bool DecodeOne(const unsigned char* text, std::size_t length, std::size_t& i, char32_t& out)
+{
+    const unsigned char lead = text[i];
+    if (lead < 0x80) {
+        out = lead;
+        ++i;
+        return true;
+    }
+    int extra;
+    char32_t value;
+    char32_t minimum;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        value = lead & 0x1F;
+        minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        value = lead & 0x0F;
+        minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        value = lead & 0x07;
+        minimum = 0x10000;
+    } else {
+        ++i;
+        return false;
+    }
+    if (i + static_cast<std::size_t>(extra) >= length) {
+        ++i;
+        return false;
+    }
+    for (int k = 1; k <= extra; ++k) {
+        const unsigned char next = text[i + static_cast<std::size_t>(k)];
+        if ((next & 0xC0) != 0x80) {
+            ++i;
+            return false;
+        }
+        value = (value << 6) | (next & 0x3F);
+    }
+    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        ++i;
+        return false;
+    }
+    i += static_cast<std::size_t>(extra) + 1;
+    out = value;
+    return true;
+}
+
+void EncodeOne(char32_t c, std::string& out)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+int Fail(DWORD error)
+{
+    SetLastError(error);
+    return 0;
+}
+
+} // namespace
+
+int MultiByteToWideChar(UINT, DWORD flags, LPCSTR text, int length, LPWSTR wide, int size)
+{
+    if (!text || length == 0 || length < -1 || size < 0 || (size > 0 && !wide)) {
+        return Fail(ERROR_INVALID_PARAMETER);
+    }
+    const std::size_t count = length == -1 ? std::strlen(text) + 1 : static_cast<std::size_t>(length);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    std::wstring result;
+    result.reserve(count);
+    for (std::size_t i = 0; i < count;) {
+        char32_t c = 0;
+        if (!DecodeOne(bytes, count, i, c)) {
+            if (flags & kMbErrInvalidChars) {
+                return Fail(kErrorNoUnicodeTranslation);
+            }
+            c = kReplacement;
+        }
+        result += static_cast<wchar_t>(c);
+    }
+    const int needed = static_cast<int>(result.size());
+    if (size == 0) {
+        return needed;
+    }
+    if (size < needed) {
+        return Fail(ERROR_INSUFFICIENT_BUFFER);
+    }
+    std::memcpy(wide, result.data(), result.size() * sizeof(wchar_t));
+    return needed;
+}
+
+int WideCharToMultiByte(UINT, DWORD, LPCWSTR wide, int length, LPSTR text, int size, LPCSTR defaultChar,
+                        BOOL* usedDefault)
+{
+    if (!wide || length == 0 || length < -1 || size < 0 || (size > 0 && !text)) {
+        return Fail(ERROR_INVALID_PARAMETER);
+    }
+    if (usedDefault) {
+        *usedDefault = FALSE;
+    }
+    const std::size_t count = length == -1 ? std::wcslen(wide) + 1 : static_cast<std::size_t>(length);
+    std::string result;
+    result.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto c = static_cast<char32_t>(wide[i]);
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            if (usedDefault) {
+                *usedDefault = TRUE;
+            }
+            if (defaultChar) {
+                result += defaultChar;
+            } else {
+                EncodeOne(kReplacement, result);
+            }
+            continue;
+        }
+        EncodeOne(c, result);
+    }
+    const int needed = static_cast<int>(result.size());
+    if (size == 0) {
+        return needed;
+    }
+    if (size < needed) {
+        return Fail(ERROR_INSUFFICIENT_BUFFER);
+    }
+    std::memcpy(text, result.data(), result.size());
+    return needed;
+}

@@ -1,0 +1,415 @@
+// The hive in memory, its file format and the store's file discipline: atomic replacement,
+// concurrent writers, killed writers and damaged files.
+#include "RegistryFixture.h"
+
+#include "system/RegistryFileFormat.h"
+#include "system/RegistryHive.h"
+#include "system/RegistryStore.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::vector<BYTE> Bytes(std::string_view text)
+{
+    return std::vector<BYTE>(text.begin(), text.end());
+}
+
+std::vector<BYTE> DwordBytes(DWORD value)
+{
+    return {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value >> 16),
+            static_cast<BYTE>(value >> 24)};
+}
+
+LONG SetValue(RegistryStore& store, const std::string& key, const std::string& name, DWORD type, std::vector<BYTE> data)
+{
+    return store.Modify([&](RegistryHive& hive, bool& modified) {
+        modified = hive.SetValue(key, name, type, data);
+        return ERROR_SUCCESS;
+    });
+}
+
+std::vector<std::string> FilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(RegistryHiveTest, NamesCompareWithoutCaseAndKeepTheirCase)
+{
+    struct Case {
+        const char* created;
+        const char* looked;
+    };
+    constexpr Case cases[] = {
+        {"Software\\KORVANE\\Tessaro", "software\\korvane\\TESSARO"},
+        {"Software\\Classes\\.htm", "SOFTWARE\\CLASSES\\.HTM"},
+        {"Software\\Äpfel\\Öl", "software\\äpfel\\öl"},
+        {"\\Software\\\\Trailing\\", "Software\\trailing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.created);
+        RegistryHive hive;
+        EXPECT_TRUE(hive.CreateKey(c.created));
+        EXPECT_FALSE(hive.CreateKey(c.looked));
+        ASSERT_TRUE(hive.HasKey(c.looked));
+        EXPECT_EQ(hive.FindKey(c.looked)->path, RegistryHive::JoinPath(c.created, {}));
+    }
+
+    RegistryHive hive;
+    hive.SetValue("Software\\KORVANE", "OutputName", REG_SZ, Bytes("first"));
+    hive.SetValue("SOFTWARE\\korvane", "OUTPUTNAME", REG_SZ, Bytes("second"));
+    const RegistryKey* key = hive.FindKey("software\\KORVANE");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->path, "Software\\KORVANE");
+    ASSERT_EQ(key->values.size(), 1u);
+    EXPECT_EQ(key->values[0].name, "OutputName");
+    EXPECT_EQ(key->values[0].data, Bytes("second"));
+}
+
+TEST(RegistryHiveTest, CreatingAKeyCreatesEveryKeyAboveIt)
+{
+    RegistryHive hive;
+    hive.CreateKey("A\\B\\C");
+    EXPECT_TRUE(hive.HasKey("A"));
+    EXPECT_TRUE(hive.HasKey("A\\B"));
+    EXPECT_TRUE(hive.HasKey("a\\b\\c"));
+    EXPECT_FALSE(hive.HasKey("A\\C"));
+}
+
+TEST(RegistryHiveTest, DeletingAKeyWithSubkeysIsRefused)
+{
+    RegistryHive hive;
+    hive.CreateKey("A\\B");
+    hive.CreateKey("A B");
+    EXPECT_EQ(hive.DeleteKey("A"), RegistryHive::DeleteKeyResult::HasSubkeys);
+    EXPECT_EQ(hive.DeleteKey("A\\B"), RegistryHive::DeleteKeyResult::Deleted);
+    EXPECT_EQ(hive.DeleteKey("A"), RegistryHive::DeleteKeyResult::Deleted);
+    EXPECT_EQ(hive.DeleteKey("A"), RegistryHive::DeleteKeyResult::Missing);
+    EXPECT_TRUE(hive.HasKey("A B"));
+}
+
+TEST(RegistryFileFormatTest, EveryValueTypeRoundTrips)
+{
+    struct Case {
+        const char* name;
+        DWORD type;
+        std::vector<BYTE> data;
+        const char* line; // as written in the file
+    };
+    const Case cases[] = {
+        {"OutputName", REG_SZ, Bytes("/home/ann/Music/tessaro.wma"), "\"OutputName\"=\"/home/ann/Music/tessaro.wma\""},
+        {"OutputWidth", REG_DWORD, DwordBytes(352), "\"OutputWidth\"=dword:00000160"},
+        {"Negative", REG_DWORD, DwordBytes(static_cast<DWORD>(-1)), "\"Negative\"=dword:ffffffff"},
+        {"MostNegative", REG_DWORD, DwordBytes(0x80000000u), "\"MostNegative\"=dword:80000000"},
+        {"Blob", REG_BINARY, {0x01, 0x02, 0xFF}, "\"Blob\"=hex:01,02,ff"},
+        {"EmptyBlob", REG_BINARY, {}, "\"EmptyBlob\"=hex:"},
+        {"", REG_SZ, Bytes("default value"), "@=\"default value\""},
+        {"MultiText", 7, {'a', 0, 'b', 0, 0}, "\"MultiText\"=hex(7):61,00,62,00,00"},
+        {"ShortDword", REG_DWORD, {1, 2}, "\"ShortDword\"=hex(4):01,02"},
+        {"None", REG_NONE, {}, "\"None\"=hex(0):"},
+        {"Qword", 11, {1, 2, 3, 4, 5, 6, 7, 8}, "\"Qword\"=hex(b):01,02,03,04,05,06,07,08"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        RegistryHive hive;
+        hive.SetValue("Software\\KORVANE\\Tessaro\\Settings", c.name, c.type, c.data);
+        const std::string text = RegistryFileFormat::Write(hive);
+        EXPECT_NE(text.find(std::string("\n") + c.line + "\n"), std::string::npos) << text;
+        const auto parsed = RegistryFileFormat::Parse(text);
+        ASSERT_TRUE(parsed.has_value());
+        const RegistryValue* value = parsed->FindValue("Software\\KORVANE\\Tessaro\\Settings", c.name);
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->type, c.type);
+        EXPECT_EQ(value->data, c.data);
+        EXPECT_EQ(*parsed, hive);
+    }
+}
+
+TEST(RegistryFileFormatTest, EscapedTextRoundTrips)
+{
+    const std::string texts[] = {
+        "plain",
+        "say \"hello\"",
+        "C:\\Users\\ann\\tessaro.wma",
+        "two\nlines\r\nand\ttab",
+        "bell\x07 and delete\x7F",
+        "Grüße aus Köln – 音楽 🎵",
+        "trailing backslash\\",
+        "\"",
+        "",
+        "[HKEY_CURRENT_USER\\looks like a key]",
+        "ends with space ",
+    };
+    RegistryHive hive;
+    int serial = 0;
+    for (const auto& text : texts) {
+        const std::string name = "Value " + std::to_string(serial++) + " \"quoted\" \\ " + text;
+        hive.SetValue("Software\\Escapes", name, REG_SZ, Bytes(text));
+    }
+    const std::string file = RegistryFileFormat::Write(hive);
+    // One physical line a value: no raw control character leaks into the file.
+    for (char c : file) {
+        EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << static_cast<int>(c);
+        EXPECT_NE(c, '\x7F');
+    }
+    const auto parsed = RegistryFileFormat::Parse(file);
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(*parsed, hive);
+    EXPECT_NE(file.find("\"say \\\"hello\\\"\""), std::string::npos);
+    EXPECT_NE(file.find("\"C:\\\\Users\\\\ann\\\\tessaro.wma\""), std::string::npos);
+    EXPECT_NE(file.find("\"two\\nlines\\r\\nand\\ttab\""), std::string::npos);
+    EXPECT_NE(file.find("Grüße aus Köln – 音楽 🎵"), std::string::npos);
+}
+
+TEST(RegistryFileFormatTest, KeysWithoutValuesAreKept)
+{
+    RegistryHive hive;
+    hive.CreateKey("Software\\KORVANE\\Tessaro\\Settings");
+    const std::string text = RegistryFileFormat::Write(hive);
+    EXPECT_EQ(text.rfind(RegistryFileFormat::kHeader, 0), 0u);
+    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\KORVANE\\Tessaro\\Settings]\n"), std::string::npos);
+    const auto parsed = RegistryFileFormat::Parse(text);
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_TRUE(parsed->HasKey("software\\korvane\\tessaro\\settings"));
+}
+
+TEST(RegistryFileFormatTest, ReadsCommentsBlankLinesAndWindowsLineEnds)
+{
+    const std::string text = "Tessaro Registry Version 1\r\n"
+                             "; written by hand\r\n"
+                             "\r\n"
+                             "[HKEY_CURRENT_USER\\Software\\KORVANE]\r\n"
+                             "\"Width\"=dword:0000000A   \r\n"
+                             "@=\"x\"\r\n";
+    const auto parsed = RegistryFileFormat::Parse(text);
+    ASSERT_TRUE(parsed.has_value());
+    const RegistryValue* width = parsed->FindValue("Software\\KORVANE", "width");
+    ASSERT_NE(width, nullptr);
+    EXPECT_EQ(width->data, DwordBytes(10));
+    ASSERT_NE(parsed->FindValue("Software\\KORVANE", ""), nullptr);
+}
+
+TEST(RegistryFileFormatTest, DamagedTextIsRefused)
+{
+    const char* header = "Tessaro Registry Version 1\n";
+    const std::string damaged[] = {
+        "",
+        "Windows Registry Editor Version 5.00\n",
+        std::string(header) + "\"Orphan\"=\"value before any key\"\n",
+        std::string(header) + "[HKEY_LOCAL_MACHINE\\Software]\n",
+        std::string(header) + "[HKEY_CURRENT_USER\\Software\n",
+        std::string(header) + "[HKEY_CURRENT_USERSoftware]\n",
+        std::string(header) + "[HKEY_CURRENT_USER\\A]\n\"Unterminated=\"x\"\n",
+        std::string(header) + "[HKEY_CURRENT_USER\\A]\n\"Bad\"=dword:123\n",
+        std::string(header) + "[HKEY_CURRENT_USER\\A]\n\"Bad\"=dword:1234567g\n",
+        std::string(header) + "[HKEY_CURRENT_USER\\A]\n\"Bad\"=hex:1,2\n",
+        std::string(header) + "[HKEY_CURRENT_USER\\A]\n\"Bad\"=hex(zz):01\n",
+        std::string(header) + "[HKEY_CURRENT_USER\\A]\n\"Bad\"=\"escape \\q\"\n",
+        std::string(header) + "[HKEY_CURRENT_USER\\A]\n\"Bad\"=\"x\" trailing\n",
+        std::string(header) + "[HKEY_CURRENT_USER\\A]\n\"Bad\"=text\n",
+        std::string(header) + "[HKEY_CURRENT_USER\\A]\n\"Bad\"=\"\\x4\"\n",
+        std::string("\0\0\0\0", 4),
+    };
+    for (const auto& text : damaged) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(RegistryFileFormat::Parse(text).has_value());
+    }
+}
+
+TEST_F(RegistryTest, StoreWritesAtomicallyAndLeavesNoTemporaryFile)
+{
+    RegistryStore store(HivePath());
+    ASSERT_EQ(SetValue(store, "Software\\KORVANE\\Tessaro\\Settings", "OutputWidth", REG_DWORD, DwordBytes(352)), ERROR_SUCCESS);
+    ASSERT_EQ(SetValue(store, "Software\\KORVANE\\Tessaro\\Settings", "OutputName", REG_SZ, Bytes("/x.wma")), ERROR_SUCCESS);
+
+    const std::string text = ReadText(HivePath());
+    EXPECT_EQ(text.rfind("Tessaro Registry Version 1\n", 0), 0u);
+    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\KORVANE\\Tessaro\\Settings]\n"
+                        "\"OutputWidth\"=dword:00000160\n"
+                        "\"OutputName\"=\"/x.wma\"\n"),
+              std::string::npos)
+        << text;
+    for (const auto& name : FilesIn(HiveFolder())) {
+        EXPECT_TRUE(name == "registry.txt" || name == "registry.txt.lock") << name;
+    }
+    // The folder of the settings is private.
+    EXPECT_EQ(std::filesystem::status(HiveFolder()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+}
+
+TEST_F(RegistryTest, StoreSkipsWritingWhenNothingChanged)
+{
+    RegistryStore store(HivePath());
+    ASSERT_EQ(SetValue(store, "K", "V", REG_SZ, Bytes("same")), ERROR_SUCCESS);
+    struct stat before {};
+    ASSERT_EQ(stat(HivePath().c_str(), &before), 0);
+    ASSERT_EQ(SetValue(store, "k", "v", REG_SZ, Bytes("same")), ERROR_SUCCESS);
+    struct stat after {};
+    ASSERT_EQ(stat(HivePath().c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+}
+
+TEST_F(RegistryTest, AWriterSeesTheChangesOfAnotherStore)
+{
+    RegistryStore first(HivePath());
+    RegistryStore second(HivePath());
+    ASSERT_EQ(SetValue(first, "Software\\A", "One", REG_SZ, Bytes("1")), ERROR_SUCCESS);
+    ASSERT_NE(second.Read()->FindValue("Software\\A", "One"), nullptr);
+    ASSERT_EQ(SetValue(second, "Software\\A", "Two", REG_SZ, Bytes("2")), ERROR_SUCCESS);
+    ASSERT_EQ(SetValue(first, "Software\\A", "Three", REG_SZ, Bytes("3")), ERROR_SUCCESS);
+    const auto hive = RegistryStore(HivePath()).Read();
+    for (const char* name : {"One", "Two", "Three"}) {
+        EXPECT_NE(hive->FindValue("Software\\A", name), nullptr) << name;
+    }
+}
+
+TEST_F(RegistryTest, ConcurrentWritersInThreadsLoseNothing)
+{
+    constexpr int kWriters = 4;
+    constexpr int kValuesEach = 25;
+    std::vector<std::thread> writers;
+    for (int writer = 0; writer < kWriters; ++writer) {
+        writers.emplace_back([this, writer] {
+            RegistryStore store(HivePath()); // each thread its own store, as separate programs
+            for (int i = 0; i < kValuesEach; ++i) {
+                const std::string name = "W" + std::to_string(writer) + "-" + std::to_string(i);
+                EXPECT_EQ(SetValue(store, "Software\\Hammer", name, REG_DWORD, DwordBytes(static_cast<DWORD>(i))),
+                          ERROR_SUCCESS);
+            }
+        });
+    }
+    for (auto& writer : writers) {
+        writer.join();
+    }
+    const auto hive = RegistryStore(HivePath()).Read();
+    const RegistryKey* key = hive->FindKey("Software\\Hammer");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->values.size(), static_cast<std::size_t>(kWriters * kValuesEach));
+}
+
+TEST_F(RegistryTest, ASecondProcessWritingAtTheSameTimeLosesNothing)
+{
+    constexpr int kValuesEach = 40;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    const char* side = child == 0 ? "Child" : "Parent";
+    {
+        RegistryStore store(HivePath());
+        for (int i = 0; i < kValuesEach; ++i) {
+            SetValue(store, "Software\\Processes", side + std::to_string(i), REG_DWORD, DwordBytes(static_cast<DWORD>(i)));
+        }
+    }
+    if (child == 0) {
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    const auto hive = RegistryStore(HivePath()).Read();
+    for (int i = 0; i < kValuesEach; ++i) {
+        EXPECT_NE(hive->FindValue("Software\\Processes", "Child" + std::to_string(i)), nullptr) << i;
+        EXPECT_NE(hive->FindValue("Software\\Processes", "Parent" + std::to_string(i)), nullptr) << i;
+    }
+}
+
+TEST_F(RegistryTest, AKilledWriterLeavesTheOldOrTheNewFile)
+{
+    {
+        RegistryStore store(HivePath());
+        ASSERT_EQ(SetValue(store, "Software\\Kill", "Counter", REG_DWORD, DwordBytes(0)), ERROR_SUCCESS);
+    }
+    for (int round = 0; round < 8; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            RegistryStore store(HivePath());
+            for (DWORD i = 1;; ++i) {
+                // A growing blob makes each write long enough to be caught in the middle.
+                SetValue(store, "Software\\Kill", "Counter", REG_DWORD, DwordBytes(i));
+                SetValue(store, "Software\\Kill", "Blob", REG_BINARY, std::vector<BYTE>(4096 + (i % 64) * 64, BYTE(i)));
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(30 + round * 10));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+
+        const auto parsed = RegistryFileFormat::Parse(ReadText(HivePath()));
+        ASSERT_TRUE(parsed.has_value()) << "round " << round;
+        ASSERT_NE(parsed->FindValue("Software\\Kill", "Counter"), nullptr);
+        RegistryStore store(HivePath());
+        const RegistryValue* counter = store.Read()->FindValue("Software\\Kill", "Counter");
+        ASSERT_NE(counter, nullptr);
+        EXPECT_EQ(counter->data.size(), 4u);
+        EXPECT_TRUE(store.LastDamagedBackup().empty());
+    }
+    // A temporary file left by the killed writer is replaced by the next write.
+    RegistryStore store(HivePath());
+    ASSERT_EQ(SetValue(store, "Software\\Kill", "After", REG_SZ, Bytes("ok")), ERROR_SUCCESS);
+    for (const auto& name : FilesIn(HiveFolder())) {
+        EXPECT_TRUE(name == "registry.txt" || name == "registry.txt.lock") << name;
+    }
+}
+
+TEST_F(RegistryTest, AFailedReplaceKeepsTheOldFile)
+{
+    RegistryStore store(HivePath());
+    ASSERT_EQ(SetValue(store, "Software\\A", "Kept", REG_SZ, Bytes("old")), ERROR_SUCCESS);
+    const std::string before = ReadText(HivePath());
+    {
+        ScopedFault fault("RegistryStore::Replace", E_FAIL);
+        EXPECT_EQ(SetValue(store, "Software\\A", "Kept", REG_SZ, Bytes("new")), ERROR_CANTWRITE);
+    }
+    EXPECT_EQ(ReadText(HivePath()), before);
+    EXPECT_EQ(store.Read()->FindValue("Software\\A", "Kept")->data, Bytes("old"));
+    for (const auto& name : FilesIn(HiveFolder())) {
+        EXPECT_TRUE(name == "registry.txt" || name == "registry.txt.lock") << name;
+    }
+}
+
+TEST_F(RegistryTest, ADamagedFileIsKeptAsBackupAndReadingGoesOnEmpty)
+{
+    std::filesystem::create_directories(HiveFolder());
+    const std::string damaged = "this is not a hive\n[HKEY_CURRENT_USER\\x\n";
+    WriteText(HivePath(), damaged);
+
+    RegistryStore store(HivePath());
+    const auto hive = store.Read();
+    EXPECT_TRUE(hive->Keys().empty());
+    const std::string backup = store.LastDamagedBackup();
+    ASSERT_FALSE(backup.empty());
+    EXPECT_EQ(backup.rfind(HivePath() + ".damaged-", 0), 0u);
+    EXPECT_EQ(ReadText(backup), damaged);
+    EXPECT_FALSE(std::filesystem::exists(HivePath()));
+
+    // The next write starts a good file.
+    ASSERT_EQ(SetValue(store, "Software\\A", "New", REG_SZ, Bytes("value")), ERROR_SUCCESS);
+    const auto reread = RegistryStore(HivePath()).Read();
+    EXPECT_NE(reread->FindValue("Software\\A", "New"), nullptr);
+    EXPECT_EQ(ReadText(backup), damaged);
+}
+
+TEST_F(RegistryTest, AWriteOverADamagedFileKeepsItAsBackup)
+{
+    std::filesystem::create_directories(HiveFolder());
+    WriteText(HivePath(), "garbage");
+    RegistryStore store(HivePath());
+    ASSERT_EQ(SetValue(store, "Software\\A", "New", REG_SZ, Bytes("value")), ERROR_SUCCESS);
+    ASSERT_FALSE(store.LastDamagedBackup().empty());
+    EXPECT_EQ(ReadText(store.LastDamagedBackup()), "garbage");
+    EXPECT_NE(store.Read()->FindValue("Software\\A", "New"), nullptr);
+}

@@ -1,0 +1,160 @@
+// Version, the run-time lookup of the folder function, known folders and their fault points.
+#include "support/TempFolder.h"
+#include "system/FaultPoints.h"
+#include "system/FileApi.h"
+#include "system/SystemInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace {
+
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* previous = std::getenv(name)) {
+            m_previous = previous;
+        }
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_previous) {
+            setenv(m_name, m_previous->c_str(), 1);
+        } else {
+            unsetenv(m_name);
+        }
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_previous;
+};
+
+std::string Folder(int csidl)
+{
+    char path[MAX_PATH] = {};
+    const HRESULT hr = SHGetFolderPathA(nullptr, csidl, nullptr, 0, path);
+    return SUCCEEDED(hr) ? std::string(path) : "failed";
+}
+
+} // namespace
+
+TEST(SystemInfoTest, VersionIsSixOrLater)
+{
+    OSVERSIONINFOA info{};
+    info.dwOSVersionInfoSize = 148;
+    ASSERT_TRUE(GetVersionExA(&info));
+    EXPECT_GE(info.dwMajorVersion, 6u);
+    EXPECT_LT(std::char_traits<char>::length(info.szCSDVersion), sizeof info.szCSDVersion);
+
+    OSVERSIONINFOA wrongSize{};
+    wrongSize.dwOSVersionInfoSize = 100;
+    EXPECT_FALSE(GetVersionExA(&wrongSize));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST(SystemInfoTest, FolderFunctionIsFoundAtRunTime)
+{
+    HMODULE shell = LoadLibraryA("shell32.dll");
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(LoadLibraryA("SHELL32.DLL"), shell);
+    auto function = reinterpret_cast<SHGetFolderPathAFunction>(GetProcAddress(shell, "SHGetFolderPathA"));
+    ASSERT_NE(function, nullptr);
+    char path[MAX_PATH] = {};
+    EXPECT_EQ(function(nullptr, CSIDL_MYMUSIC, nullptr, 0, path), S_OK);
+    EXPECT_EQ(std::string(path), Folder(CSIDL_MYMUSIC));
+
+    EXPECT_EQ(GetProcAddress(shell, "SHGetFolderPathW"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+    EXPECT_EQ(LoadLibraryA("winhlp32.exe"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+    EXPECT_TRUE(FreeLibrary(shell));
+}
+
+TEST(SystemInfoTest, FaultPointsMakeEachStepFail)
+{
+    {
+        ScopedFault fault("GetVersionExA", HRESULT_FROM_WIN32(ERROR_INVALID_PARAMETER));
+        OSVERSIONINFOA info{};
+        info.dwOSVersionInfoSize = 148;
+        EXPECT_FALSE(GetVersionExA(&info));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    }
+    {
+        ScopedFault fault("LoadLibraryA", HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND));
+        EXPECT_EQ(LoadLibraryA("shell32.dll"), nullptr);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+    }
+    HMODULE shell = LoadLibraryA("shell32.dll");
+    {
+        ScopedFault fault("GetProcAddress", HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND));
+        EXPECT_EQ(GetProcAddress(shell, "SHGetFolderPathA"), nullptr);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+    }
+    {
+        ScopedFault fault("SHGetFolderPathA", E_FAIL);
+        char path[MAX_PATH] = "unchanged";
+        EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_MYMUSIC, nullptr, 0, path), E_FAIL);
+    }
+    FreeLibrary(shell);
+}
+
+TEST(SystemInfoTest, MusicFolderFromXdgMusicDir)
+{
+    ScopedEnvironment music("XDG_MUSIC_DIR", "/srv/music/");
+    EXPECT_EQ(Folder(CSIDL_MYMUSIC), "/srv/music");
+}
+
+TEST(SystemInfoTest, MusicFolderFromUserDirsFile)
+{
+    TempFolder home;
+    TempFolder config;
+    ScopedEnvironment noMusic("XDG_MUSIC_DIR", nullptr);
+    ScopedEnvironment homeVariable("HOME", home.Path().c_str());
+    ScopedEnvironment configVariable("XDG_CONFIG_HOME", config.Path().c_str());
+
+    struct Case {
+        const char* file; // nullptr: no user-dirs.dirs
+        std::string expected;
+    };
+    const std::string h = home.Path().string();
+    const Case cases[] = {
+        {"XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_MUSIC_DIR=\"$HOME/Musik\"\n", h + "/Musik"},
+        {"# comment\n  XDG_MUSIC_DIR=\"/data/Sound Files/\"\n", "/data/Sound Files"},
+        {"XDG_MUSIC_DIR=\"$HOME/My \\\"Tunes\\\"\"\n", h + "/My \"Tunes\""},
+        {"XDG_MUSIC_DIR=\"relative/ignored\"\n", h + "/Music"},
+        {"XDG_VIDEOS_DIR=\"$HOME/Videos\"\n", h + "/Music"},
+        {nullptr, h + "/Music"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file ? c.file : "(no file)");
+        const std::string file = config.File("user-dirs.dirs");
+        std::filesystem::remove(file);
+        if (c.file) {
+            std::ofstream(file) << c.file;
+        }
+        EXPECT_EQ(Folder(CSIDL_MYMUSIC), c.expected);
+    }
+}
+
+TEST(SystemInfoTest, HomeFolders)
+{
+    TempFolder home;
+    ScopedEnvironment homeVariable("HOME", (home.Path().string() + "/").c_str());
+    EXPECT_EQ(HomeFolder(), home.Path().string() + "/");
+    EXPECT_EQ(Folder(CSIDL_PERSONAL), home.Path().string());
+    EXPECT_EQ(Folder(0x2A /* CSIDL_PROGRAM_FILESX86 */), "failed");
+    EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, 0, nullptr), E_INVALIDARG);
+}
