@@ -1,0 +1,281 @@
+#include "media/decode/AudioSpanReader.h"
+
+#include "media/MediaErrors.h"
+#include "system/FaultPoints.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+}
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+AVSampleFormat OutputSampleFormat(const PcmFormat& format)
+{
+    return format.bitsPerSample == 8 ? AV_SAMPLE_FMT_U8 : AV_SAMPLE_FMT_S16;
+}
+
+} // namespace
+
+void AudioSpanReader::CodecDeleter::operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
+void AudioSpanReader::FrameDeleter::operator()(AVFrame* frame) const { av_frame_free(&frame); }
+void AudioSpanReader::PacketDeleter::operator()(AVPacket* packet) const { av_packet_free(&packet); }
+void AudioSpanReader::ResamplerDeleter::operator()(SwrContext* resampler) const { swr_free(&resampler); }
+
+AudioSpanReader::AudioSpanReader(const PcmFormat& format, std::int64_t frames)
+    : m_format(format), m_framesLeft(std::max<std::int64_t>(frames, 0))
+{
+}
+
+AudioSpanReader::~AudioSpanReader() = default;
+
+std::unique_ptr<AudioSpanReader> AudioSpanReader::Silence(const PcmFormat& format, std::int64_t frames)
+{
+    return std::unique_ptr<AudioSpanReader>(new AudioSpanReader(format, frames));
+}
+
+std::unique_ptr<AudioSpanReader> AudioSpanReader::Open(const std::string& path, const PcmFormat& format,
+                                                       std::int64_t frames, REFERENCE_TIME mediaStart, HRESULT* error)
+{
+    auto file = MediaFile::Open(path, error);
+    if (!file) {
+        return nullptr;
+    }
+    std::unique_ptr<AudioSpanReader> reader(new AudioSpanReader(format, frames));
+    reader->m_file = std::move(file);
+    // Sound that cannot be decoded leaves the reader silent: the span keeps its length.
+    reader->m_soundEnded = !reader->StartDecoding(mediaStart);
+    return reader;
+}
+
+bool AudioSpanReader::StartDecoding(REFERENCE_TIME mediaStart)
+{
+    if (!m_file->HasAudio()) {
+        return false;
+    }
+    m_stream = m_file->AudioStreamIndex();
+    AVFormatContext* input = m_file->Format();
+    const AVStream* stream = input->streams[m_stream];
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    m_decoder.reset(avcodec_alloc_context3(codec));
+    m_frame.reset(av_frame_alloc());
+    m_packet.reset(av_packet_alloc());
+    if (!m_decoder || !m_frame || !m_packet ||
+        avcodec_parameters_to_context(m_decoder.get(), stream->codecpar) < 0 ||
+        avcodec_open2(m_decoder.get(), codec, nullptr) < 0) {
+        return false;
+    }
+    for (unsigned index = 0; index < input->nb_streams; ++index) {
+        if (static_cast<int>(index) != m_stream) {
+            input->streams[index]->discard = AVDISCARD_ALL;
+        }
+    }
+
+    // A sound that starts after the container does (an MP4 whose audio begins late) sits at
+    // its offset inside the span.
+    REFERENCE_TIME offset = 0;
+    if (stream->start_time != AV_NOPTS_VALUE && input->start_time != AV_NOPTS_VALUE) {
+        const REFERENCE_TIME streamStart = av_rescale_q(stream->start_time, stream->time_base, AVRational{1, static_cast<int>(kUnitsPerSecond)});
+        const REFERENCE_TIME containerStart = av_rescale_q(input->start_time, AV_TIME_BASE_Q, AVRational{1, static_cast<int>(kUnitsPerSecond)});
+        offset = std::max<REFERENCE_TIME>(streamStart - containerStart, 0);
+    }
+    const std::int64_t offsetFrames = TimeToFrame(offset, m_format.sampleRate);
+    const std::int64_t startFrames = TimeToFrame(std::max<REFERENCE_TIME>(mediaStart, 0), m_format.sampleRate);
+    m_leadingSilence = std::max<std::int64_t>(offsetFrames - startFrames, 0);
+    m_framesToSkip = std::max<std::int64_t>(startFrames - offsetFrames, 0);
+    return true;
+}
+
+HRESULT AudioSpanReader::Read(std::uint8_t* buffer, std::int64_t maxFrames, std::int64_t* written)
+{
+    *written = 0;
+    if (const HRESULT fault = FaultPoints::Hit("AudioSpanReader::Read"); FAILED(fault)) {
+        m_framesLeft = 0;
+        return fault;
+    }
+    const int frameBytes = m_format.BytesPerFrame();
+    std::int64_t wanted = std::min(maxFrames, m_framesLeft);
+    while (wanted > 0) {
+        std::int64_t count = 0;
+        if (m_leadingSilence > 0 || m_soundEnded) {
+            count = m_soundEnded ? wanted : std::min(wanted, m_leadingSilence);
+            std::memset(buffer, m_format.SilenceByte(), static_cast<std::size_t>(count * frameBytes));
+            if (!m_soundEnded) {
+                m_leadingSilence -= count;
+            }
+        } else if (m_pendingStart < m_pending.size()) {
+            const std::int64_t available = static_cast<std::int64_t>((m_pending.size() - m_pendingStart) / frameBytes);
+            count = std::min(wanted, available);
+            std::memcpy(buffer, m_pending.data() + m_pendingStart, static_cast<std::size_t>(count * frameBytes));
+            m_pendingStart += static_cast<std::size_t>(count * frameBytes);
+        } else {
+            m_pending.clear();
+            m_pendingStart = 0;
+            if (const HRESULT decoded = DecodeMore(); FAILED(decoded)) {
+                m_framesLeft = 0;
+                return decoded;
+            }
+            continue;
+        }
+        buffer += count * frameBytes;
+        wanted -= count;
+        m_framesLeft -= count;
+        *written += count;
+    }
+    return S_OK;
+}
+
+// Decodes until some converted frames are pending or the sound has ended.
+HRESULT AudioSpanReader::DecodeMore()
+{
+    while (m_pending.empty()) {
+        const int received = avcodec_receive_frame(m_decoder.get(), m_frame.get());
+        if (received == 0) {
+            const HRESULT converted = Convert(m_frame.get());
+            av_frame_unref(m_frame.get());
+            if (FAILED(converted)) {
+                return converted;
+            }
+            continue;
+        }
+        if (received == AVERROR_EOF) {
+            const HRESULT flushed = FlushResampler();
+            m_soundEnded = true;
+            return flushed;
+        }
+        if (received != AVERROR(EAGAIN)) {
+            // One damaged frame is skipped, as players do; the count of samples goes on.
+            if (received == AVERROR_INVALIDDATA) {
+                continue;
+            }
+            return E_FAIL;
+        }
+        if (m_decoderDrained) {
+            return E_FAIL;
+        }
+        const int read = av_read_frame(m_file->Format(), m_packet.get());
+        if (read == AVERROR_EOF) {
+            m_decoderDrained = true;
+            avcodec_send_packet(m_decoder.get(), nullptr);
+            continue;
+        }
+        if (read < 0) {
+            // A damaged container tail reads as the end of the sound; an I/O failure is real.
+            if (read == AVERROR_INVALIDDATA) {
+                m_decoderDrained = true;
+                avcodec_send_packet(m_decoder.get(), nullptr);
+                continue;
+            }
+            return VFW_E_INVALID_FILE_FORMAT;
+        }
+        if (m_packet->stream_index == m_stream) {
+            const int sent = avcodec_send_packet(m_decoder.get(), m_packet.get());
+            if (sent < 0 && sent != AVERROR_INVALIDDATA && sent != AVERROR(EAGAIN)) {
+                av_packet_unref(m_packet.get());
+                return E_FAIL;
+            }
+        }
+        av_packet_unref(m_packet.get());
+    }
+    return S_OK;
+}
+
+HRESULT AudioSpanReader::ConfigureResampler(const AVFrame* frame)
+{
+    if (m_resampler && frame->sample_rate == m_resamplerRate && frame->format == m_resamplerSampleFormat &&
+        frame->ch_layout.nb_channels == m_resamplerChannels) {
+        return S_OK;
+    }
+    if (m_resampler) {
+        if (const HRESULT flushed = FlushResampler(); FAILED(flushed)) {
+            return flushed;
+        }
+    }
+    AVChannelLayout input{};
+    if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+        av_channel_layout_default(&input, frame->ch_layout.nb_channels);
+    } else if (av_channel_layout_copy(&input, &frame->ch_layout) < 0) {
+        return E_OUTOFMEMORY;
+    }
+    AVChannelLayout output{};
+    av_channel_layout_default(&output, m_format.channels);
+    SwrContext* raw = nullptr;
+    const int allocated = swr_alloc_set_opts2(&raw, &output, OutputSampleFormat(m_format), m_format.sampleRate, &input,
+                                              static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&input);
+    av_channel_layout_uninit(&output);
+    m_resampler.reset(raw);
+    if (allocated < 0 || swr_init(raw) < 0) {
+        m_resampler.reset();
+        return E_FAIL;
+    }
+    m_resamplerRate = frame->sample_rate;
+    m_resamplerSampleFormat = frame->format;
+    m_resamplerChannels = frame->ch_layout.nb_channels;
+    return S_OK;
+}
+
+HRESULT AudioSpanReader::Convert(const AVFrame* frame)
+{
+    if (const HRESULT configured = ConfigureResampler(frame); FAILED(configured)) {
+        return configured;
+    }
+    const int room = swr_get_out_samples(m_resampler.get(), frame->nb_samples);
+    if (room < 0) {
+        return E_FAIL;
+    }
+    const std::size_t used = m_pending.size();
+    m_pending.resize(used + static_cast<std::size_t>(room) * m_format.BytesPerFrame());
+    std::uint8_t* target = m_pending.data() + used;
+    const int converted = swr_convert(m_resampler.get(), &target, room, const_cast<const uint8_t**>(frame->extended_data),
+                                      frame->nb_samples);
+    if (converted < 0) {
+        m_pending.resize(used);
+        return E_FAIL;
+    }
+    m_pending.resize(used + static_cast<std::size_t>(converted) * m_format.BytesPerFrame());
+    AppendConverted(converted);
+    return S_OK;
+}
+
+HRESULT AudioSpanReader::FlushResampler()
+{
+    if (!m_resampler) {
+        return S_OK;
+    }
+    for (;;) {
+        const int room = std::max(swr_get_out_samples(m_resampler.get(), 0), 0) + 256;
+        const std::size_t used = m_pending.size();
+        m_pending.resize(used + static_cast<std::size_t>(room) * m_format.BytesPerFrame());
+        std::uint8_t* target = m_pending.data() + used;
+        const int converted = swr_convert(m_resampler.get(), &target, room, nullptr, 0);
+        m_pending.resize(used + static_cast<std::size_t>(std::max(converted, 0)) * m_format.BytesPerFrame());
+        if (converted < 0) {
+            return E_FAIL;
+        }
+        if (converted == 0) {
+            return S_OK;
+        }
+        AppendConverted(converted);
+    }
+}
+
+// Drops the frames before the media start from what was just converted.
+void AudioSpanReader::AppendConverted(int frames)
+{
+    if (m_framesToSkip == 0 || frames == 0) {
+        return;
+    }
+    const std::int64_t dropped = std::min<std::int64_t>(m_framesToSkip, frames);
+    const std::size_t bytes = static_cast<std::size_t>(dropped * m_format.BytesPerFrame());
+    const std::size_t end = m_pending.size();
+    const std::size_t first = end - static_cast<std::size_t>(frames) * m_format.BytesPerFrame();
+    m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(first),
+                    m_pending.begin() + static_cast<std::ptrdiff_t>(first + bytes));
+    m_framesToSkip -= dropped;
+}

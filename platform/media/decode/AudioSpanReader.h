@@ -1,0 +1,84 @@
+// AudioSpanReader: the sound of one timeline source as exactly the number of PCM frames its
+// span holds. It decodes the file's first audio stream from the media start, converts it to
+// the output format, places it after the stream's start offset inside the container, pads
+// with silence when the file runs short and cuts when it runs long. Samples are counted as
+// they are decoded; time stamps only give the initial offset. A file without (decodable)
+// sound gives silence. Owns its demuxer, decoder and resampler; one thread at a time (the
+// render engine's streaming thread).
+#pragma once
+
+#include "media/decode/MediaFile.h"
+#include "media/decode/PcmFormat.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+struct SwrContext;
+
+class AudioSpanReader {
+public:
+    // Reads `path` for `frames` frames, starting `mediaStart` (100 ns) into its sound. Fails
+    // only when the file cannot be opened (see MediaFile::Open for the codes).
+    static std::unique_ptr<AudioSpanReader> Open(const std::string& path, const PcmFormat& format, std::int64_t frames,
+                                                 REFERENCE_TIME mediaStart, HRESULT* error);
+    // `frames` frames of silence, for a span that holds no source.
+    static std::unique_ptr<AudioSpanReader> Silence(const PcmFormat& format, std::int64_t frames);
+    ~AudioSpanReader();
+    AudioSpanReader(const AudioSpanReader&) = delete;
+    AudioSpanReader& operator=(const AudioSpanReader&) = delete;
+
+    // Writes up to `maxFrames` frames into `buffer` and sets *written; 0 frames written means
+    // the span is complete. A read or decoding failure returns its code and ends the span.
+    HRESULT Read(std::uint8_t* buffer, std::int64_t maxFrames, std::int64_t* written);
+    std::int64_t FramesLeft() const { return m_framesLeft; }
+    const PcmFormat& Format() const { return m_format; }
+
+private:
+    struct CodecDeleter {
+        void operator()(AVCodecContext* codec) const;
+    };
+    struct FrameDeleter {
+        void operator()(AVFrame* frame) const;
+    };
+    struct PacketDeleter {
+        void operator()(AVPacket* packet) const;
+    };
+    struct ResamplerDeleter {
+        void operator()(SwrContext* resampler) const;
+    };
+
+    AudioSpanReader(const PcmFormat& format, std::int64_t frames);
+    bool StartDecoding(REFERENCE_TIME mediaStart);
+    HRESULT DecodeMore();
+    HRESULT Convert(const AVFrame* frame);
+    HRESULT ConfigureResampler(const AVFrame* frame);
+    HRESULT FlushResampler();
+    void AppendConverted(int frames);
+
+    PcmFormat m_format;
+    std::int64_t m_framesLeft;
+    std::int64_t m_leadingSilence = 0; // frames before the stream's first sample
+    std::int64_t m_framesToSkip = 0;   // converted frames before the media start
+    bool m_soundEnded = true;          // past the last decoded sample: silence from here
+    bool m_decoderDrained = false;
+
+    std::unique_ptr<MediaFile> m_file;
+    int m_stream = -1;
+    std::unique_ptr<AVCodecContext, CodecDeleter> m_decoder;
+    std::unique_ptr<AVFrame, FrameDeleter> m_frame;
+    std::unique_ptr<AVPacket, PacketDeleter> m_packet;
+    std::unique_ptr<SwrContext, ResamplerDeleter> m_resampler;
+    // The input layout the resampler was set up for; a change mid-stream sets it up again.
+    int m_resamplerRate = 0;
+    int m_resamplerSampleFormat = -1;
+    int m_resamplerChannels = 0;
+
+    // Converted frames not yet handed out, from m_pendingStart on.
+    std::vector<std::uint8_t> m_pending;
+    std::size_t m_pendingStart = 0;
+};

@@ -1,0 +1,168 @@
+#include "media/decode/MediaFile.h"
+
+#include "media/MediaErrors.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <cerrno>
+#include <filesystem>
+#include <mutex>
+#include <string_view>
+#include <system_error>
+
+namespace {
+
+constexpr AVRational kReferenceTimeBase{1, static_cast<int>(kUnitsPerSecond)};
+
+struct InputDeleter {
+    void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
+};
+using InputPointer = std::unique_ptr<AVFormatContext, InputDeleter>;
+
+struct PacketDeleter {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+
+HRESULT OpenInput(const std::string& path, InputPointer& input)
+{
+    AVFormatContext* raw = nullptr;
+    const int opened = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    if (opened < 0) {
+        if (opened == AVERROR(ENOENT) || opened == AVERROR(EACCES) || opened == AVERROR(EISDIR)) {
+            return VFW_E_NOT_FOUND;
+        }
+        return VFW_E_UNKNOWN_FILE_TYPE;
+    }
+    input.reset(raw);
+    if (avformat_find_stream_info(raw, nullptr) < 0) {
+        return VFW_E_INVALID_FILE_FORMAT;
+    }
+    return S_OK;
+}
+
+bool HasDecoder(const AVStream* stream)
+{
+    const AVCodecParameters* codec = stream->codecpar;
+    if (codec->codec_id == AV_CODEC_ID_NONE || !avcodec_find_decoder(codec->codec_id)) {
+        return false;
+    }
+    if (codec->codec_type == AVMEDIA_TYPE_AUDIO) {
+        // A stream the probe could not make sense of has no rate or channels.
+        return codec->sample_rate > 0 && codec->ch_layout.nb_channels > 0;
+    }
+    return codec->width > 0 && codec->height > 0;
+}
+
+// Image readers present a picture as a one-frame video stream; a still is not video here.
+bool IsStillImageFormat(const AVInputFormat* format)
+{
+    const std::string_view name = format->name;
+    return name == "image2" || name.ends_with("_pipe");
+}
+
+// The length of `streamIndex` from its packets: the sum of their durations, which is what
+// decoding gives for formats whose header carries no length.
+REFERENCE_TIME MeasureFromPackets(const std::string& path, int streamIndex)
+{
+    InputPointer input;
+    if (FAILED(OpenInput(path, input))) {
+        return 0;
+    }
+    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+    if (!packet) {
+        return 0;
+    }
+    const AVStream* stream = input->streams[streamIndex];
+    int64_t total = 0;
+    while (av_read_frame(input.get(), packet.get()) >= 0) {
+        if (packet->stream_index == streamIndex && packet->duration > 0) {
+            total += packet->duration;
+        }
+        av_packet_unref(packet.get());
+    }
+    return av_rescale_q(total, stream->time_base, kReferenceTimeBase);
+}
+
+} // namespace
+
+void MediaFile::FormatDeleter::operator()(AVFormatContext* format) const
+{
+    avformat_close_input(&format);
+}
+
+MediaFile::~MediaFile() = default;
+
+std::unique_ptr<MediaFile> MediaFile::Open(const std::string& path, HRESULT* error)
+{
+    auto fail = [error](HRESULT code) {
+        if (error) {
+            *error = code;
+        }
+        return std::unique_ptr<MediaFile>();
+    };
+    // The demuxers' warnings (bit-rate estimates, probe scores) are ours to act on, not to print.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); });
+
+    std::error_code status;
+    if (!std::filesystem::is_regular_file(path, status)) {
+        return fail(VFW_E_NOT_FOUND);
+    }
+    const auto size = std::filesystem::file_size(path, status);
+    if (status) {
+        return fail(VFW_E_NOT_FOUND);
+    }
+    if (size == 0) {
+        return fail(VFW_E_FILE_TOO_SHORT);
+    }
+
+    InputPointer input;
+    if (const HRESULT opened = OpenInput(path, input); FAILED(opened)) {
+        return fail(opened);
+    }
+
+    std::unique_ptr<MediaFile> file(new MediaFile);
+    file->m_path = path;
+    const bool still = IsStillImageFormat(input->iformat);
+    for (unsigned index = 0; index < input->nb_streams; ++index) {
+        const AVStream* stream = input->streams[index];
+        if (!HasDecoder(stream)) {
+            continue;
+        }
+        const AVMediaType type = stream->codecpar->codec_type;
+        if (type == AVMEDIA_TYPE_AUDIO && file->m_audioStream < 0) {
+            file->m_audioStream = static_cast<int>(index);
+        } else if (type == AVMEDIA_TYPE_VIDEO && file->m_videoStream < 0 && !still &&
+                   !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+            file->m_videoStream = static_cast<int>(index);
+        }
+    }
+    if (!file->HasAudio() && !file->HasVideo()) {
+        return fail(VFW_E_UNSUPPORTED_STREAM);
+    }
+
+    const int primary = file->HasAudio() ? file->m_audioStream : file->m_videoStream;
+    const bool estimated = input->duration == AV_NOPTS_VALUE ||
+                           input->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
+    if (estimated) {
+        file->m_duration = MeasureFromPackets(path, primary);
+    } else {
+        file->m_duration = av_rescale_q(input->duration, AV_TIME_BASE_Q, kReferenceTimeBase);
+        // An MP3 header states its frame count; a file cut short after it was written holds
+        // less, and its length is what is really there. Only a file too small for its stated
+        // length and bit rate is read through.
+        const int64_t bitRate = input->streams[primary]->codecpar->bit_rate;
+        const double sizeSeconds = bitRate > 0 ? static_cast<double>(size) * 8.0 / static_cast<double>(bitRate) : 0.0;
+        if (std::string_view(input->iformat->name) == "mp3" && sizeSeconds * 1e7 < 0.99 * static_cast<double>(file->m_duration)) {
+            const REFERENCE_TIME measured = MeasureFromPackets(path, primary);
+            if (measured < file->m_duration - file->m_duration / 100) {
+                file->m_duration = measured;
+            }
+        }
+    }
+    file->m_format.reset(input.release());
+    return file;
+}

@@ -1,0 +1,36 @@
+// AudioPlan: what one group of the timeline plays, as back-to-back segments of exact frame
+// counts: a source's file from a media position, or silence where no source lies. Built on
+// the user-interface thread from the timeline; afterwards a plain value the streaming thread
+// reads.
+#pragma once
+
+#include "media/decode/PcmFormat.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TimelineGroup;
+
+struct AudioSegment {
+    std::string path;               // empty: silence
+    REFERENCE_TIME mediaStart = 0;  // where in the file's sound the segment begins
+    std::int64_t frames = 0;
+};
+
+class AudioPlan {
+public:
+    // The group's sound from time 0 to `duration` (the timeline's length). Where tracks
+    // overlap, the later track plays; sources of no length add nothing.
+    static AudioPlan Build(const TimelineGroup& group, REFERENCE_TIME duration, const PcmFormat& format);
+
+    const std::vector<AudioSegment>& Segments() const { return m_segments; }
+    const PcmFormat& Format() const { return m_format; }
+    std::int64_t TotalFrames() const;
+    // Every file the plan reads, once each, in order of first use.
+    std::vector<std::string> Files() const;
+
+private:
+    PcmFormat m_format;
+    std::vector<AudioSegment> m_segments;
+};

@@ -1,0 +1,244 @@
+#include "media/timeline/RenderEngine.h"
+
+#include "com/ComRuntime.h"
+#include "media/MediaClasses.h"
+#include "media/MediaErrors.h"
+#include "media/decode/MediaFile.h"
+#include "media/filters/AudioRenderer.h"
+#include "media/timeline/AudioPlan.h"
+#include "media/timeline/Timeline.h"
+#include "media/timeline/TimelineSourceFilter.h"
+#include "system/FaultPoints.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+// A group that names no PCM format plays the program's working format.
+constexpr PcmFormat kDefaultGroupFormat{44100, 2, 16};
+
+PcmFormat GroupFormat(const TimelineGroup& group)
+{
+    const WAVEFORMATEX* wave = group.Type().Wave();
+    if (!wave) {
+        return kDefaultGroupFormat;
+    }
+    return {static_cast<int>(wave->nSamplesPerSec), wave->nChannels, wave->wBitsPerSample};
+}
+
+// Every source must name a file that opens as media; the first that does not gives the code.
+HRESULT CheckSources(const Timeline& timeline)
+{
+    std::set<std::string> checked;
+    for (const auto& group : timeline.Groups()) {
+        for (const auto& track : group->Tracks()) {
+            for (const auto& source : track->Sources()) {
+                const std::string path = source->MediaPath();
+                if (path.empty()) {
+                    return VFW_E_NOT_FOUND;
+                }
+                if (!checked.insert(path).second) {
+                    continue;
+                }
+                HRESULT error = S_OK;
+                if (!MediaFile::Open(path, &error)) {
+                    return FAILED(error) ? error : VFW_E_NOT_FOUND;
+                }
+            }
+        }
+    }
+    return S_OK;
+}
+
+HRESULT CreateRenderEngine(REFIID iid, void** object)
+{
+    auto* engine = NewComObject<RenderEngine>();
+    const HRESULT hr = engine->QueryInterface(iid, object);
+    engine->Release();
+    return hr;
+}
+
+const struct RenderEngineRegistrar {
+    RenderEngineRegistrar() { RegisterBuiltInClass(CLSID_RenderEngine, "RenderEngine", CreateRenderEngine); }
+} g_renderEngineRegistrar;
+
+} // namespace
+
+RenderEngine::~RenderEngine()
+{
+    TearDown();
+}
+
+HRESULT RenderEngine::SetTimelineObject(IAMTimeline* timeline)
+{
+    if (const HRESULT fault = FaultPoints::Hit("IRenderEngine::SetTimelineObject"); FAILED(fault)) {
+        return fault;
+    }
+    if (!timeline) {
+        return E_POINTER;
+    }
+    auto* layout = dynamic_cast<Timeline*>(timeline);
+    if (!layout) {
+        return E_INVALIDARG;
+    }
+    if (m_timeline.Get() != timeline) {
+        TearDown();
+    }
+    m_timeline = ComPtr<IAMTimeline>(timeline);
+    m_layout = layout;
+    return S_OK;
+}
+
+HRESULT RenderEngine::GetTimelineObject(IAMTimeline** timeline)
+{
+    if (const HRESULT fault = FaultPoints::Hit("IRenderEngine::GetTimelineObject"); FAILED(fault)) {
+        return fault;
+    }
+    if (!timeline) {
+        return E_POINTER;
+    }
+    *timeline = m_timeline.Get();
+    if (*timeline) {
+        (*timeline)->AddRef();
+    }
+    return m_timeline ? S_OK : E_UNEXPECTED;
+}
+
+HRESULT RenderEngine::SetDynamicReconnectLevel(long level)
+{
+    if (const HRESULT fault = FaultPoints::Hit("IRenderEngine::SetDynamicReconnectLevel"); FAILED(fault)) {
+        return fault;
+    }
+    m_reconnectLevel = level;
+    return S_OK;
+}
+
+HRESULT RenderEngine::ConnectFrontEnd()
+{
+    if (const HRESULT fault = FaultPoints::Hit("IRenderEngine::ConnectFrontEnd"); FAILED(fault)) {
+        return fault;
+    }
+    if (!m_layout) {
+        return E_UNEXPECTED;
+    }
+    // A second call builds afresh from the timeline as it is now.
+    TearDown();
+    if (const HRESULT checked = CheckSources(*m_layout); FAILED(checked)) {
+        return checked;
+    }
+
+    REFERENCE_TIME duration = 0;
+    for (const auto& group : m_layout->Groups()) {
+        duration = std::max(duration, group->End());
+    }
+    std::vector<AudioPlan> plans;
+    for (const auto& group : m_layout->Groups()) {
+        plans.push_back(AudioPlan::Build(*group, duration, GroupFormat(*group)));
+    }
+
+    ComPtr<IGraphBuilder> graph;
+    if (const HRESULT created = CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&graph));
+        FAILED(created)) {
+        return created;
+    }
+    auto source = ComPtr<TimelineSourceFilter>::Attach(NewComObject<TimelineSourceFilter>(std::move(plans)));
+    if (const HRESULT added = graph->AddFilter(source.Get(), L"Timeline Source"); FAILED(added)) {
+        return added;
+    }
+    m_graph = std::move(graph);
+    m_source = std::move(source);
+    return S_OK;
+}
+
+HRESULT RenderEngine::GetFilterGraph(IGraphBuilder** graph)
+{
+    if (const HRESULT fault = FaultPoints::Hit("IRenderEngine::GetFilterGraph"); FAILED(fault)) {
+        return fault;
+    }
+    if (!graph) {
+        return E_POINTER;
+    }
+    *graph = m_graph.Get();
+    if (!*graph) {
+        return E_UNEXPECTED;
+    }
+    (*graph)->AddRef();
+    return S_OK;
+}
+
+HRESULT RenderEngine::GetGroupOutputPin(long group, IPin** pin)
+{
+    if (const HRESULT fault = FaultPoints::Hit("IRenderEngine::GetGroupOutputPin"); FAILED(fault)) {
+        return fault;
+    }
+    if (!pin) {
+        return E_POINTER;
+    }
+    *pin = nullptr;
+    if (!m_source) {
+        return E_UNEXPECTED;
+    }
+    if (group < 0) {
+        return E_INVALIDARG;
+    }
+    BaseOutputPin* output = m_source->GroupPin(static_cast<std::size_t>(group));
+    if (!output) {
+        return E_INVALIDARG;
+    }
+    *pin = output;
+    output->AddRef();
+    return S_OK;
+}
+
+HRESULT RenderEngine::RenderOutputPins()
+{
+    if (const HRESULT fault = FaultPoints::Hit("IRenderEngine::RenderOutputPins"); FAILED(fault)) {
+        return fault;
+    }
+    if (!m_source) {
+        return E_UNEXPECTED;
+    }
+    for (std::size_t group = 0; group < m_source->GroupCount(); ++group) {
+        BaseOutputPin* output = m_source->GroupPin(group);
+        if (output->IsConnected()) {
+            continue;
+        }
+        auto renderer = ComPtr<AudioRenderer>::Attach(NewComObject<AudioRenderer>());
+        const std::wstring name = L"Audio Renderer " + std::to_wstring(group);
+        if (const HRESULT added = m_graph->AddFilter(renderer.Get(), name.c_str()); FAILED(added)) {
+            return added;
+        }
+        BasePin* input = renderer->PinAt(0);
+        if (!input) {
+            return VFW_E_NOT_FOUND;
+        }
+        if (const HRESULT connected = m_graph->ConnectDirect(output, input, nullptr); FAILED(connected)) {
+            return connected;
+        }
+    }
+    return S_OK;
+}
+
+HRESULT RenderEngine::ScrapIt()
+{
+    if (const HRESULT fault = FaultPoints::Hit("IRenderEngine::ScrapIt"); FAILED(fault)) {
+        return fault;
+    }
+    TearDown();
+    return S_OK;
+}
+
+void RenderEngine::TearDown()
+{
+    if (m_graph) {
+        if (auto control = m_graph.As<IMediaControl>()) {
+            control->Stop();
+        }
+        if (m_source) {
+            m_graph->RemoveFilter(m_source.Get());
+        }
+    }
+    m_source.Reset();
+    m_graph.Reset();
+}

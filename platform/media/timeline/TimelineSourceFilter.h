@@ -1,0 +1,39 @@
+// TimelineSourceFilter: the front of the render engine's graph. One output pin a group of the
+// timeline, each offering PCM in the group's format. When the graph starts, one streaming
+// thread a connected pin plays its group's AudioPlan: segment after segment, decoded and
+// converted to exactly the planned frame count, pushed in samples of about 100 ms, then end
+// of stream. A failure while streaming is reported as EC_ERRORABORT with its code.
+// Built and controlled on the graph's thread; the streaming threads are its own and stop
+// (joined) when the filter stops.
+#pragma once
+
+#include "media/base/BaseFilter.h"
+#include "media/base/BaseOutputPin.h"
+#include "media/timeline/AudioPlan.h"
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+class TimelineSourceFilter final : public BaseFilter {
+public:
+    explicit TimelineSourceFilter(std::vector<AudioPlan> plans);
+    ~TimelineSourceFilter() override;
+
+    // The output pin of group `group`, or nullptr.
+    BaseOutputPin* GroupPin(std::size_t group) const;
+    std::size_t GroupCount() const { return m_plans.size(); }
+
+protected:
+    HRESULT OnStart() override;
+    void OnStopRequested() override;
+    void OnStop() override;
+
+private:
+    void Stream(std::size_t group);
+
+    const std::vector<AudioPlan> m_plans;
+    std::vector<BaseOutputPin*> m_pins;
+    std::atomic<bool> m_abort{false};
+    std::vector<std::thread> m_threads;
+};

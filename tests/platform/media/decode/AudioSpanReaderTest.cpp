@@ -1,0 +1,172 @@
+#include "media/decode/AudioSpanReader.h"
+
+#include "media/MediaErrors.h"
+#include "support/MediaFixtures.h"
+#include "support/TempFolder.h"
+#include "system/FaultPoints.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr PcmFormat kOutput{44100, 2, 16};
+
+// Everything the reader produces, read in blocks the way the render engine reads.
+std::vector<std::int16_t> ReadAll(AudioSpanReader& reader, std::int64_t block = 3000)
+{
+    std::vector<std::int16_t> samples;
+    std::vector<std::int16_t> buffer(static_cast<std::size_t>(block * reader.Format().channels));
+    for (int round = 0; round < 100000; ++round) {
+        std::int64_t written = 0;
+        EXPECT_EQ(reader.Read(reinterpret_cast<std::uint8_t*>(buffer.data()), block, &written), S_OK);
+        if (written == 0) {
+            return samples;
+        }
+        samples.insert(samples.end(), buffer.begin(), buffer.begin() + written * reader.Format().channels);
+    }
+    ADD_FAILURE() << "the reader never ended";
+    return samples;
+}
+
+// The tone found in the 100 ms window starting at `seconds`.
+int ToneAt(const std::vector<std::int16_t>& samples, double seconds, double frequency)
+{
+    const std::size_t first = static_cast<std::size_t>(seconds * kOutput.sampleRate);
+    const std::size_t frames = kOutput.sampleRate / 10;
+    if ((first + frames) * kOutput.channels > samples.size()) {
+        return -3;
+    }
+    return DominantTone(samples.data() + first * kOutput.channels, frames, kOutput.channels, kOutput.sampleRate,
+                        {frequency});
+}
+
+class AudioSpanReaderTest : public ::testing::Test {
+protected:
+    TempFolder m_folder;
+};
+
+TEST(SpanFramesTest, BoundariesRoundAlikeSoSpansAddUpToTheWhole)
+{
+    EXPECT_EQ(SpanFrames(0, 20'000'000, 44100), 88200);
+    EXPECT_EQ(SpanFrames(20'000'000, 50'000'000, 44100), 132300);
+    EXPECT_EQ(SpanFrames(0, 1, 44100), 0);
+    EXPECT_EQ(SpanFrames(0, 227, 44100), 1); // 1.0011 frames
+    EXPECT_EQ(SpanFrames(5'000'000, 5'000'000, 44100), 0);
+    const REFERENCE_TIME cuts[] = {0, 3'333'333, 6'666'667, 7'777'777, 10'000'001};
+    std::int64_t sum = 0;
+    for (std::size_t i = 1; i < std::size(cuts); ++i) {
+        sum += SpanFrames(cuts[i - 1], cuts[i], 44100);
+    }
+    EXPECT_EQ(sum, TimeToFrame(10'000'001, 44100));
+}
+
+TEST_F(AudioSpanReaderTest, ProducesExactlyTheSpanWithTheToneWhereTheFileHasSound)
+{
+    struct Case {
+        const char* name;
+        ToneSpec spec;
+        REFERENCE_TIME span;
+    };
+    const Case cases[] = {
+        {"long.mp3", {ToneKind::Mp3, 440, 2.0, 48000, 2}, 13'333'333},   // cut
+        {"short.mp3", {ToneKind::Mp3, 440, 2.0, 48000, 2}, 30'000'000},  // padded
+        {"mono.ogg", {ToneKind::OggVorbis, 660, 2.0, 22050, 1}, 25'000'001},
+        {"low.flac", {ToneKind::Flac, 1000, 1.0, 8000, 2}, 17'500'000},
+        {"same.wav", {ToneKind::Wav, 880, 2.0, 44100, 2}, 20'000'000},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        const std::string path = MakeToneFile(m_folder.File(item.name), item.spec);
+        const std::int64_t frames = SpanFrames(0, item.span, kOutput.sampleRate);
+        HRESULT error = S_OK;
+        auto reader = AudioSpanReader::Open(path, kOutput, frames, 0, &error);
+        ASSERT_TRUE(reader) << std::hex << error;
+        const auto samples = ReadAll(*reader);
+        EXPECT_EQ(static_cast<std::int64_t>(samples.size()), frames * kOutput.channels);
+        const double spanSeconds = item.span / 1e7;
+        const double soundSeconds = std::min(item.spec.seconds, spanSeconds);
+        for (double at = 0.1; at + 0.2 < soundSeconds; at += 0.1) {
+            EXPECT_EQ(ToneAt(samples, at, item.spec.frequency), 0) << "at " << at;
+        }
+        for (double at = item.spec.seconds + 0.1; at + 0.1 < spanSeconds; at += 0.1) {
+            EXPECT_EQ(ToneAt(samples, at, item.spec.frequency), -1) << "at " << at;
+        }
+    }
+}
+
+TEST_F(AudioSpanReaderTest, VideoWithoutSoundIsSilenceOfTheSpan)
+{
+    const std::string path = MakeToneFile(m_folder.File("silent.mp4"), {ToneKind::VideoOnly, 440, 1.0, 44100, 2});
+    HRESULT error = S_OK;
+    auto reader = AudioSpanReader::Open(path, kOutput, 50000, 0, &error);
+    ASSERT_TRUE(reader);
+    const auto samples = ReadAll(*reader, 4096);
+    ASSERT_EQ(samples.size(), 100000u);
+    EXPECT_EQ(SignalPower(samples.data(), 50000, 2), 0.0);
+}
+
+TEST_F(AudioSpanReaderTest, SoundStartingLateInTheContainerSitsAtItsOffset)
+{
+    const std::string path =
+        MakeToneFile(m_folder.File("late.mp4"), {ToneKind::Mp4WithVideo, 440, 1.0, 44100, 2, 1.0});
+    HRESULT error = S_OK;
+    auto reader = AudioSpanReader::Open(path, kOutput, SpanFrames(0, 25'000'000, 44100), 0, &error);
+    ASSERT_TRUE(reader);
+    const auto samples = ReadAll(*reader);
+    EXPECT_EQ(samples.size(), 2u * 110250u);
+    for (double at = 0.0; at < 0.85; at += 0.1) {
+        EXPECT_EQ(ToneAt(samples, at, 440), -1) << "at " << at;
+    }
+    for (double at = 1.1; at < 1.85; at += 0.1) {
+        EXPECT_EQ(ToneAt(samples, at, 440), 0) << "at " << at;
+    }
+    for (double at = 2.1; at < 2.35; at += 0.1) {
+        EXPECT_EQ(ToneAt(samples, at, 440), -1) << "at " << at;
+    }
+}
+
+TEST_F(AudioSpanReaderTest, MediaStartSkipsIntoTheSound)
+{
+    const std::string path = m_folder.File("two.wav");
+    // One second of 440 Hz, then one of 880 Hz.
+    ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-f", "lavfi", "-i",
+                           "sine=frequency=880:duration=1", "-filter_complex", "[0][1]concat=n=2:v=0:a=1", path}));
+    HRESULT error = S_OK;
+    auto reader = AudioSpanReader::Open(path, kOutput, 44100, 10'000'000, &error);
+    ASSERT_TRUE(reader);
+    const auto samples = ReadAll(*reader);
+    ASSERT_EQ(samples.size(), 88200u);
+    EXPECT_EQ(ToneAt(samples, 0.05, 880), 0);
+    EXPECT_EQ(ToneAt(samples, 0.85, 880), 0);
+}
+
+TEST_F(AudioSpanReaderTest, FailuresAreReported)
+{
+    HRESULT error = S_OK;
+    EXPECT_FALSE(AudioSpanReader::Open(m_folder.File("gone.flac"), kOutput, 100, 0, &error));
+    EXPECT_EQ(error, VFW_E_NOT_FOUND);
+
+    const std::string path = MakeToneFile(m_folder.File("tone.flac"), {ToneKind::Flac, 440, 1.0, 44100, 2});
+    auto reader = AudioSpanReader::Open(path, kOutput, 44100, 0, &error);
+    ASSERT_TRUE(reader);
+    std::vector<std::int16_t> buffer(2 * 1000);
+    std::int64_t written = 0;
+    ASSERT_EQ(reader->Read(reinterpret_cast<std::uint8_t*>(buffer.data()), 1000, &written), S_OK);
+    ScopedFault fault("AudioSpanReader::Read", E_OUTOFMEMORY);
+    EXPECT_EQ(reader->Read(reinterpret_cast<std::uint8_t*>(buffer.data()), 1000, &written), E_OUTOFMEMORY);
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(reader->FramesLeft(), 0);
+}
+
+TEST(AudioSpanReaderSilenceTest, EightBitSilenceRestsAtTheMiddle)
+{
+    auto reader = AudioSpanReader::Silence({22050, 1, 8}, 700);
+    std::vector<std::uint8_t> buffer(1000, 0);
+    std::int64_t written = 0;
+    ASSERT_EQ(reader->Read(buffer.data(), 1000, &written), S_OK);
+    EXPECT_EQ(written, 700);
+    EXPECT_EQ(std::count(buffer.begin(), buffer.begin() + 700, 0x80), 700);
+    EXPECT_EQ(buffer[700], 0);
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+#include "media/decode/MediaFile.h"
+
+#include "media/MediaErrors.h"
+#include "support/MediaFixtures.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// The format duration ffprobe reports, in 100 ns units, or -1.
+REFERENCE_TIME ProbeWithTool(const std::string& path)
+{
+    const std::string command = "ffprobe -v error -show_entries format=duration -of csv=p=0 '" + path + "'";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    double seconds = -1.0;
+    if (!pipe || std::fscanf(pipe.get(), "%lf", &seconds) != 1) {
+        return -1;
+    }
+    return static_cast<REFERENCE_TIME>(seconds * 1e7 + 0.5);
+}
+
+class MediaFileTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_folder = new TempFolder; }
+    static void TearDownTestSuite()
+    {
+        delete s_folder;
+        s_folder = nullptr;
+    }
+    static std::string File(const std::string& name) { return s_folder->File(name); }
+    static TempFolder* s_folder;
+};
+TempFolder* MediaFileTest::s_folder = nullptr;
+
+struct DurationCase {
+    const char* name;
+    ToneSpec spec;
+    REFERENCE_TIME expected;
+    bool audio;
+    bool video;
+};
+
+TEST_F(MediaFileTest, DurationsMatchTheProbeToolAndStreamsAreKnown)
+{
+    const DurationCase cases[] = {
+        // LAME's encoder delay makes an MP3 a little longer than its tone; ffprobe says so too.
+        {"tone.mp3", {ToneKind::Mp3, 440, 2.0, 48000, 2}, 20'400'000, true, false},
+        {"tone.ogg", {ToneKind::OggVorbis, 440, 2.0, 22050, 1}, 20'000'000, true, false},
+        {"tone.flac", {ToneKind::Flac, 440, 3.0, 8000, 1}, 30'000'000, true, false},
+        {"tone.wav", {ToneKind::Wav, 440, 1.5, 44100, 2}, 15'000'000, true, false},
+        {"movie.mp4", {ToneKind::Mp4WithVideo, 440, 2.0, 44100, 2}, 20'000'000, true, true},
+        {"silent.mp4", {ToneKind::VideoOnly, 440, 2.0, 44100, 2}, 20'000'000, false, true},
+        {"cover.mp3", {ToneKind::Mp3WithCover, 440, 2.0, 48000, 2}, 20'400'000, true, false},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        const std::string path = MakeToneFile(File(item.name), item.spec);
+        HRESULT error = S_OK;
+        const auto file = MediaFile::Open(path, &error);
+        ASSERT_TRUE(file) << std::hex << error;
+        EXPECT_EQ(file->Duration(), item.expected);
+        EXPECT_EQ(file->Duration(), ProbeWithTool(path));
+        EXPECT_EQ(file->HasAudio(), item.audio);
+        EXPECT_EQ(file->HasVideo(), item.video);
+    }
+}
+
+TEST_F(MediaFileTest, EstimatedMp3LengthIsMeasuredToTheDecodedSamples)
+{
+    const std::string path = MakeToneFile(File("vbr.mp3"), {ToneKind::Mp3VbrNoXing, 440, 2.0, 48000, 2});
+    const auto decoded = DecodeToPcm(path, 48000, 1);
+    ASSERT_FALSE(decoded.empty());
+    HRESULT error = S_OK;
+    const auto file = MediaFile::Open(path, &error);
+    ASSERT_TRUE(file);
+    const REFERENCE_TIME exact = static_cast<REFERENCE_TIME>(decoded.size()) * 10'000'000 / 48000;
+    EXPECT_EQ(file->Duration(), exact);
+    // The container's own figure is a bit-rate guess, which is what must not be used.
+    EXPECT_NE(ProbeWithTool(path), exact);
+}
+
+TEST_F(MediaFileTest, RefusesWhatIsNotPlayableMedia)
+{
+    const std::string movie = MakeToneFile(File("whole.mp4"), {ToneKind::Mp4WithVideo, 440, 2.0, 44100, 2});
+    struct Case {
+        const char* name;
+        std::string path;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {"missing", File("nothing-here.mp3"), VFW_E_NOT_FOUND},
+        {"folder", s_folder->Path().string(), VFW_E_NOT_FOUND},
+        {"empty", MakeTextFile(File("empty.mp3"), ""), VFW_E_FILE_TOO_SHORT},
+        {"text named mp3", MakeTextFile(File("notes.mp3"), std::string(4000, 'x') + "\nplain text\n"), VFW_E_UNKNOWN_FILE_TYPE},
+        {"truncated mp4", MakeTruncatedCopy(movie, File("cut.mp4"), 3000), VFW_E_UNKNOWN_FILE_TYPE},
+        {"still picture", MakeStillImage(File("still.png")), VFW_E_UNSUPPORTED_STREAM},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        HRESULT error = S_OK;
+        EXPECT_FALSE(MediaFile::Open(item.path, &error));
+        EXPECT_EQ(error, item.expected);
+    }
+}
+
+TEST_F(MediaFileTest, Mp3CutShortAfterItsHeaderHasTheLengthThatIsThere)
+{
+    const std::string whole = MakeToneFile(File("long.mp3"), {ToneKind::Mp3, 440, 4.0, 44100, 2});
+    const std::string cut = MakeTruncatedCopy(whole, File("short.mp3"), 16000);
+    const auto decoded = DecodeToPcm(cut, 44100, 1);
+    HRESULT error = S_OK;
+    const auto file = MediaFile::Open(cut, &error);
+    ASSERT_TRUE(file);
+    const double decodedSeconds = decoded.size() / 44100.0;
+    EXPECT_LT(file->Duration(), 20'000'000);
+    EXPECT_NEAR(file->Duration() / 1e7, decodedSeconds, 0.06);
+}
+
+} // namespace
