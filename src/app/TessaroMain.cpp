@@ -1,0 +1,13 @@
+// The program's entry point: the one application object, then the framework's start.
+#include "app/CAudioJoinApp.h"
+
+namespace {
+
+CAudioJoinApp theApp;
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return AfxWinMain(argc, argv);
+}

@@ -1,0 +1,33 @@
+#include "media/list/MediaItem.h"
+
+#include <cstring>
+
+bool MediaItem::SetPath(const char* text)
+{
+    const std::size_t length = text ? std::strlen(text) : 0;
+    if (length >= MAX_PATH) {
+        return false;
+    }
+    std::memcpy(path, text ? text : "", length + 1);
+    return true;
+}
+
+const char* FileNameOf(const char* path)
+{
+    if (!path) {
+        return "";
+    }
+    const char* name = path;
+    for (const char* cursor = path; *cursor; ++cursor) {
+        if (*cursor == '/' || *cursor == '\\') {
+            name = cursor + 1;
+        }
+    }
+    return name;
+}
+
+std::string DurationText(REFERENCE_TIME duration)
+{
+    // The whole quotient, so even an absurd length is shown as it is rather than wrapped.
+    return std::to_string(duration / kUnitsPerSecond);
+}

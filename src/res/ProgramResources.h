@@ -1,0 +1,6 @@
+// The program's resources: its dialog templates, strings and icons, handed to the dialog
+// framework's catalog. Call InstallProgramResources on the user-interface thread before the
+// first dialog is made; calling it again does nothing.
+#pragma once
+
+void InstallProgramResources();

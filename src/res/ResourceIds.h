@@ -1,0 +1,37 @@
+// Identifiers of the program's resources and of the main dialog's controls and messages.
+// Constant data; any thread may read it.
+#pragma once
+
+#include "ui/UiTypes.h"
+#include "ui/WindowMessages.h"
+
+inline constexpr UINT IDD_MAIN_DIALOG = 102;
+inline constexpr UINT IDS_ABOUTBOX = 101;
+inline constexpr UINT IDR_MAINFRAME = 128;
+
+// System menu command of the About item (the low four bits belong to the system).
+inline constexpr UINT IDM_ABOUTBOX = 0x0010;
+
+// Main dialog controls.
+inline constexpr int IDC_JOIN = 1000;
+inline constexpr int IDC_OPTIONS = 1003;
+inline constexpr int IDC_ADD = 1006;
+inline constexpr int IDC_ITEM_LIST = 1008;
+inline constexpr int IDC_TRANSITION = 1016;
+inline constexpr int IDC_THUMBNAIL = 1017;
+inline constexpr int IDC_PREVIEW = 1019;
+inline constexpr int IDC_STATUS = 1021;
+inline constexpr int IDC_DELETE_SELECTED = 1029;
+inline constexpr int IDC_DELETE_ALL = 1030;
+inline constexpr int IDC_MOVE_UP = 1031;
+inline constexpr int IDC_MOVE_DOWN = 1032;
+inline constexpr int IDC_CHANGE_ITEM = 1033;
+inline constexpr int IDC_ABOUT = 1042;
+inline constexpr int IDC_HOMEPAGE = 1047;
+inline constexpr int ID_HELP = 57670;
+inline constexpr int IDC_EXIT = IDOK;
+
+// The join graph's event notification, posted to the main dialog.
+inline constexpr UINT WM_GRAPHNOTIFY = WM_USER + 13;
+// The join's progress timer.
+inline constexpr UINT_PTR kJoinTimerId = 1112;

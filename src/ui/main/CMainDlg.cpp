@@ -1,0 +1,323 @@
+#include "ui/main/CMainDlg.h"
+
+#include "app/GraphReferences.h"
+#include "com/ComRuntime.h"
+#include "res/ProgramResources.h"
+#include "res/ResourceIds.h"
+#include "system/FileApi.h"
+#include "ui/CDataExchange.h"
+#include "ui/CMenu.h"
+#include "ui/CPaintDC.h"
+#include "ui/CWinApp.h"
+#include "ui/MessageBox.h"
+#include "ui/ResourceCatalog.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+constexpr const char* kSettingsSection = "Settings";
+constexpr const char* kTransitionSection = "TransitionSettings";
+constexpr const char* kTempWaveName = "av2wtemp.wav";
+constexpr int kHiddenControls[] = {IDC_THUMBNAIL, IDC_TRANSITION, IDC_PREVIEW, IDC_CHANGE_ITEM};
+
+struct FrameRateEntry {
+    int index;
+    double rate;
+};
+// Index 5 is the custom rate, read from the settings.
+constexpr FrameRateEntry kFrameRates[] = {{0, 23.976}, {1, 24.0}, {2, 25.0}, {3, 29.97}, {4, 30.0}};
+constexpr int kCustomFrameRateIndex = 5;
+
+// The decimal number at the start of `text` (after blanks), 0 when there is none; the
+// decimal point is '.', whatever the desktop's language.
+double LeadingDecimal(const std::string& text)
+{
+    std::size_t position = 0;
+    while (position < text.size() && std::isspace(static_cast<unsigned char>(text[position]))) {
+        ++position;
+    }
+    bool negative = false;
+    if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
+        negative = text[position] == '-';
+        ++position;
+    }
+    double value = 0;
+    const auto result = std::from_chars(text.data() + position, text.data() + text.size(), value);
+    if (result.ec != std::errc()) {
+        return 0;
+    }
+    return negative ? -value : value;
+}
+
+bool Fits(const std::string& path)
+{
+    return path.size() < MAX_PATH;
+}
+
+} // namespace
+
+constexpr MessageMapEntry CMainDlg::kMessageEntries[] = {
+    CommandEntry<&CMainDlg::OnAdd>(IDC_ADD),
+    MessageEntry<&CMainDlg::OnDropFiles>(WM_DROPFILES),
+    CommandEntry<&CMainDlg::OnOptions>(IDC_OPTIONS),
+    CommandEntry<&CMainDlg::OnJoin>(IDC_JOIN),
+    MessageEntry<&CMainDlg::OnTimer>(WM_TIMER),
+    MessageEntry<&CMainDlg::OnGraphNotify>(WM_GRAPHNOTIFY),
+    CommandEntry<&CMainDlg::OnPreview>(IDC_PREVIEW),
+    CommandEntry<&CMainDlg::OnMoveUp>(IDC_MOVE_UP),
+    CommandEntry<&CMainDlg::OnMoveDown>(IDC_MOVE_DOWN),
+    CommandEntry<&CMainDlg::OnDeleteSelected>(IDC_DELETE_SELECTED),
+    CommandEntry<&CMainDlg::OnDeleteAll>(IDC_DELETE_ALL),
+    NotifyEntry<&CMainDlg::OnItemDoubleClick>(IDC_ITEM_LIST, NM_DBLCLK),
+    NotifyEntry<&CMainDlg::OnItemClick>(IDC_ITEM_LIST, NM_CLICK),
+    CommandEntry<&CMainDlg::OnChangeItem>(IDC_CHANGE_ITEM),
+    CommandEntry<&CMainDlg::OnTransition>(IDC_TRANSITION),
+    CommandEntry<&CMainDlg::OnAbout>(IDC_ABOUT),
+    MessageEntry<&CMainDlg::OnSysCommand>(WM_SYSCOMMAND),
+    CommandEntry<&CMainDlg::OnHomepage>(IDC_HOMEPAGE),
+    CommandEntry<&CMainDlg::OnHelp>(ID_HELP),
+    CommandEntry<&CMainDlg::OnExit>(IDC_EXIT),
+    MessageEntry<&CMainDlg::OnClose>(WM_CLOSE),
+    MessageEntry<&CMainDlg::OnDestroy>(WM_DESTROY),
+    MessageEntry<&CMainDlg::OnPaint>(WM_PAINT),
+    MessageEntry<&CMainDlg::OnQueryDragIcon>(WM_QUERYDRAGICON),
+};
+
+constexpr MessageMap CMainDlg::kMessageMap{&CDialog::kMessageMap, CMainDlg::kMessageEntries};
+
+CMainDlg::CMainDlg(CWnd* parent) : CDialog(IDD_MAIN_DIALOG, parent)
+{
+    InstallProgramResources();
+    m_hIcon = LoadIconA(AfxGetInstanceHandle(), IDR_MAINFRAME);
+}
+
+CMainDlg::~CMainDlg() = default;
+
+const MessageMap* CMainDlg::GetMessageMap() const
+{
+    return &kMessageMap;
+}
+
+void CMainDlg::DoDataExchange(CDataExchange* exchange)
+{
+    CDialog::DoDataExchange(exchange);
+    DDX_Control(exchange, IDC_ITEM_LIST, m_list);
+    DDX_Control(exchange, IDC_STATUS, m_status);
+}
+
+BOOL CMainDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+
+    if (CMenu* systemMenu = GetSystemMenu(FALSE)) {
+        char about[256];
+        if (LoadStringA(AfxGetResourceHandle(), IDS_ABOUTBOX, about, sizeof about) > 0) {
+            systemMenu->AppendMenu(MF_SEPARATOR);
+            systemMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, about);
+        }
+    }
+
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+
+    g_timeline.Reset();
+    g_jobEngine.Reset();
+    g_jobControl.Reset();
+    g_jobEvents.Reset();
+
+    if (FAILED(CoInitialize(nullptr))) {
+        MessageBoxA(nullptr, "Could not initialize COM library.", "Error", MB_OK);
+        return TRUE;
+    }
+    m_comInitialized = true;
+
+    m_osVersion = {};
+    m_osVersion.dwOSVersionInfoSize = sizeof m_osVersion;
+    if (!GetVersionExA(&m_osVersion)) {
+        MessageBox("Can get Windows Version", "Error", MB_OK);
+        // The platform always reports a modern version; assume one when the query fails.
+        m_osVersion.dwMajorVersion = 6;
+    }
+
+    m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    m_list.InsertColumn(0, "Sound File Name", LVCFMT_CENTER, 265);
+    m_list.InsertColumn(1, "Duration(s)", LVCFMT_CENTER, 80);
+
+    CWinApp* application = AfxGetApp();
+    m_transitionSeconds = application->GetProfileInt(kTransitionSection, "TransitionDuration", 1);
+    m_transitionMode = application->GetProfileInt(kTransitionSection, "TransitionType", 0);
+    m_transitionFixedEffect = application->GetProfileInt(kTransitionSection, "TransitionName", 0);
+
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+    CreateThumbnail();
+
+    const std::string output = DefaultOutputPath(kSettingsSection, "OutputName", HomeFolder() + "tessaro.wma", CSIDL_MYMUSIC);
+    std::memcpy(m_outputPath, output.c_str(), output.size() + 1);
+
+    m_outputWidth = application->GetProfileInt(kSettingsSection, "OutputWidth", 352);
+    m_outputHeight = application->GetProfileInt(kSettingsSection, "OutputHigh", 240);
+
+    ShowOutputFileStatus();
+
+    SetUpButtons();
+
+    m_frameRateIndex = application->GetProfileInt(kSettingsSection, "OutputFrameRateIndex", 0);
+    const std::string customRate = m_frameRateIndex == kCustomFrameRateIndex
+                                       ? application->GetProfileString(kSettingsSection, "OutputFrameRate", "23.976")
+                                       : std::string();
+    m_frameRate = FrameRateOfIndex(m_frameRateIndex, customRate);
+
+    for (int id : kHiddenControls) {
+        if (CWnd* control = GetDlgItem(id)) {
+            control->ShowWindow(SW_HIDE);
+        }
+    }
+
+    // Without a usable temporary folder the path stays empty, so a join fails where it writes
+    // the file and reports it, instead of writing into whatever the current folder is.
+    char tempFolder[MAX_PATH];
+    const DWORD length = GetTempPathA(sizeof tempFolder, tempFolder);
+    if (length > 0 && length < sizeof tempFolder) {
+        const std::string tempWave = std::string(tempFolder) + kTempWaveName;
+        if (Fits(tempWave)) {
+            std::memcpy(m_tempWavePath, tempWave.c_str(), tempWave.size() + 1);
+        }
+    }
+
+    DragAcceptFiles(TRUE);
+    return TRUE;
+}
+
+std::string CMainDlg::DefaultOutputPath(LPCSTR section, LPCSTR entry, const std::string& fallback, int folder)
+{
+    std::string computed = fallback;
+    if (m_osVersion.dwMajorVersion >= 6) {
+        HMODULE shell = LoadLibraryA("shell32.dll");
+        auto getFolderPath = shell ? reinterpret_cast<SHGetFolderPathAFunction>(GetProcAddress(shell, "SHGetFolderPathA"))
+                                   : nullptr;
+        if (!getFolderPath) {
+            if (shell) {
+                FreeLibrary(shell);
+            }
+            MessageBox("Can not get SHGetFolderPathA!", "Error", MB_OK);
+        } else {
+            char folderPath[MAX_PATH] = {};
+            if (getFolderPath(m_hWnd, folder, nullptr, 0, folderPath) != 0) {
+                MessageBox("Can not get My Music directory!", "Error", MB_OK);
+            } else {
+                // The fallback's own name, from its last separator on, goes into the folder.
+                const std::size_t separator = fallback.find_last_of("/\\");
+                std::string name = separator == std::string::npos ? "/" + fallback : "/" + fallback.substr(separator + 1);
+                std::string folderText = folderPath;
+                if (!folderText.empty() && folderText.back() == '/') {
+                    folderText.pop_back();
+                }
+                if (Fits(folderText + name)) {
+                    computed = folderText + name;
+                }
+            }
+            FreeLibrary(shell);
+        }
+    }
+    if (!Fits(computed)) {
+        computed.clear();
+    }
+    const std::string stored = AfxGetApp()->GetProfileString(section, entry, computed.c_str());
+    if (!Fits(stored)) {
+        MessageBox("The output file name in the settings is too long and is not used.", "Error", MB_OK);
+        return computed;
+    }
+    return stored;
+}
+
+double CMainDlg::FrameRateOfIndex(int& index, const std::string& customRate)
+{
+    if (index == kCustomFrameRateIndex) {
+        return LeadingDecimal(customRate);
+    }
+    for (const FrameRateEntry& entry : kFrameRates) {
+        if (entry.index == index) {
+            return entry.rate;
+        }
+    }
+    index = 0;
+    return kFrameRates[0].rate;
+}
+
+void CMainDlg::ShowOutputFileStatus()
+{
+    const std::string status = std::string("Output File: ") + m_outputPath;
+    m_status.SetWindowTextA(status.c_str());
+}
+
+void CMainDlg::OnExit()
+{
+    PostMessage(WM_CLOSE);
+}
+
+void CMainDlg::OnCancel()
+{
+    SendMessage(WM_CLOSE);
+}
+
+void CMainDlg::OnClose()
+{
+    if (m_jobRunning) {
+        AfxMessageBox("Please first stop Convert");
+        return;
+    }
+    if (m_previewRunning) {
+        AfxMessageBox("Please first stop Preview");
+        return;
+    }
+    ReleaseThumbnail();
+    if (m_comInitialized) {
+        CoUninitialize();
+        m_comInitialized = false;
+    }
+    // The default close: end the modal dialog with the cancel result (not the checks again).
+    CDialog::OnCancel();
+}
+
+void CMainDlg::OnDestroy()
+{
+    WinHelp(0, HELP_QUIT);
+    CDialog::OnDestroy();
+}
+
+void CMainDlg::OnPaint()
+{
+    if (IsIconic()) {
+        CPaintDC context(this);
+        SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(context.GetSafeHdc()), 0);
+        RECT client;
+        GetClientRect(&client);
+        const int x = (client.right - client.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
+        const int y = (client.bottom - client.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
+        context.DrawIcon(x, y, m_hIcon);
+        return;
+    }
+    PaintThumbnail();
+    CDialog::OnPaint();
+}
+
+HICON CMainDlg::OnQueryDragIcon()
+{
+    return m_hIcon;
+}
+
+void CMainDlg::OnSysCommand(UINT command, LPARAM position)
+{
+    if ((command & 0xFFF0) == IDM_ABOUTBOX) {
+        ShowAboutBox();
+        return;
+    }
+    CDialog::OnSysCommand(command, position);
+}

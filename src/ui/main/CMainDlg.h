@@ -1,0 +1,117 @@
+// CMainDlg: the program's only top-level window, the modal dialog of resource 102. It owns the
+// item list and its copy for the join engine, the output settings, the busy flags of the join
+// and the preview, and the list view that shows the items.
+// The state is public so that the collaborators that implement the commands (each command's
+// handler lives in its own CMainDlg*.cpp file) and the tests can read it.
+// Created and run by the application object; every member runs on the user-interface thread.
+#pragma once
+
+#include "media/join/WaveFormatChoice.h"
+#include "media/list/MediaItemList.h"
+#include "system/SystemInfo.h"
+#include "ui/CDialog.h"
+#include "ui/CListCtrl.h"
+#include "ui/CStatic.h"
+
+#include <string>
+
+class CMainDlg : public CDialog {
+public:
+    explicit CMainDlg(CWnd* parent = nullptr);
+    ~CMainDlg() override;
+
+    // List operations shared by the list commands. The caller has changed m_items already.
+    void RefreshItemList();
+    void MirrorAudioTrack();
+    // Removes item `index` of m_items; the list view is left to the caller.
+    void RemoveItem(int index);
+    void UpdateItemRow(int row);
+    // Row updates after items row - 1 and row were exchanged (the item at row moved up).
+    void ShowRowsAfterMoveUp(int row);
+    // Row updates after items row and row + 1 were exchanged (the item at row moved down).
+    void ShowRowsAfterMoveDown(int row);
+
+    // The stored output path, or a default made from the folder `folder` (the music folder)
+    // and the name of `fallback`, or `fallback` itself when the folder cannot be found.
+    // Never longer than the path limit: a longer stored path is refused with a message.
+    std::string DefaultOutputPath(LPCSTR section, LPCSTR entry, const std::string& fallback, int folder);
+    // The frame rate of a stored frame-rate index; an unknown index becomes 0.
+    static double FrameRateOfIndex(int& index, const std::string& customRate);
+    // Shows "Output File: <m_outputPath>" in the status line.
+    void ShowOutputFileStatus();
+
+    MediaItemList m_items;
+    MediaItemList m_audioTrack;
+    REFERENCE_TIME m_totalDuration = 0;
+    int m_transitionSeconds = 1;
+    int m_transitionMode = 0;
+    int m_transitionFixedEffect = 0;
+    int m_jobRunning = 0;
+    int m_elapsedSeconds = 0;
+    char m_outputPath[MAX_PATH] = {};
+    int m_outputWidth = 352;
+    int m_outputHeight = 240;
+    HICON m_hIcon = nullptr;
+    int m_previewRunning = 0;
+    double m_frameRate = 23.976;
+    int m_frameRateIndex = 0;
+    WaveFormatChoice m_waveFormat;
+    OSVERSIONINFOA m_osVersion{};
+    char m_tempWavePath[MAX_PATH] = {};
+    int m_outputWave = 0;
+    CStatic m_status;
+    CListCtrl m_list;
+
+    const MessageMap* GetMessageMap() const override;
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* exchange) override;
+    // Escape goes through the same checks as closing the window.
+    void OnCancel() override;
+
+    // This dialog's own handlers (CMainDlg.cpp).
+    void OnExit();
+    void OnClose();
+    void OnDestroy();
+    void OnPaint();
+    HICON OnQueryDragIcon();
+    void OnSysCommand(UINT command, LPARAM position);
+
+    // Adding items (CMainDlgAdd.cpp).
+    void OnAdd();
+    void OnDropFiles(HDROP drop);
+    // Reordering and deleting (CMainDlgEdit.cpp).
+    void OnMoveUp();
+    void OnMoveDown();
+    void OnDeleteSelected();
+    void OnDeleteAll();
+    // Item commands and the thumbnail (CMainDlgItemCommands.cpp).
+    void OnItemClick(NMHDR* header, LRESULT* result);
+    void OnItemDoubleClick(NMHDR* header, LRESULT* result);
+    void OnChangeItem();
+    void CreateThumbnail();
+    void PaintThumbnail();
+    void ReleaseThumbnail();
+    // The join job (CMainDlgJoin.cpp).
+    void OnJoin();
+    void OnTimer(UINT_PTR id);
+    LRESULT OnGraphNotify(WPARAM wParam, LPARAM lParam);
+    // Output options (CMainDlgOptions.cpp).
+    void OnOptions();
+    // Preview (CMainDlgPreview.cpp).
+    void OnPreview();
+    // Buttons, About, help, home page and transition defaults (CMainDlgExtras.cpp).
+    void SetUpButtons();
+    void ShowAboutBox();
+    void OnAbout();
+    void OnHelp();
+    void OnHomepage();
+    void OnTransition();
+
+    static const MessageMapEntry kMessageEntries[];
+    static const MessageMap kMessageMap;
+
+private:
+    bool m_comInitialized = false;
+};

@@ -1,0 +1,29 @@
+// The Options command, main side: the dialog gets the output values and, on OK, gives back the
+// output path and the wave format.
+#include "ui/main/CMainDlg.h"
+
+#include "ui/MessageBox.h"
+#include "ui/options/COutputOptionsDlg.h"
+
+#include <cstring>
+
+void CMainDlg::OnOptions()
+{
+    COutputOptionsDlg dialog(this);
+    dialog.m_outputPath = m_outputPath;
+    dialog.m_outputWidth = m_outputWidth;
+    dialog.m_outputHeight = m_outputHeight;
+    dialog.m_frameRate = m_frameRate;
+    dialog.m_frameRateIndex = m_frameRateIndex;
+    dialog.m_waveFormat = m_waveFormat;
+    if (dialog.DoModal() != IDOK) {
+        return;
+    }
+    if (dialog.m_outputPath.size() >= MAX_PATH) {
+        MessageBox("The output file name is too long and is not used.", "Error", MB_OK);
+    } else {
+        std::memcpy(m_outputPath, dialog.m_outputPath.c_str(), dialog.m_outputPath.size() + 1);
+    }
+    m_waveFormat = dialog.m_waveFormat;
+    ShowOutputFileStatus();
+}

@@ -1,0 +1,325 @@
+#include "ui/options/COutputOptionsDlg.h"
+
+#include "com/ComPtr.h"
+#include "com/ComRuntime.h"
+#include "media/DeviceInterfaces.h"
+#include "media/MediaClasses.h"
+#include "res/OutputOptionsTemplate.h"
+#include "system/FileApi.h"
+#include "ui/CDataExchange.h"
+#include "ui/CWinApp.h"
+#include "ui/CommonDialogs.h"
+#include "ui/MessageBox.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <span>
+#include <string>
+
+namespace {
+
+struct FrameRateChoice {
+    const char* label;
+    double rate;  // 0 for the custom entry, whose rate is the edit's
+};
+
+constexpr FrameRateChoice kFrameRates[] = {
+    {"23.976", 23.976}, {"24", 24.0}, {"25", 25.0}, {"29.97", 29.97}, {"30", 30.0}, {"Custom frame rate", 0.0},
+};
+constexpr int kCustomFrameRateIndex = 5;
+constexpr double kMinimumFrameRate = 0.001;
+
+constexpr const char* kSampleRates[] = {"44100", "22050", "11025", "8000"};
+constexpr const char* kChannelCounts[] = {"Stereo", "Mono"};
+constexpr const char* kSampleBits[] = {"16", "8"};
+
+constexpr int kVideoGranularity = 8;
+constexpr int kMinimumVideoSize = 16;
+
+constexpr char kWmaFilter[] = "Windows Media Audio file(*.wma)\0*.wma\0";
+constexpr char kWmaExtension[] = ".wma";
+
+constexpr const char* kPathTooLong = "The output file name is too long: at most 4095 characters are allowed.";
+
+void FillList(CComboBox& list, std::span<const char* const> items)
+{
+    list.ResetContent();
+    for (const char* item : items) {
+        list.AddString(item);
+    }
+}
+
+// The number that the text starts with, 0 when it starts with none. Parsed without the locale
+// so a desktop language with a decimal comma reads the stored text the same way.
+double LeadingDecimal(const std::string& text)
+{
+    const char* first = text.c_str();
+    const char* last = first + text.size();
+    while (first != last && std::isspace(static_cast<unsigned char>(*first))) {
+        ++first;
+    }
+    if (first != last && *first == '+') {
+        ++first;
+    }
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(first, last, value, std::chars_format::fixed | std::chars_format::scientific);
+    if (error != std::errc() || end == first || !std::isfinite(value)) {
+        return 0.0;
+    }
+    return value;
+}
+
+int LeadingInteger(const std::string& text)
+{
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+}
+
+// Video encoders want whole 8-pixel blocks and no less than two of them.
+int ToVideoSize(int value)
+{
+    const int rounded = value / kVideoGranularity * kVideoGranularity;
+    return rounded < kMinimumVideoSize ? kMinimumVideoSize : rounded;
+}
+
+std::string FormatFixed(double value, int decimals)
+{
+    char text[400];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    return error == std::errc() ? std::string(text, end) : std::string("0");
+}
+
+double ResolveFrameRate(int index, double customRate)
+{
+    if (index == kCustomFrameRateIndex) {
+        return customRate;
+    }
+    if (index < 0 || index >= kCustomFrameRateIndex) {
+        index = 0;
+    }
+    return kFrameRates[index].rate;
+}
+
+// The Save dialog starts where the current output file lives.
+std::string FolderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Whatever extension the user typed or the filter left, the mux writes WMA.
+std::string WithWmaExtension(std::string path)
+{
+    const auto slash = path.rfind('/');
+    const auto dot = path.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+        path.erase(dot);
+    }
+    return path + kWmaExtension;
+}
+
+bool FitsPathLimit(const std::string& path)
+{
+    return path.size() < MAX_PATH;
+}
+
+} // namespace
+
+constexpr MessageMapEntry COutputOptionsDlg::kMessageEntries[] = {
+    CommandEntry<&COutputOptionsDlg::OnBrowse>(kOptionsBrowseButton),
+};
+
+constexpr MessageMap COutputOptionsDlg::kMessageMap{&CDialog::kMessageMap, COutputOptionsDlg::kMessageEntries};
+
+COutputOptionsDlg::COutputOptionsDlg(CWnd* parent) : CDialog(kOutputOptionsDialogId, parent) {}
+
+const MessageMap* COutputOptionsDlg::GetMessageMap() const
+{
+    return &kMessageMap;
+}
+
+void COutputOptionsDlg::DoDataExchange(CDataExchange* exchange)
+{
+    CDialog::DoDataExchange(exchange);
+    DDX_Control(exchange, kOptionsPathEdit, m_pathEdit);
+    DDX_Control(exchange, kOptionsFrameRateEdit, m_frameRateEdit);
+    DDX_Control(exchange, kOptionsWidthEdit, m_widthEdit);
+    DDX_Control(exchange, kOptionsHeightEdit, m_heightEdit);
+    DDX_Control(exchange, kOptionsFrameRateList, m_frameRateList);
+    DDX_Control(exchange, kOptionsVideoCompressorList, m_videoCompressorList);
+    DDX_Control(exchange, kOptionsAudioCompressorList, m_audioCompressorList);
+    DDX_Control(exchange, kOptionsSampleRateList, m_sampleRateList);
+    DDX_Control(exchange, kOptionsChannelsList, m_channelsList);
+    DDX_Control(exchange, kOptionsBitsList, m_bitsList);
+}
+
+BOOL COutputOptionsDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+
+    m_frameRateList.ResetContent();
+    for (const FrameRateChoice& choice : kFrameRates) {
+        m_frameRateList.AddString(choice.label);
+    }
+    FillList(m_sampleRateList, kSampleRates);
+    FillList(m_channelsList, kChannelCounts);
+    FillList(m_bitsList, kSampleBits);
+
+    m_pathEdit.SetWindowText(m_outputPath.c_str());
+    m_widthEdit.SetWindowText(std::to_string(m_outputWidth).c_str());
+    m_heightEdit.SetWindowText(std::to_string(m_outputHeight).c_str());
+    m_frameRateEdit.SetWindowText(FormatFixed(m_frameRate, 3).c_str());
+    m_frameRateList.SetCurSel(m_frameRateIndex);
+
+    FillCompressorList(m_videoCompressorList, "Full frames (uncompressed)", CLSID_VideoCompressorCategory);
+    m_videoCompressorList.SetCurSel(0);
+    FillCompressorList(m_audioCompressorList, "Uncompressed Audio", CLSID_AudioCompressorCategory);
+    m_audioCompressorList.SetCurSel(0);
+
+    for (CWnd* video : {static_cast<CWnd*>(&m_frameRateList), static_cast<CWnd*>(&m_widthEdit),
+                        static_cast<CWnd*>(&m_heightEdit), static_cast<CWnd*>(&m_frameRateEdit),
+                        static_cast<CWnd*>(&m_videoCompressorList), static_cast<CWnd*>(&m_audioCompressorList)}) {
+        video->ShowWindow(SW_HIDE);
+    }
+
+    m_sampleRateList.SetCurSel(m_waveFormat.sampleRateIndex);
+    m_channelsList.SetCurSel(m_waveFormat.channelsIndex);
+    m_bitsList.SetCurSel(m_waveFormat.bitsIndex);
+
+    for (int id : {kOptionsSampleRateList, kOptionsChannelsList, kOptionsBitsList, kOptionsSampleRateLabel,
+                   kOptionsChannelsLabel, kOptionsBitsLabel, kOptionsWaveFormatGroup}) {
+        GetDlgItem(id)->ShowWindow(SW_HIDE);
+    }
+
+    // TRUE: the framework focuses the first tab stop, the OK button.
+    return TRUE;
+}
+
+void COutputOptionsDlg::FillCompressorList(CComboBox& list, const char* firstItem, REFCLSID category)
+{
+    list.ResetContent();
+    list.AddString(firstItem);
+
+    ComPtr<ICreateDevEnum> deviceEnumerator;
+    if (FAILED(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&deviceEnumerator)))) {
+        AfxMessageBox("Failed to create system enumerator");
+        return;
+    }
+    ComPtr<IEnumMoniker> monikers;
+    if (FAILED(deviceEnumerator->CreateClassEnumerator(category, &monikers, 0))) {
+        AfxMessageBox("Failed to create class enumerator");
+        return;
+    }
+    if (!monikers) {
+        return;  // an empty category has no enumerator
+    }
+    monikers->Reset();
+    ComPtr<IMoniker> moniker;
+    while (monikers->Next(1, &moniker, nullptr) == S_OK) {
+        ComPtr<IPropertyBag> properties;
+        if (FAILED(moniker->BindToStorage(nullptr, nullptr, IID_PPV_ARGS(&properties)))) {
+            continue;
+        }
+        VARIANT name;
+        VariantInit(&name);
+        name.vt = VT_BSTR;
+        if (properties->Read(L"FriendlyName", &name, nullptr) == S_OK && name.vt == VT_BSTR && name.bstrVal) {
+            const int size = WideCharToMultiByte(CP_ACP, 0, name.bstrVal, -1, nullptr, 0, nullptr, nullptr);
+            if (size > 0) {
+                std::string text(static_cast<std::size_t>(size), '\0');
+                if (WideCharToMultiByte(CP_ACP, 0, name.bstrVal, -1, text.data(), size, nullptr, nullptr) > 0) {
+                    text.resize(static_cast<std::size_t>(size) - 1);
+                    list.AddString(text.c_str());
+                }
+            }
+        }
+        VariantClear(&name);
+    }
+}
+
+void COutputOptionsDlg::OnBrowse()
+{
+    char fileName[MAX_PATH] = "*.*";
+    char fileTitle[MAX_PATH] = "";
+    const std::string initialFolder = FolderOf(m_outputPath);
+
+    OPENFILENAMEA request{};
+    request.lStructSize = sizeof request;
+    request.hwndOwner = m_hWnd;
+    request.lpstrFilter = kWmaFilter;
+    request.nFilterIndex = 1;
+    request.lpstrFile = fileName;
+    request.nMaxFile = sizeof fileName;
+    request.lpstrFileTitle = fileTitle;
+    request.nMaxFileTitle = sizeof fileTitle;
+    request.lpstrInitialDir = initialFolder.c_str();
+    request.lpstrTitle = "Select Output File Name";
+    request.Flags = OFN_HIDEREADONLY;
+    if (GetSaveFileNameA(&request) != TRUE) {
+        if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) {
+            AfxMessageBox(kPathTooLong);
+        }
+        return;
+    }
+
+    const std::string chosen = WithWmaExtension(fileName);
+    if (!FitsPathLimit(chosen)) {
+        AfxMessageBox(kPathTooLong);
+        return;
+    }
+    m_pathEdit.SetWindowText(chosen.c_str());
+}
+
+void COutputOptionsDlg::OnOK()
+{
+    std::string frameRateText;
+    m_frameRateEdit.GetWindowText(frameRateText);
+    const double customRate = LeadingDecimal(frameRateText);
+    if (customRate < kMinimumFrameRate) {
+        AfxMessageBox("The frame rate is too small!");
+        return;
+    }
+    // Checked before anything is written, so a refused path leaves the settings as they were.
+    std::string path;
+    m_pathEdit.GetWindowText(path);
+    if (!FitsPathLimit(path)) {
+        AfxMessageBox(kPathTooLong);
+        m_pathEdit.SetFocus();
+        return;
+    }
+
+    CWinApp* application = AfxGetApp();
+    assert(application && "the output options need the application's settings");
+
+    const int frameRateIndex = m_frameRateList.GetCurSel();
+    application->WriteProfileInt("Settings", "OutputFrameRateIndex", frameRateIndex);
+    const double frameRate = ResolveFrameRate(frameRateIndex, customRate);
+    application->WriteProfileString("Settings", "OutputFrameRate", FormatFixed(frameRate, 6).c_str());
+
+    m_outputPath = path;
+    application->WriteProfileString("Settings", "OutputName", m_outputPath.c_str());
+
+    std::string sizeText;
+    m_widthEdit.GetWindowText(sizeText);
+    application->WriteProfileInt("Settings", "OutputWidth", ToVideoSize(LeadingInteger(sizeText)));
+    m_heightEdit.GetWindowText(sizeText);
+    application->WriteProfileInt("Settings", "OutputHigh", ToVideoSize(LeadingInteger(sizeText)));
+
+    // The first, fixed entry of each list means "no compressor" and is stored as -1.
+    application->WriteProfileInt("DexVideoCompress", "CompressorNumber", m_videoCompressorList.GetCurSel() - 1);
+    application->WriteProfileInt("DexAudioCompress", "CompressorNumber", m_audioCompressorList.GetCurSel() - 1);
+
+    m_waveFormat.sampleRateIndex = m_sampleRateList.GetCurSel();
+    m_waveFormat.channelsIndex = m_channelsList.GetCurSel();
+    m_waveFormat.bitsIndex = m_bitsList.GetCurSel();
+
+    EndDialog(IDOK);
+}

@@ -1,0 +1,64 @@
+#include "JoinTestSupport.h"
+
+#include "media/join/JoinGraphBuilder.h"
+#include "media/join/JoinHandOff.h"
+#include "media/join/TimelineBuilder.h"
+#include "media/list/MediaDurationProbe.h"
+
+#include <gtest/gtest.h>
+
+std::vector<JoinInput> ProbeInputs(const std::vector<std::string>& paths)
+{
+    RecordingMessageSink messages;
+    MediaDurationProbe probe(messages);
+    std::vector<JoinInput> inputs;
+    for (const std::string& path : paths) {
+        REFERENCE_TIME duration = 0;
+        EXPECT_TRUE(probe.Probe(path.c_str(), duration)) << path;
+        inputs.push_back({path, duration});
+    }
+    return inputs;
+}
+
+JoinOutcome RunJoin(const std::vector<JoinInput>& inputs, const std::string& outputPath,
+                    const WaveFormatChoice& format, const std::string& tempWavePath, int capSeconds)
+{
+    JoinOutcome outcome;
+    RecordingMessageSink messages;
+    std::vector<REFERENCE_TIME> durations;
+    std::vector<TimelineEntry> entries;
+    for (const JoinInput& input : inputs) {
+        durations.push_back(input.duration);
+        entries.push_back({input.path.c_str(), input.duration});
+    }
+    JoinHandOff::Write(outputPath, 0);
+    ComPtr<IAMTimeline> timeline;
+    REFERENCE_TIME total = 0;
+    TimelineBuilder timelineBuilder(messages);
+    if (FAILED(timelineBuilder.Build(durations, entries, timeline, total))) {
+        outcome.messages = messages.Texts();
+        return outcome;
+    }
+    JoinGraph job;
+    JoinGraphBuilder graphBuilder(messages);
+    outcome.built = graphBuilder.Build(*timeline, tempWavePath, format, nullptr, 0, job);
+    if (SUCCEEDED(outcome.built)) {
+        for (int waited = 0; waited < capSeconds * 10; ++waited) {
+            long code = 0;
+            LONG_PTR first = 0;
+            LONG_PTR second = 0;
+            if (FAILED(job.events->GetEvent(&code, &first, &second, 100))) {
+                continue;
+            }
+            job.events->FreeEventParams(code, first, second);
+            if (code == EC_COMPLETE || code == EC_ERRORABORT) {
+                outcome.finalEvent = code;
+                outcome.eventParam = first;
+                break;
+            }
+        }
+    }
+    job.Release();
+    outcome.messages = messages.Texts();
+    return outcome;
+}
