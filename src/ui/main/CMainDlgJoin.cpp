@@ -2,17 +2,199 @@
 // events end it.
 #include "ui/main/CMainDlg.h"
 
-// Not built yet: the checks, the hand-off, the timeline and the render graph.
-void CMainDlg::OnJoin() {}
+#include "app/GraphReferences.h"
+#include "res/ResourceIds.h"
+#include "media/join/JoinGraphBuilder.h"
+#include "media/join/JoinHandOff.h"
+#include "media/join/OutputPathGuard.h"
+#include "media/join/TimelineBuilder.h"
+#include "ui/main/DialogMessageSink.h"
 
-// Not built yet: the progress text of timer 1112.
+#include "media/MediaErrors.h"
+#include "system/FileApi.h"
+#include "ui/MessageBox.h"
+#include "ui/WindowMessages.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr UINT_PTR kJobTimer = 1112;
+constexpr UINT kJobTimerPeriodMs = 1000;
+constexpr int kJoinButton = 1000;
+
+std::string WithOutputPath(const char* format, const char* path)
+{
+    std::vector<char> text(std::snprintf(nullptr, 0, format, path) + 1);
+    std::snprintf(text.data(), text.size(), format, path);
+    return text.data();
+}
+
+} // namespace
+
+void CMainDlg::OnJoin()
+{
+    if (m_items.count == 0) {
+        AfxMessageBox("Please audio or video wma files into the list");
+        return;
+    }
+    if (m_items.count > kMaxItems || m_audioTrack.count > kMaxItems) {
+        AfxMessageBox("The wma files are too many! Please delete some files in the list.");
+        return;
+    }
+    if (m_previewRunning == 1) {
+        AfxMessageBox("Please stop Preview first!");
+        return;
+    }
+    if (m_jobRunning != 0) {
+        EndJob();
+        return;
+    }
+    // Replacing the output would destroy one of the files the join is about to read.
+    std::vector<std::string> inputs;
+    for (int i = 0; i < m_items.count; ++i) {
+        inputs.emplace_back(m_items.items[i].path);
+    }
+    if (OutputPathGuard::IsOneOf(m_outputPath, inputs)) {
+        AfxMessageBox(OutputPathGuard::kRefusal);
+        return;
+    }
+    if (OutputFileExists()) {
+        const std::string question = WithOutputPath("%s exists. Do you want to replace it?", m_outputPath);
+        if (MessageBoxA(GetSafeHwnd(), question.c_str(), "Warning", MB_YESNO | MB_ICONWARNING) != IDYES) {
+            return;
+        }
+        DeleteFileA(m_outputPath);
+    }
+    JoinHandOff::Write(m_outputPath, m_outputWave);
+    JoinHandOff::DisableDivXFeedback();
+    if (FAILED(BuildTimeline())) {
+        return;
+    }
+    RenderJoin(g_timeline.Get());
+}
+
+bool CMainDlg::OutputFileExists() const
+{
+    const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    HANDLE file = CreateFileA(m_outputPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    SetErrorMode(previousMode);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    CloseHandle(file);
+    return true;
+}
+
+HRESULT CMainDlg::BuildTimeline()
+{
+    std::vector<REFERENCE_TIME> durations;
+    for (int i = 0; i < m_items.count; ++i) {
+        durations.push_back(m_items.items[i].duration);
+    }
+    std::vector<TimelineEntry> entries;
+    for (int i = 0; i < m_audioTrack.count; ++i) {
+        entries.push_back({m_audioTrack.items[i].path, m_audioTrack.items[i].duration});
+    }
+    DialogMessageSink messages(*this);
+    TimelineBuilder builder(messages);
+    return builder.Build(durations, entries, g_timeline, m_totalDuration);
+}
+
+HRESULT CMainDlg::RenderJoin(IAMTimeline* timeline)
+{
+    if (!timeline) {
+        return E_POINTER;
+    }
+    DialogMessageSink messages(*this);
+    JoinGraphBuilder builder(messages);
+    JoinGraph job;
+    const HRESULT hr = builder.Build(*timeline, m_tempWavePath, m_waveFormat, GetSafeHwnd(), WM_GRAPHNOTIFY, job);
+    if (FAILED(hr)) {
+        // A failed build keeps nothing: the next Join starts from the beginning.
+        g_timeline.Reset();
+        return hr;
+    }
+    g_jobEngine = job.engine;
+    g_jobControl = job.control;
+    g_jobEvents = job.events;
+    m_jobRunning = 1;
+    if (CWnd* button = GetDlgItem(kJoinButton)) {
+        button->SetWindowTextA("Stop");
+    }
+    SetTimer(kJobTimer, kJobTimerPeriodMs);
+    return S_OK;
+}
+
 void CMainDlg::OnTimer(UINT_PTR id)
 {
+    if (id == kJobTimer) {
+        ++m_elapsedSeconds;
+        const int seconds = m_elapsedSeconds;
+        char text[64];
+        std::snprintf(text, sizeof text, "Please wait... Used Time: %02d:%02d:%02d", seconds / 3600,
+                      (seconds % 3600) / 60, seconds % 60);
+        m_status.SetWindowTextA(text);
+    }
     CDialog::OnTimer(id);
 }
 
-// Not built yet: the graph's events are drained here and EC_COMPLETE ends the job.
 LRESULT CMainDlg::OnGraphNotify(WPARAM, LPARAM)
 {
+    while (g_jobEvents) {
+        long code = 0;
+        LONG_PTR first = 0;
+        LONG_PTR second = 0;
+        if (FAILED(g_jobEvents->GetEvent(&code, &first, &second, 0))) {
+            break;
+        }
+        g_jobEvents->FreeEventParams(code, first, second);
+        if (code == EC_COMPLETE) {
+            EndJob();
+        } else if (code == EC_ERRORABORT) {
+            FailJob(static_cast<HRESULT>(first));
+        }
+    }
     return 0;
+}
+
+void CMainDlg::StopJob()
+{
+    KillTimer(kJobTimer);
+    if (g_jobControl) {
+        g_jobControl->Stop();
+    }
+    if (g_jobEvents) {
+        g_jobEvents->SetNotifyWindow(0, 0, 0);
+    }
+    g_jobEvents.Reset();
+    g_jobControl.Reset();
+    if (g_jobEngine) {
+        g_jobEngine->ScrapIt();
+    }
+    g_jobEngine.Reset();
+    g_timeline.Reset();
+    m_jobRunning = 0;
+    if (CWnd* button = GetDlgItem(kJoinButton)) {
+        button->SetWindowTextA("Tessaro");
+    }
+    m_elapsedSeconds = 0;
+}
+
+void CMainDlg::EndJob()
+{
+    StopJob();
+    m_status.SetWindowTextA(WithOutputPath("Done. Output File: %s", m_outputPath).c_str());
+}
+
+void CMainDlg::FailJob(HRESULT code)
+{
+    // A failed stream must not keep counting and then claim success.
+    StopJob();
+    m_status.SetWindowTextA(WithOutputPath("Join failed. Output File: %s", m_outputPath).c_str());
+    char errorText[160] = {};
+    AMGetErrorTextA(code, errorText, sizeof errorText);
+    MessageBoxA(GetSafeHwnd(), (std::string("Join failed: ") + errorText).c_str(), "Error", MB_OK);
 }

@@ -44,7 +44,6 @@ constexpr int kMinimumVideoSize = 16;
 constexpr char kWmaFilter[] = "Windows Media Audio file(*.wma)\0*.wma\0";
 constexpr char kWmaExtension[] = ".wma";
 
-constexpr const char* kPathTooLong = "The output file name is too long: at most 4095 characters are allowed.";
 
 void FillList(CComboBox& list, std::span<const char* const> items)
 {
@@ -131,15 +130,23 @@ bool FitsPathLimit(const std::string& path)
     return path.size() < MAX_PATH;
 }
 
+// A name that does not fit is refused, never cut: a cut name would write somewhere else.
+void ShowPathTooLong()
+{
+    const std::string text =
+        "The output file name is too long (the limit is " + std::to_string(MAX_PATH - 1) + " bytes).";
+    AfxMessageBox(text.c_str());
+}
+
 } // namespace
 
 constexpr MessageMapEntry COutputOptionsDlg::kMessageEntries[] = {
-    CommandEntry<&COutputOptionsDlg::OnBrowse>(kOptionsBrowseButton),
+    CommandEntry<&COutputOptionsDlg::OnBrowse>(IDC_OUTPUT_BROWSE),
 };
 
 constexpr MessageMap COutputOptionsDlg::kMessageMap{&CDialog::kMessageMap, COutputOptionsDlg::kMessageEntries};
 
-COutputOptionsDlg::COutputOptionsDlg(CWnd* parent) : CDialog(kOutputOptionsDialogId, parent) {}
+COutputOptionsDlg::COutputOptionsDlg(CWnd* parent) : CDialog(IDD_OUTPUT_OPTIONS, parent) {}
 
 const MessageMap* COutputOptionsDlg::GetMessageMap() const
 {
@@ -149,16 +156,16 @@ const MessageMap* COutputOptionsDlg::GetMessageMap() const
 void COutputOptionsDlg::DoDataExchange(CDataExchange* exchange)
 {
     CDialog::DoDataExchange(exchange);
-    DDX_Control(exchange, kOptionsPathEdit, m_pathEdit);
-    DDX_Control(exchange, kOptionsFrameRateEdit, m_frameRateEdit);
-    DDX_Control(exchange, kOptionsWidthEdit, m_widthEdit);
-    DDX_Control(exchange, kOptionsHeightEdit, m_heightEdit);
-    DDX_Control(exchange, kOptionsFrameRateList, m_frameRateList);
-    DDX_Control(exchange, kOptionsVideoCompressorList, m_videoCompressorList);
-    DDX_Control(exchange, kOptionsAudioCompressorList, m_audioCompressorList);
-    DDX_Control(exchange, kOptionsSampleRateList, m_sampleRateList);
-    DDX_Control(exchange, kOptionsChannelsList, m_channelsList);
-    DDX_Control(exchange, kOptionsBitsList, m_bitsList);
+    DDX_Control(exchange, IDC_OUTPUT_PATH, m_pathEdit);
+    DDX_Control(exchange, IDC_OUTPUT_FRAME_RATE, m_frameRateEdit);
+    DDX_Control(exchange, IDC_OUTPUT_WIDTH, m_widthEdit);
+    DDX_Control(exchange, IDC_OUTPUT_HEIGHT, m_heightEdit);
+    DDX_Control(exchange, IDC_OUTPUT_FRAME_RATE_LIST, m_frameRateList);
+    DDX_Control(exchange, IDC_OUTPUT_VIDEO_COMPRESSOR, m_videoCompressorList);
+    DDX_Control(exchange, IDC_OUTPUT_AUDIO_COMPRESSOR, m_audioCompressorList);
+    DDX_Control(exchange, IDC_OUTPUT_SAMPLE_RATE, m_sampleRateList);
+    DDX_Control(exchange, IDC_OUTPUT_CHANNELS, m_channelsList);
+    DDX_Control(exchange, IDC_OUTPUT_BITS, m_bitsList);
 }
 
 BOOL COutputOptionsDlg::OnInitDialog()
@@ -194,8 +201,8 @@ BOOL COutputOptionsDlg::OnInitDialog()
     m_channelsList.SetCurSel(m_waveFormat.channelsIndex);
     m_bitsList.SetCurSel(m_waveFormat.bitsIndex);
 
-    for (int id : {kOptionsSampleRateList, kOptionsChannelsList, kOptionsBitsList, kOptionsSampleRateLabel,
-                   kOptionsChannelsLabel, kOptionsBitsLabel, kOptionsWaveFormatGroup}) {
+    for (int id : {IDC_OUTPUT_SAMPLE_RATE, IDC_OUTPUT_CHANNELS, IDC_OUTPUT_BITS, IDC_OUTPUT_SAMPLE_RATE_LABEL,
+                   IDC_OUTPUT_CHANNELS_LABEL, IDC_OUTPUT_BITS_LABEL, IDC_OUTPUT_WAVE_FORMAT_GROUP}) {
         GetDlgItem(id)->ShowWindow(SW_HIDE);
     }
 
@@ -265,14 +272,14 @@ void COutputOptionsDlg::OnBrowse()
     request.Flags = OFN_HIDEREADONLY;
     if (GetSaveFileNameA(&request) != TRUE) {
         if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) {
-            AfxMessageBox(kPathTooLong);
+            ShowPathTooLong();
         }
         return;
     }
 
     const std::string chosen = WithWmaExtension(fileName);
     if (!FitsPathLimit(chosen)) {
-        AfxMessageBox(kPathTooLong);
+        ShowPathTooLong();
         return;
     }
     m_pathEdit.SetWindowText(chosen.c_str());
@@ -291,7 +298,7 @@ void COutputOptionsDlg::OnOK()
     std::string path;
     m_pathEdit.GetWindowText(path);
     if (!FitsPathLimit(path)) {
-        AfxMessageBox(kPathTooLong);
+        ShowPathTooLong();
         m_pathEdit.SetFocus();
         return;
     }

@@ -4,6 +4,7 @@
 
 #include "ui/MessageBox.h"
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,11 +83,11 @@ TEST_F(OutputOptionsTest, HiddenListsAreReadBackOnOk)
     dialog.m_waveFormat = {1, 0, 1};
 
     const INT_PTR result = Run(dialog, [](CDialog& shown) {
-        ListOf(shown, kOptionsSampleRateList).SetCurSel(3);
-        ListOf(shown, kOptionsChannelsList).SetCurSel(1);
-        ListOf(shown, kOptionsVideoCompressorList).SetCurSel(2);
-        ListOf(shown, kOptionsAudioCompressorList).SetCurSel(1);
-        ListOf(shown, kOptionsFrameRateList).SetCurSel(4);
+        ListOf(shown, IDC_OUTPUT_SAMPLE_RATE).SetCurSel(3);
+        ListOf(shown, IDC_OUTPUT_CHANNELS).SetCurSel(1);
+        ListOf(shown, IDC_OUTPUT_VIDEO_COMPRESSOR).SetCurSel(2);
+        ListOf(shown, IDC_OUTPUT_AUDIO_COMPRESSOR).SetCurSel(1);
+        ListOf(shown, IDC_OUTPUT_FRAME_RATE_LIST).SetCurSel(4);
         PressOk(shown);
     });
 
@@ -118,6 +119,11 @@ struct SizeCase {
     const char* stored;
 };
 
+void PrintTo(const SizeCase& size, std::ostream* out)
+{
+    *out << '"' << size.text << '"';
+}
+
 class VideoSizeTest : public OutputOptionsTest, public ::testing::WithParamInterface<SizeCase> {};
 
 TEST_P(VideoSizeTest, SizeTextIsReadFromItsLeadingNumber)
@@ -127,8 +133,8 @@ TEST_P(VideoSizeTest, SizeTextIsReadFromItsLeadingNumber)
     const SizeCase& size = GetParam();
 
     Run(dialog, [&](CDialog& shown) {
-        shown.SetDlgItemText(kOptionsWidthEdit, size.text);
-        shown.SetDlgItemText(kOptionsHeightEdit, size.text);
+        shown.SetDlgItemText(IDC_OUTPUT_WIDTH, size.text);
+        shown.SetDlgItemText(IDC_OUTPUT_HEIGHT, size.text);
         PressOk(shown);
     });
 
@@ -150,6 +156,11 @@ struct FrameRateCase {
     const char* stored;  // "OutputFrameRate" after OK
 };
 
+void PrintTo(const FrameRateCase& rate, std::ostream* out)
+{
+    *out << "index " << rate.index << ", rate " << rate.rate;
+}
+
 class FrameRateTest : public OutputOptionsTest, public ::testing::WithParamInterface<FrameRateCase> {};
 
 TEST_P(FrameRateTest, RateIsShownWithThreeDecimalsAndStoredWithSix)
@@ -160,7 +171,7 @@ TEST_P(FrameRateTest, RateIsShownWithThreeDecimalsAndStoredWithSix)
     dialog.m_frameRate = GetParam().rate;
 
     const INT_PTR result = Run(dialog, [](CDialog& shown) {
-        EXPECT_EQ(TextOf(shown, kOptionsFrameRateEdit), GetParam().shown);
+        EXPECT_EQ(TextOf(shown, IDC_OUTPUT_FRAME_RATE), GetParam().shown);
         PressOk(shown);
     });
 
@@ -181,6 +192,11 @@ struct SmallRateCase {
     int index;
     double rate;
 };
+
+void PrintTo(const SmallRateCase& rate, std::ostream* out)
+{
+    *out << "index " << rate.index << ", rate " << rate.rate;
+}
 
 class SmallFrameRateTest : public OutputOptionsTest, public ::testing::WithParamInterface<SmallRateCase> {};
 
@@ -223,7 +239,7 @@ TEST_F(OutputOptionsTest, FrameRateTextWithoutANumberCountsAsZero)
     for (const char* text : {"fast", "nan", "inf", ""}) {
         m_seam.ClearRecords();
         Run(dialog, [text](CDialog& shown) {
-            shown.SetDlgItemText(kOptionsFrameRateEdit, text);
+            shown.SetDlgItemText(IDC_OUTPUT_FRAME_RATE, text);
             PressOk(shown);
         });
         EXPECT_EQ(m_seam.MessageTexts(), std::vector<std::string>{kTooSmall}) << '"' << text << '"';
@@ -239,9 +255,9 @@ TEST_F(OutputOptionsTest, CancelChangesAndWritesNothing)
     m_seam.ChooseFiles({"/home/user/elsewhere/new.mp3"});
 
     const INT_PTR result = Run(dialog, [](CDialog& shown) {
-        shown.SetDlgItemText(kOptionsPathEdit, "/typed/path.wma");
-        ListOf(shown, kOptionsSampleRateList).SetCurSel(2);
-        ScriptedUiSeam::PressButton(shown, kOptionsBrowseButton);
+        shown.SetDlgItemText(IDC_OUTPUT_PATH, "/typed/path.wma");
+        ListOf(shown, IDC_OUTPUT_SAMPLE_RATE).SetCurSel(2);
+        ScriptedUiSeam::PressButton(shown, IDC_OUTPUT_BROWSE);
         ScriptedUiSeam::PressButton(shown, IDCANCEL);
     });
 
@@ -263,7 +279,7 @@ TEST_F(OutputOptionsTest, TypedPathIsKeptWholeUpToThePathLimitAndRefusedBeyond)
     dialog.m_outputPath = "/tmp/out.wma";
     bool openAfterOk = false;
     const INT_PTR refused = Run(dialog, [&](CDialog& shown) {
-        shown.SetDlgItemText(kOptionsPathEdit, tooLong.c_str());
+        shown.SetDlgItemText(IDC_OUTPUT_PATH, tooLong.c_str());
         PressOk(shown);
         openAfterOk = !shown.IsModalEnded();
         ScriptedUiSeam::PressButton(shown, IDCANCEL);
@@ -276,7 +292,7 @@ TEST_F(OutputOptionsTest, TypedPathIsKeptWholeUpToThePathLimitAndRefusedBeyond)
     EXPECT_EQ(dialog.m_outputPath, "/tmp/out.wma");
 
     const INT_PTR accepted = Run(dialog, [&](CDialog& shown) {
-        shown.SetDlgItemText(kOptionsPathEdit, longest.c_str());
+        shown.SetDlgItemText(IDC_OUTPUT_PATH, longest.c_str());
         PressOk(shown);
     });
     EXPECT_EQ(accepted, IDOK);
@@ -290,7 +306,7 @@ TEST_F(OutputOptionsTest, EmptyPathIsAcceptedAsTyped)
     dialog.m_outputPath = "/tmp/out.wma";
 
     const INT_PTR result = Run(dialog, [](CDialog& shown) {
-        shown.SetDlgItemText(kOptionsPathEdit, "");
+        shown.SetDlgItemText(IDC_OUTPUT_PATH, "");
         PressOk(shown);
     });
 

@@ -46,7 +46,7 @@ void OutputOptionsTest::TearDown()
 
 INT_PTR OutputOptionsTest::Run(COutputOptionsDlg& dialog, ScriptedUiSeam::DialogScript script)
 {
-    m_seam.OnModalDialog(kOutputOptionsDialogId, std::move(script));
+    m_seam.OnModalDialog(IDD_OUTPUT_OPTIONS, std::move(script));
     return dialog.DoModal();
 }
 

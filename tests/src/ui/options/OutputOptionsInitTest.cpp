@@ -6,17 +6,18 @@
 
 #include <QWidget>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kVisibleControls[] = {IDOK, IDCANCEL, kOptionsPathEdit, kOptionsPathLabel, kOptionsBrowseButton};
+constexpr int kVisibleControls[] = {IDOK, IDCANCEL, IDC_OUTPUT_PATH, IDC_OUTPUT_PATH_LABEL, IDC_OUTPUT_BROWSE};
 constexpr int kHiddenControls[] = {
-    kOptionsWaveFormatGroup, kOptionsSampleRateLabel, kOptionsChannelsLabel, kOptionsBitsLabel,
-    kOptionsSampleRateList,  kOptionsChannelsList,    kOptionsBitsList,      kOptionsFrameRateList,
-    kOptionsFrameRateEdit,   kOptionsWidthEdit,       kOptionsHeightEdit,    kOptionsVideoCompressorList,
-    kOptionsAudioCompressorList,
+    IDC_OUTPUT_WAVE_FORMAT_GROUP, IDC_OUTPUT_SAMPLE_RATE_LABEL, IDC_OUTPUT_CHANNELS_LABEL, IDC_OUTPUT_BITS_LABEL,
+    IDC_OUTPUT_SAMPLE_RATE,  IDC_OUTPUT_CHANNELS,    IDC_OUTPUT_BITS,      IDC_OUTPUT_FRAME_RATE_LIST,
+    IDC_OUTPUT_FRAME_RATE,   IDC_OUTPUT_WIDTH,       IDC_OUTPUT_HEIGHT,    IDC_OUTPUT_VIDEO_COMPRESSOR,
+    IDC_OUTPUT_AUDIO_COMPRESSOR,
 };
 
 std::vector<std::string> ItemsOf(CComboBox& list)
@@ -41,25 +42,25 @@ TEST_F(OutputOptionsTest, OpensWithTheHandedValuesAndOnlyTheFileRowVisible)
     dialog.m_waveFormat = {3, 1, 1};
 
     Run(dialog, [](CDialog& shown) {
-        EXPECT_EQ(TextOf(shown, kOptionsPathEdit), "/home/user/Music/party mix.wma");
-        EXPECT_EQ(TextOf(shown, kOptionsWidthEdit), "350");
-        EXPECT_EQ(TextOf(shown, kOptionsHeightEdit), "241");
-        EXPECT_EQ(TextOf(shown, kOptionsFrameRateEdit), "12.346");
+        EXPECT_EQ(TextOf(shown, IDC_OUTPUT_PATH), "/home/user/Music/party mix.wma");
+        EXPECT_EQ(TextOf(shown, IDC_OUTPUT_WIDTH), "350");
+        EXPECT_EQ(TextOf(shown, IDC_OUTPUT_HEIGHT), "241");
+        EXPECT_EQ(TextOf(shown, IDC_OUTPUT_FRAME_RATE), "12.346");
 
-        EXPECT_EQ(ItemsOf(ListOf(shown, kOptionsFrameRateList)),
+        EXPECT_EQ(ItemsOf(ListOf(shown, IDC_OUTPUT_FRAME_RATE_LIST)),
                   (std::vector<std::string>{"23.976", "24", "25", "29.97", "30", "Custom frame rate"}));
-        EXPECT_EQ(ListOf(shown, kOptionsFrameRateList).GetCurSel(), 5);
-        EXPECT_EQ(ItemsOf(ListOf(shown, kOptionsSampleRateList)),
+        EXPECT_EQ(ListOf(shown, IDC_OUTPUT_FRAME_RATE_LIST).GetCurSel(), 5);
+        EXPECT_EQ(ItemsOf(ListOf(shown, IDC_OUTPUT_SAMPLE_RATE)),
                   (std::vector<std::string>{"44100", "22050", "11025", "8000"}));
-        EXPECT_EQ(ListOf(shown, kOptionsSampleRateList).GetCurSel(), 3);
-        EXPECT_EQ(ItemsOf(ListOf(shown, kOptionsChannelsList)), (std::vector<std::string>{"Stereo", "Mono"}));
-        EXPECT_EQ(ListOf(shown, kOptionsChannelsList).GetCurSel(), 1);
-        EXPECT_EQ(ItemsOf(ListOf(shown, kOptionsBitsList)), (std::vector<std::string>{"16", "8"}));
-        EXPECT_EQ(ListOf(shown, kOptionsBitsList).GetCurSel(), 1);
+        EXPECT_EQ(ListOf(shown, IDC_OUTPUT_SAMPLE_RATE).GetCurSel(), 3);
+        EXPECT_EQ(ItemsOf(ListOf(shown, IDC_OUTPUT_CHANNELS)), (std::vector<std::string>{"Stereo", "Mono"}));
+        EXPECT_EQ(ListOf(shown, IDC_OUTPUT_CHANNELS).GetCurSel(), 1);
+        EXPECT_EQ(ItemsOf(ListOf(shown, IDC_OUTPUT_BITS)), (std::vector<std::string>{"16", "8"}));
+        EXPECT_EQ(ListOf(shown, IDC_OUTPUT_BITS).GetCurSel(), 1);
 
         // The platform's encoders stand in for the compressors, after the fixed first entry.
-        CComboBox& video = ListOf(shown, kOptionsVideoCompressorList);
-        CComboBox& audio = ListOf(shown, kOptionsAudioCompressorList);
+        CComboBox& video = ListOf(shown, IDC_OUTPUT_VIDEO_COMPRESSOR);
+        CComboBox& audio = ListOf(shown, IDC_OUTPUT_AUDIO_COMPRESSOR);
         EXPECT_EQ(video.GetItemText(0), "Full frames (uncompressed)");
         EXPECT_EQ(audio.GetItemText(0), "Uncompressed Audio");
         EXPECT_GT(video.GetCount(), 1);
@@ -74,7 +75,7 @@ TEST_F(OutputOptionsTest, OpensWithTheHandedValuesAndOnlyTheFileRowVisible)
             EXPECT_FALSE(shown.GetDlgItem(id)->IsWindowVisible()) << "control " << id;
         }
         EXPECT_EQ(shown.Widget()->focusWidget(), shown.GetDlgItem(IDOK)->Widget());
-        EXPECT_EQ(TextOf(shown, kOptionsPathLabel), "Output file:");
+        EXPECT_EQ(TextOf(shown, IDC_OUTPUT_PATH_LABEL), "Output file:");
         shown.EndDialog(IDCANCEL);
     });
 
@@ -92,6 +93,11 @@ struct EnumeratorFailure {
     bool audioListed;
 };
 
+void PrintTo(const EnumeratorFailure& failure, std::ostream* out)
+{
+    *out << failure.faultPoint << " skip " << failure.skip << " times " << failure.times;
+}
+
 class CompressorListFailureTest : public OutputOptionsTest,
                                   public ::testing::WithParamInterface<EnumeratorFailure> {};
 
@@ -105,10 +111,10 @@ TEST_P(CompressorListFailureTest, ShowsOneMessagePerFailedListAndKeepsItsFirstEn
     std::vector<std::string> video;
     std::vector<std::string> audio;
     const INT_PTR result = Run(dialog, [&](CDialog& shown) {
-        video = ItemsOf(ListOf(shown, kOptionsVideoCompressorList));
-        audio = ItemsOf(ListOf(shown, kOptionsAudioCompressorList));
-        EXPECT_EQ(ListOf(shown, kOptionsVideoCompressorList).GetCurSel(), 0);
-        EXPECT_EQ(ListOf(shown, kOptionsAudioCompressorList).GetCurSel(), 0);
+        video = ItemsOf(ListOf(shown, IDC_OUTPUT_VIDEO_COMPRESSOR));
+        audio = ItemsOf(ListOf(shown, IDC_OUTPUT_AUDIO_COMPRESSOR));
+        EXPECT_EQ(ListOf(shown, IDC_OUTPUT_VIDEO_COMPRESSOR).GetCurSel(), 0);
+        EXPECT_EQ(ListOf(shown, IDC_OUTPUT_AUDIO_COMPRESSOR).GetCurSel(), 0);
         ScriptedUiSeam::PressButton(shown, IDOK);
     });
 

@@ -1,0 +1,42 @@
+#include "WaveMuxClassFactory.h"
+
+#include "WaveMuxFilter.h"
+#include "media/MediaClasses.h"
+
+HRESULT WaveMuxClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** object)
+{
+    if (!object) {
+        return E_POINTER;
+    }
+    *object = nullptr;
+    if (outer) {
+        return CLASS_E_NOAGGREGATION;
+    }
+    WaveMuxFilter* filter = NewComObject<WaveMuxFilter>();
+    const HRESULT hr = filter->QueryInterface(iid, object);
+    filter->Release();
+    return hr;
+}
+
+HRESULT WaveMuxClassFactory::LockServer(BOOL)
+{
+    // The run-time keeps a loaded module for the life of the process.
+    return S_OK;
+}
+
+// The module's one entry point: the run-time finds it by name after loading the module.
+extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid,
+                                                                             void** object)
+{
+    if (!object) {
+        return E_POINTER;
+    }
+    *object = nullptr;
+    if (clsid != CLSID_WaveMux) {
+        return CLASS_E_CLASSNOTAVAILABLE;
+    }
+    WaveMuxClassFactory* factory = NewComObject<WaveMuxClassFactory>();
+    const HRESULT hr = factory->QueryInterface(iid, object);
+    factory->Release();
+    return hr;
+}

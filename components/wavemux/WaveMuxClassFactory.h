@@ -1,0 +1,10 @@
+// WaveMuxClassFactory: the module's class object; makes WaveMuxFilter objects. Any thread.
+#pragma once
+
+#include "com/ComObject.h"
+
+class WaveMuxClassFactory final : public ComObject<IClassFactory> {
+public:
+    HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override;
+    HRESULT LockServer(BOOL lock) override;
+};

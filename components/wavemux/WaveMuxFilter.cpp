@@ -1,0 +1,183 @@
+#include "WaveMuxFilter.h"
+
+#include "WaveHeader.h"
+#include "WaveMuxInputPin.h"
+#include "WaveMuxOutputPin.h"
+#include "media/MediaClasses.h"
+#include "media/encode/WmaFileEncoder.h"
+
+namespace {
+
+// Samples waiting for the encoder. The sender's buffers are held, not copied, so this bounds
+// memory at a few of upstream's buffers while still letting decoding run ahead.
+constexpr std::size_t kQueuedSamples = 16;
+
+} // namespace
+
+WaveMuxFilter::WaveMuxFilter() : BaseFilter(CLSID_WaveMux), m_queue(kQueuedSamples)
+{
+    m_input = AddPin<WaveMuxInputPin>(L"Input", *this);
+    m_output = AddPin<WaveMuxOutputPin>(L"Output");
+}
+
+WaveMuxFilter::~WaveMuxFilter()
+{
+    Stop();
+}
+
+bool WaveMuxFilter::QueryExtraInterface(REFIID iid, void** object)
+{
+    if (iid == IConfigInterleaving::Iid) {
+        *object = static_cast<IConfigInterleaving*>(this);
+        return true;
+    }
+    return false;
+}
+
+HRESULT WaveMuxFilter::put_Mode(InterleavingMode mode)
+{
+    if (mode < INTERLEAVE_NONE || mode > INTERLEAVE_NONE_BUFFERED) {
+        return E_INVALIDARG;
+    }
+    m_interleaving = mode;
+    return S_OK;
+}
+
+HRESULT WaveMuxFilter::get_Mode(InterleavingMode* mode)
+{
+    if (!mode) {
+        return E_POINTER;
+    }
+    *mode = m_interleaving.load();
+    return S_OK;
+}
+
+HRESULT WaveMuxFilter::OnStart()
+{
+    const WAVEFORMATEX* wave = m_input->ConnectedType().Wave();
+    if (!m_input->IsConnected() || !wave) {
+        return VFW_E_NOT_CONNECTED;
+    }
+    WaveHandOff handOff;
+    if (HRESULT hr = WaveHandOff::Read(&handOff); FAILED(hr)) {
+        return hr;
+    }
+    HRESULT hr = S_OK;
+    m_encoder = WmaFileEncoder::Create(handOff.outputPath, wave->nSamplesPerSec, wave->nChannels, wave->wBitsPerSample, &hr);
+    if (!m_encoder) {
+        return hr;
+    }
+    m_format = *wave;
+    m_waveOutput = handOff.waveOutput;
+    m_bytesReceived = 0;
+    m_downstreamOpen = true;
+    m_streamError = S_OK;
+    m_queue.Reset();
+    m_thread = std::thread([this] { EncodeLoop(); });
+    return S_OK;
+}
+
+void WaveMuxFilter::OnStopRequested()
+{
+    m_queue.Abort();
+}
+
+void WaveMuxFilter::OnStop()
+{
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+    // Finalizes whatever was coded, so a stopped job leaves a shorter, valid file.
+    m_encoder.reset();
+}
+
+FlowResult WaveMuxFilter::QueueSample(IMediaSample* sample)
+{
+    if (HRESULT error = m_streamError.load(); FAILED(error)) {
+        return FlowResult::Error(error);
+    }
+    if (sample->GetActualDataLength() <= 0) {
+        return FlowResult::Ok();
+    }
+    if (!m_queue.Push(ComPtr<IMediaSample>(sample))) {
+        const HRESULT error = m_streamError.load();
+        return FAILED(error) ? FlowResult::Error(error) : FlowResult::Flushing();
+    }
+    return FlowResult::Ok();
+}
+
+FlowResult WaveMuxFilter::QueueEndOfStream()
+{
+    if (HRESULT error = m_streamError.load(); FAILED(error)) {
+        return FlowResult::Error(error);
+    }
+    m_queue.Close();
+    return FlowResult::Ok();
+}
+
+void WaveMuxFilter::EncodeLoop()
+{
+    if (m_waveOutput == WaveOutput::FullPcm) {
+        // The sizes are not known yet; the header is written again over this one at the end.
+        const auto header = WaveHeader::Build(m_format, 0);
+        PassDownstream(header.data(), header.size(), 0);
+    }
+    while (auto sample = m_queue.Pop()) {
+        BYTE* data = nullptr;
+        const long length = (*sample)->GetActualDataLength();
+        if (FAILED((*sample)->GetPointer(&data)) || length <= 0) {
+            continue;
+        }
+        const auto bytes = static_cast<std::size_t>(length);
+        if (HRESULT hr = m_encoder->Write(data, bytes); FAILED(hr)) {
+            FailStreaming(hr);
+            return;
+        }
+        if (m_waveOutput == WaveOutput::FullPcm) {
+            PassDownstream(data, bytes, WaveHeader::kSize + m_bytesReceived);
+        }
+        m_bytesReceived += bytes;
+    }
+    if (!m_queue.IsAborted()) {
+        CompleteStream();
+    }
+}
+
+void WaveMuxFilter::CompleteStream()
+{
+    if (HRESULT hr = m_encoder->Finish(); FAILED(hr)) {
+        FailStreaming(hr);
+        return;
+    }
+    if (m_waveOutput == WaveOutput::FullPcm && (m_bytesReceived & 1) != 0) {
+        // A RIFF chunk of odd size is followed by one pad byte.
+        const BYTE pad = 0;
+        PassDownstream(&pad, 1, WaveHeader::kSize + m_bytesReceived);
+    }
+    const auto header = WaveHeader::Build(m_format, m_bytesReceived);
+    PassDownstream(header.data(), header.size(), 0);
+    if (!m_output->IsConnected()) {
+        // With nothing downstream this filter is the renderer and reports the end itself.
+        NotifyComplete();
+    } else if (m_downstreamOpen) {
+        m_output->DeliverEndOfStream();
+    }
+}
+
+void WaveMuxFilter::PassDownstream(const BYTE* data, std::size_t bytes, std::uint64_t position)
+{
+    if (!m_downstreamOpen || !m_output->IsConnected()) {
+        return;
+    }
+    // A writer that stops or fails has said so itself; the .wma goes on regardless.
+    m_downstreamOpen = m_output->DeliverBytes(data, bytes, position).IsOk();
+}
+
+void WaveMuxFilter::FailStreaming(HRESULT error)
+{
+    m_streamError = error;
+    m_queue.Abort();
+    // What was coded before the failure stays a readable file.
+    m_encoder->Finish();
+    NotifyError(error);
+}

@@ -1,0 +1,78 @@
+// WaveMuxFilter: the "Wave Mux" component. Takes PCM on its input pin, encodes it into the
+// .wma file named by the registry hand-off (see WaveHandOff), and passes a WAV stream to its
+// output pin for a file writer: the header only, or the header and the whole PCM.
+//
+// Threads: Receive (upstream streaming thread) only queues the sample, by reference, into a
+// bounded queue; the filter's own encoding thread codes it, so decoding upstream overlaps
+// encoding here. At end of stream the thread finishes the .wma first and only then passes the
+// final WAV header and end of stream on, so when the writer reports completion the .wma is
+// complete. Starting (Pause or Run from Stopped) reads the hand-off and creates the .wma, and
+// fails when either cannot be done. Stop aborts the queue (a Receive blocked on it returns),
+// joins the thread and finalizes the .wma, which is then shorter but valid. An encoding
+// failure is reported once as EC_ERRORABORT and ends the intake.
+// State changes come from the thread controlling the graph; the graph owns the filter.
+#pragma once
+
+#include "media/CaptureInterfaces.h"
+#include "media/base/BaseFilter.h"
+#include "media/base/BoundedQueue.h"
+
+#include "com/ComPtr.h"
+
+#include "WaveHandOff.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+class WaveMuxInputPin;
+class WaveMuxOutputPin;
+class WmaFileEncoder;
+
+class WaveMuxFilter final : public BaseFilter, public IConfigInterleaving {
+public:
+    WaveMuxFilter();
+
+    // IUnknown, shared by both bases
+    HRESULT QueryInterface(REFIID iid, void** object) override { return BaseFilter::QueryInterface(iid, object); }
+    ULONG AddRef() override { return BaseFilter::AddRef(); }
+    ULONG Release() override { return BaseFilter::Release(); }
+
+    // IConfigInterleaving: kept for callers that ask; one stream has nothing to interleave.
+    HRESULT put_Mode(InterleavingMode mode) override;
+    HRESULT get_Mode(InterleavingMode* mode) override;
+
+    // From the input pin, on the upstream streaming thread.
+    FlowResult QueueSample(IMediaSample* sample);
+    FlowResult QueueEndOfStream();
+
+protected:
+    ~WaveMuxFilter() override;
+
+    bool QueryExtraInterface(REFIID iid, void** object) override;
+    HRESULT OnStart() override;
+    void OnStopRequested() override;
+    void OnStop() override;
+
+private:
+    void EncodeLoop();
+    // Finishes the .wma, then hands the final header and end of stream downstream.
+    void CompleteStream();
+    void PassDownstream(const BYTE* data, std::size_t bytes, std::uint64_t position);
+    void FailStreaming(HRESULT error);
+
+    WaveMuxInputPin* m_input = nullptr;
+    WaveMuxOutputPin* m_output = nullptr;
+    std::atomic<InterleavingMode> m_interleaving{INTERLEAVE_NONE};
+
+    // Set up by OnStart, used by the encoding thread, torn down by OnStop after the join.
+    BoundedQueue<ComPtr<IMediaSample>> m_queue;
+    std::unique_ptr<WmaFileEncoder> m_encoder;
+    WAVEFORMATEX m_format{};
+    WaveOutput m_waveOutput = WaveOutput::HeaderOnly;
+    std::uint64_t m_bytesReceived = 0;
+    bool m_downstreamOpen = true;
+    std::atomic<HRESULT> m_streamError{S_OK};
+    std::thread m_thread;
+};

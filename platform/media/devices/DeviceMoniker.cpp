@@ -1,0 +1,14 @@
+#include "media/devices/DeviceMoniker.h"
+
+#include "com/ComPtr.h"
+#include "media/devices/DevicePropertyBag.h"
+
+HRESULT DeviceMoniker::BindToStorage(IUnknown*, IMoniker*, REFIID iid, void** object)
+{
+    if (!object) {
+        return E_POINTER;
+    }
+    *object = nullptr;
+    auto bag = ComPtr<DevicePropertyBag>::Attach(NewComObject<DevicePropertyBag>(m_friendlyName));
+    return bag->QueryInterface(iid, object);
+}

@@ -1,0 +1,18 @@
+// DevicePropertyBag: the properties of one enumerated device; only "FriendlyName" (VT_BSTR).
+// Immutable after construction; any thread.
+#pragma once
+
+#include "com/ComObject.h"
+#include "media/DeviceInterfaces.h"
+
+#include <string>
+
+class DevicePropertyBag final : public ComObject<IPropertyBag> {
+public:
+    explicit DevicePropertyBag(std::wstring friendlyName) : m_friendlyName(std::move(friendlyName)) {}
+
+    HRESULT Read(LPCWSTR name, VARIANT* value, IUnknown* errorLog) override;
+
+private:
+    const std::wstring m_friendlyName;
+};

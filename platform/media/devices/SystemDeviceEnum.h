@@ -1,0 +1,13 @@
+// SystemDeviceEnum: lists the "compressors" of a category: the FFmpeg encoders of that kind
+// (audio or video), each a moniker whose property bag holds the encoder's long name as
+// "FriendlyName". An unknown or empty category gives S_FALSE and no enumerator.
+// Any thread; each call takes a fresh snapshot.
+#pragma once
+
+#include "com/ComObject.h"
+#include "media/DeviceInterfaces.h"
+
+class SystemDeviceEnum final : public ComObject<ICreateDevEnum> {
+public:
+    HRESULT CreateClassEnumerator(REFCLSID category, IEnumMoniker** enumerator, DWORD flags) override;
+};

@@ -1,0 +1,71 @@
+// WmaFileEncoder: writes interleaved PCM into a Windows Media Audio file (wmav2 in ASF).
+// The PCM is converted to the encoder's planar float at its own rate and coded frame by frame.
+// One frame of silence goes ahead of the first sample because decoders drop a stream's first
+// frame; so the decoded file starts exactly at the first sample written. Finish codes the last
+// short frame and writes the trailer that players need for the duration; the destructor does
+// the same for an encoder that was abandoned, so a stopped job still leaves a valid file.
+// Owned by one caller and used from one thread at a time.
+#pragma once
+
+#include "system/WinTypes.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+class WmaFileEncoder {
+public:
+    // Whether the encoder takes this PCM format: 8-bit unsigned or 16-bit signed samples,
+    // one or two channels, 8 000 to 48 000 samples per second.
+    static bool Supports(DWORD samplesPerSecond, WORD channels, WORD bitsPerSample);
+    // The bit rate a supported format is coded at.
+    static DWORD BitRateFor(DWORD samplesPerSecond, WORD channels);
+
+    // Creates (or replaces) the file at `path` and writes its header. On failure returns
+    // nullptr with *error set: HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND) for a missing folder,
+    // ERROR_ACCESS_DENIED for a folder or a file that may not be written, ERROR_DISK_FULL,
+    // ERROR_FILENAME_EXCED_RANGE for a path that is too long, VFW_E_TYPE_NOT_ACCEPTED for a
+    // PCM format the encoder does not take.
+    static std::unique_ptr<WmaFileEncoder> Create(const std::string& path, DWORD samplesPerSecond, WORD channels,
+                                                  WORD bitsPerSample, HRESULT* error);
+    ~WmaFileEncoder();
+    WmaFileEncoder(const WmaFileEncoder&) = delete;
+    WmaFileEncoder& operator=(const WmaFileEncoder&) = delete;
+
+    // Codes `bytes` of interleaved PCM; a sample frame split between two calls is joined.
+    // After a failure (disk full) every later call returns the same code and writes nothing.
+    // Fault point "WmaFileEncoder::Write".
+    HRESULT Write(const BYTE* pcm, std::size_t bytes);
+    // Codes what is left and writes the trailer; the file is complete afterwards. Later calls
+    // return the first call's result.
+    HRESULT Finish();
+
+    // PCM sample frames taken so far (not counting the leading silence).
+    std::uint64_t FramesWritten() const { return m_framesWritten; }
+    DWORD BitRate() const { return m_bitRate; }
+
+private:
+    struct Engine;
+
+    WmaFileEncoder();
+    HRESULT Open(const std::string& path, DWORD samplesPerSecond, WORD channels, WORD bitsPerSample);
+    // Converts whole sample frames into the pending coder frame, sending every full one.
+    HRESULT Convert(const BYTE* pcm, std::size_t frames);
+    // Codes the pending frame, short or full.
+    HRESULT SendPending();
+    // Makes the coder give up what it still holds.
+    HRESULT Flush();
+    HRESULT WritePackets();
+    HRESULT Fail(HRESULT error);
+
+    std::unique_ptr<Engine> m_engine;
+    WORD m_blockAlign = 0;
+    DWORD m_bitRate = 0;
+    // Bytes of a sample frame that a Write left incomplete.
+    BYTE m_carry[4] = {};
+    std::size_t m_carryBytes = 0;
+    std::uint64_t m_framesWritten = 0;
+    HRESULT m_error = S_OK;
+    bool m_finished = false;
+    HRESULT m_finishResult = S_OK;
+};

@@ -1,0 +1,243 @@
+#include "media/filters/FileWriter.h"
+
+#include "com/ComRuntime.h"
+#include "media/MediaClasses.h"
+#include "media/base/BaseInputPin.h"
+#include "system/FaultPoints.h"
+#include "system/FileApi.h"
+#include "system/PosixError.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cwchar>
+
+namespace {
+
+HRESULT LastSystemError()
+{
+    return HRESULT_FROM_WIN32(Win32ErrorFromErrno(errno));
+}
+
+class WriterInputPin final : public BaseInputPin {
+public:
+    WriterInputPin(BaseFilter& filter, std::wstring name, FileWriter& writer)
+        : BaseInputPin(filter, std::move(name)), m_writer(writer)
+    {
+    }
+
+protected:
+    HRESULT CheckMediaType(const AM_MEDIA_TYPE&) override { return S_OK; }
+    FlowResult OnReceive(IMediaSample* sample) override { return m_writer.Write(sample); }
+    FlowResult OnEndOfStream() override { return m_writer.Finish(); }
+
+private:
+    FileWriter& m_writer;
+};
+
+const struct Registrar {
+    Registrar()
+    {
+        RegisterBuiltInClass(CLSID_FileWriter, "FileWriter", [](REFIID iid, void** object) {
+            ComPtr<FileWriter> writer = ComPtr<FileWriter>::Attach(NewComObject<FileWriter>());
+            return writer->QueryInterface(iid, object);
+        });
+    }
+} g_registrar;
+
+} // namespace
+
+FileWriter::FileWriter() : BaseFilter(CLSID_FileWriter)
+{
+    AddPin<WriterInputPin>(L"in", *this);
+}
+
+FileWriter::~FileWriter()
+{
+    Stop();
+    CloseFile();
+}
+
+bool FileWriter::QueryExtraInterface(REFIID iid, void** object)
+{
+    if (iid == IFileSinkFilter::Iid || iid == IFileSinkFilter2::Iid) {
+        *object = static_cast<IFileSinkFilter2*>(this);
+        return true;
+    }
+    return false;
+}
+
+HRESULT FileWriter::SetFileName(LPCWSTR file, const AM_MEDIA_TYPE*)
+{
+    if (const HRESULT fault = FaultPoints::Hit("IFileSinkFilter::SetFileName"); FAILED(fault)) {
+        return fault;
+    }
+    if (!file) {
+        return E_POINTER;
+    }
+    const int size = WideCharToMultiByte(CP_UTF8, 0, file, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1) {
+        return E_INVALIDARG;
+    }
+    if (static_cast<std::size_t>(size) > MAX_PATH) {
+        return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
+    }
+    std::string path(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, file, -1, path.data(), size, nullptr, nullptr);
+    path.resize(static_cast<std::size_t>(size) - 1);
+
+    std::lock_guard lock(FilterLock());
+    if (!IsStopped()) {
+        return VFW_E_NOT_STOPPED;
+    }
+    m_wideName = file;
+    m_path = std::move(path);
+    return S_OK;
+}
+
+HRESULT FileWriter::GetCurFile(LPWSTR* file, AM_MEDIA_TYPE* type)
+{
+    if (!file) {
+        return E_POINTER;
+    }
+    std::lock_guard lock(FilterLock());
+    *file = nullptr;
+    if (type) {
+        *type = AM_MEDIA_TYPE{};
+    }
+    if (m_wideName.empty()) {
+        return E_FAIL;
+    }
+    const std::size_t bytes = (m_wideName.size() + 1) * sizeof(wchar_t);
+    *file = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
+    if (!*file) {
+        return E_OUTOFMEMORY;
+    }
+    std::wmemcpy(*file, m_wideName.c_str(), m_wideName.size() + 1);
+    return S_OK;
+}
+
+HRESULT FileWriter::SetMode(DWORD flags)
+{
+    if (const HRESULT fault = FaultPoints::Hit("IFileSinkFilter2::SetMode"); FAILED(fault)) {
+        return fault;
+    }
+    if ((flags & ~AM_FILE_OVERWRITE) != 0) {
+        return E_INVALIDARG;
+    }
+    std::lock_guard lock(FilterLock());
+    m_mode = flags;
+    return S_OK;
+}
+
+HRESULT FileWriter::GetMode(DWORD* flags)
+{
+    if (!flags) {
+        return E_POINTER;
+    }
+    std::lock_guard lock(FilterLock());
+    *flags = m_mode;
+    return S_OK;
+}
+
+HRESULT FileWriter::OnStart()
+{
+    if (m_path.empty()) {
+        return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+    }
+    CloseFile();
+    // Always truncated, with or without AM_FILE_OVERWRITE: a shorter stream over an older,
+    // longer file would otherwise leave the old tail behind as garbage.
+    m_file = open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (m_file < 0) {
+        return LastSystemError();
+    }
+    m_error = S_OK;
+    m_appendPosition = 0;
+    return S_OK;
+}
+
+void FileWriter::OnStop()
+{
+    if (const HRESULT hr = CloseFile(); FAILED(hr) && SUCCEEDED(m_error)) {
+        Fail(hr);
+    }
+}
+
+HRESULT FileWriter::CloseFile()
+{
+    if (m_file < 0) {
+        return S_OK;
+    }
+    const int result = close(m_file);
+    m_file = -1;
+    return result == 0 ? S_OK : LastSystemError();
+}
+
+HRESULT FileWriter::WriteAt(std::int64_t position, const BYTE* data, long length)
+{
+    while (length > 0) {
+        const ssize_t written = pwrite(m_file, data, static_cast<std::size_t>(length), static_cast<off_t>(position));
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return LastSystemError();
+        }
+        if (written == 0) {
+            return HRESULT_FROM_WIN32(ERROR_DISK_FULL);
+        }
+        data += written;
+        length -= static_cast<long>(written);
+        position += written;
+    }
+    return S_OK;
+}
+
+FlowResult FileWriter::Write(IMediaSample* sample)
+{
+    if (FAILED(m_error)) {
+        return FlowResult::Error(m_error);
+    }
+    BYTE* data = nullptr;
+    const long length = sample->GetActualDataLength();
+    if (FAILED(sample->GetPointer(&data)) || length < 0) {
+        return FlowResult::Error(E_POINTER);
+    }
+    std::int64_t position = m_appendPosition;
+    REFERENCE_TIME start = 0;
+    REFERENCE_TIME stop = 0;
+    if (PinAt(0)->ConnectedType().Get().majortype == MEDIATYPE_Stream && SUCCEEDED(sample->GetTime(&start, &stop))) {
+        if (start < 0) {
+            return Fail(E_INVALIDARG);
+        }
+        position = start;
+    }
+    if (const HRESULT hr = WriteAt(position, data, length); FAILED(hr)) {
+        return Fail(hr);
+    }
+    m_appendPosition = std::max(m_appendPosition, position + length);
+    return FlowResult::Ok();
+}
+
+FlowResult FileWriter::Fail(HRESULT error)
+{
+    m_error = error;
+    NotifyError(error);
+    return FlowResult::Error(error);
+}
+
+FlowResult FileWriter::Finish()
+{
+    // After a failure the file is incomplete: no EC_COMPLETE for it.
+    if (FAILED(m_error)) {
+        return FlowResult::Ok();
+    }
+    if (const HRESULT hr = CloseFile(); FAILED(hr)) {
+        return Fail(hr);
+    }
+    NotifyComplete();
+    return FlowResult::Ok();
+}

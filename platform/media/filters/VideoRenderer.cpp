@@ -1,0 +1,31 @@
+#include "media/filters/VideoRenderer.h"
+
+#include "media/base/BaseInputPin.h"
+
+namespace {
+
+constexpr CLSID kVideoRendererClassId = PlatformGuid(0x722);
+
+class DiscardingInputPin final : public BaseInputPin {
+public:
+    using BaseInputPin::BaseInputPin;
+
+protected:
+    HRESULT CheckMediaType(const AM_MEDIA_TYPE& type) override
+    {
+        return type.majortype == MEDIATYPE_Video ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+    }
+    FlowResult OnReceive(IMediaSample*) override { return FlowResult::Ok(); }
+    FlowResult OnEndOfStream() override
+    {
+        Filter().NotifyComplete();
+        return FlowResult::Ok();
+    }
+};
+
+} // namespace
+
+VideoRenderer::VideoRenderer() : BaseFilter(kVideoRendererClassId)
+{
+    AddPin<DiscardingInputPin>(L"Input");
+}

@@ -1,0 +1,536 @@
+#include "media/graph/FilterGraph.h"
+
+#include "com/ComRuntime.h"
+#include "media/MediaClasses.h"
+#include "media/MediaErrors.h"
+#include "media/filters/AudioRenderer.h"
+#include "media/filters/FileSourceFilter.h"
+#include "media/filters/VideoRenderer.h"
+#include "media/graph/GraphWalker.h"
+#include "system/FaultPoints.h"
+#include "system/FileApi.h"
+
+#include <algorithm>
+#include <cwchar>
+
+namespace {
+
+// Filter names are kept to the length FILTER_INFO can report.
+constexpr std::size_t kMaxNameLength = 127;
+
+std::string NarrowPath(LPCWSTR wide)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) {
+        return {};
+    }
+    std::string text(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), size, nullptr, nullptr);
+    text.resize(static_cast<std::size_t>(size) - 1);
+    return text;
+}
+
+const struct Registrar {
+    Registrar()
+    {
+        RegisterBuiltInClass(CLSID_FilterGraph, "FilterGraph", [](REFIID iid, void** object) {
+            ComPtr<FilterGraph> graph = ComPtr<FilterGraph>::Attach(NewComObject<FilterGraph>());
+            return graph->QueryInterface(iid, object);
+        });
+    }
+} g_registrar;
+
+} // namespace
+
+FilterGraph::~FilterGraph()
+{
+    StopFilters();
+    for (auto& member : m_filters) {
+        DisconnectPins(member.filter.Get());
+    }
+    for (auto& member : m_filters) {
+        member.filter->JoinFilterGraph(nullptr, nullptr);
+    }
+}
+
+std::vector<FilterGraph::Member>::iterator FilterGraph::Find(IBaseFilter* filter)
+{
+    return std::find_if(m_filters.begin(), m_filters.end(),
+                        [filter](const Member& member) { return member.filter.Get() == filter; });
+}
+
+std::wstring FilterGraph::UniqueName(LPCWSTR wanted) const
+{
+    std::wstring base = wanted && *wanted ? std::wstring(wanted) : std::wstring(L"Filter");
+    base.resize(std::min(base.size(), kMaxNameLength - 5));
+    const auto taken = [this](const std::wstring& name) {
+        return std::any_of(m_filters.begin(), m_filters.end(), [&](const Member& member) { return member.name == name; });
+    };
+    std::wstring name = base;
+    for (int serial = 1; taken(name) && serial < 10000; ++serial) {
+        wchar_t suffix[8];
+        std::swprintf(suffix, std::size(suffix), L" %04d", serial);
+        name = base + suffix;
+    }
+    return name;
+}
+
+HRESULT FilterGraph::AddFilter(IBaseFilter* filter, LPCWSTR name)
+{
+    if (const HRESULT fault = FaultPoints::Hit("IFilterGraph::AddFilter"); FAILED(fault)) {
+        return fault;
+    }
+    if (!filter) {
+        return E_POINTER;
+    }
+    std::lock_guard lock(m_buildMutex);
+    if (Find(filter) != m_filters.end()) {
+        return E_INVALIDARG;
+    }
+    Member member{ComPtr<IBaseFilter>(filter), UniqueName(name)};
+    const HRESULT hr = filter->JoinFilterGraph(this, member.name.c_str());
+    if (FAILED(hr)) {
+        return hr;
+    }
+    m_filters.push_back(std::move(member));
+    return S_OK;
+}
+
+void FilterGraph::DisconnectPins(IBaseFilter* filter)
+{
+    for (auto& pin : GraphWalker::Pins(filter)) {
+        if (auto peer = GraphWalker::PeerOf(pin.Get())) {
+            peer->Disconnect();
+            pin->Disconnect();
+        }
+    }
+}
+
+HRESULT FilterGraph::RemoveFilter(IBaseFilter* filter)
+{
+    if (const HRESULT fault = FaultPoints::Hit("IFilterGraph::RemoveFilter"); FAILED(fault)) {
+        return fault;
+    }
+    std::lock_guard lock(m_buildMutex);
+    auto found = Find(filter);
+    if (found == m_filters.end()) {
+        return VFW_E_NOT_FOUND;
+    }
+    if (m_state != State_Stopped) {
+        return VFW_E_NOT_STOPPED;
+    }
+    Member member = std::move(*found);
+    m_filters.erase(found);
+    DisconnectPins(member.filter.Get());
+    member.filter->JoinFilterGraph(nullptr, nullptr);
+    return S_OK;
+}
+
+HRESULT FilterGraph::FindFilterByName(LPCWSTR name, IBaseFilter** filter)
+{
+    if (!name || !filter) {
+        return E_POINTER;
+    }
+    *filter = nullptr;
+    std::lock_guard lock(m_buildMutex);
+    for (auto& member : m_filters) {
+        if (member.name == name) {
+            *filter = member.filter.Get();
+            (*filter)->AddRef();
+            return S_OK;
+        }
+    }
+    return VFW_E_NOT_FOUND;
+}
+
+HRESULT FilterGraph::ConnectDirect(IPin* output, IPin* input, const AM_MEDIA_TYPE* type)
+{
+    if (const HRESULT fault = FaultPoints::Hit("IFilterGraph::ConnectDirect"); FAILED(fault)) {
+        return fault;
+    }
+    if (!output || !input) {
+        return E_POINTER;
+    }
+    std::lock_guard lock(m_buildMutex);
+    if (m_state != State_Stopped) {
+        return VFW_E_NOT_STOPPED;
+    }
+    PIN_DIRECTION direction = PINDIR_INPUT;
+    if (FAILED(output->QueryDirection(&direction)) || direction != PINDIR_OUTPUT) {
+        return VFW_E_INVALID_DIRECTION;
+    }
+    return output->Connect(input, type);
+}
+
+HRESULT FilterGraph::Connect(IPin* output, IPin* input)
+{
+    if (const HRESULT fault = FaultPoints::Hit("IGraphBuilder::Connect"); FAILED(fault)) {
+        return fault;
+    }
+    if (!output || !input) {
+        return E_POINTER;
+    }
+    std::lock_guard lock(m_buildMutex);
+    if (m_state != State_Stopped) {
+        return VFW_E_NOT_STOPPED;
+    }
+    PIN_DIRECTION direction = PINDIR_INPUT;
+    if (FAILED(output->QueryDirection(&direction)) || direction != PINDIR_OUTPUT) {
+        return VFW_E_INVALID_DIRECTION;
+    }
+    const HRESULT hr = output->Connect(input, nullptr);
+    if (hr == VFW_E_NO_ACCEPTABLE_TYPES || hr == VFW_E_TYPE_NOT_ACCEPTED) {
+        return VFW_E_CANNOT_CONNECT;
+    }
+    return hr;
+}
+
+HRESULT FilterGraph::Disconnect(IPin* pin)
+{
+    if (const HRESULT fault = FaultPoints::Hit("IFilterGraph::Disconnect"); FAILED(fault)) {
+        return fault;
+    }
+    if (!pin) {
+        return E_POINTER;
+    }
+    std::lock_guard lock(m_buildMutex);
+    return pin->Disconnect();
+}
+
+HRESULT FilterGraph::RenderFile(LPCWSTR file, LPCWSTR)
+{
+    if (const HRESULT fault = FaultPoints::Hit("IGraphBuilder::RenderFile"); FAILED(fault)) {
+        return fault;
+    }
+    if (!file) {
+        return E_POINTER;
+    }
+    std::lock_guard lock(m_buildMutex);
+    if (m_state != State_Stopped) {
+        return VFW_E_NOT_STOPPED;
+    }
+    return RenderFileUnlocked(NarrowPath(file));
+}
+
+HRESULT FilterGraph::RenderFileUnlocked(const std::string& path)
+{
+    HRESULT hr = S_OK;
+    ComPtr<FileSourceFilter> source = FileSourceFilter::Create(path, &hr);
+    if (!source) {
+        return hr;
+    }
+    const std::size_t slash = path.find_last_of('/');
+    std::wstring name;
+    for (char c : path.substr(slash == std::string::npos ? 0 : slash + 1)) {
+        name.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+    }
+    std::vector<ComPtr<IBaseFilter>> added;
+    const auto undo = [&] {
+        for (auto& filter : added) {
+            RemoveFilter(filter.Get());
+        }
+    };
+
+    hr = AddFilter(source.Get(), name.c_str());
+    if (FAILED(hr)) {
+        return hr;
+    }
+    added.emplace_back(source.Get());
+    int rendered = 0;
+    // A stream whose renderer cannot be connected is left out, its renderer removed again.
+    const auto render = [&](BasePin* output, BaseFilter* renderer, LPCWSTR rendererName) {
+        if (FAILED(AddFilter(renderer, rendererName))) {
+            return;
+        }
+        if (FAILED(output->Connect(renderer->PinAt(0), nullptr))) {
+            RemoveFilter(renderer);
+            return;
+        }
+        added.emplace_back(renderer);
+        ++rendered;
+    };
+    if (BasePin* audio = source->AudioPin()) {
+        render(audio, ComPtr<AudioRenderer>::Attach(NewComObject<AudioRenderer>()).Get(), L"Audio Renderer");
+    }
+    if (BasePin* video = source->VideoPin()) {
+        render(video, ComPtr<VideoRenderer>::Attach(NewComObject<VideoRenderer>()).Get(), L"Video Renderer");
+    }
+    if (rendered == 0) {
+        undo();
+        return VFW_E_CANNOT_RENDER;
+    }
+    return S_OK;
+}
+
+std::vector<IBaseFilter*> FilterGraph::DownstreamFirst() const
+{
+    std::vector<IBaseFilter*> ordered;
+    std::vector<IBaseFilter*> left;
+    for (auto& member : m_filters) {
+        left.push_back(member.filter.Get());
+    }
+    const auto placed = [&ordered](IBaseFilter* filter) {
+        return std::find(ordered.begin(), ordered.end(), filter) != ordered.end();
+    };
+    const auto inGraph = [&left, &ordered](IBaseFilter* filter) {
+        return std::find(left.begin(), left.end(), filter) != left.end() ||
+               std::find(ordered.begin(), ordered.end(), filter) != ordered.end();
+    };
+    while (!left.empty()) {
+        bool progress = false;
+        for (auto it = left.begin(); it != left.end();) {
+            bool ready = true;
+            for (auto& next : GraphWalker::Neighbours(*it, PINDIR_OUTPUT)) {
+                if (next.Get() != *it && inGraph(next.Get()) && !placed(next.Get())) {
+                    ready = false;
+                    break;
+                }
+            }
+            if (ready) {
+                ordered.push_back(*it);
+                it = left.erase(it);
+                progress = true;
+            } else {
+                ++it;
+            }
+        }
+        if (!progress) {
+            // A loop of connections: no order is right, keep the order of adding.
+            ordered.insert(ordered.end(), left.begin(), left.end());
+            break;
+        }
+    }
+    return ordered;
+}
+
+HRESULT FilterGraph::ChangeState(FILTER_STATE target)
+{
+    std::lock_guard lock(m_buildMutex);
+    if (m_state == target) {
+        return S_OK;
+    }
+    const std::vector<IBaseFilter*> order = DownstreamFirst();
+    if (m_state == State_Stopped) {
+        std::lock_guard notifyLock(m_notifyMutex);
+        m_renderers = static_cast<std::size_t>(std::count_if(order.begin(), order.end(), GraphWalker::IsRenderer));
+        m_completions = 0;
+        m_completedSenders.clear();
+        m_completeSent = false;
+        m_aborted = false;
+        m_events.ResetCompletion();
+    }
+    for (IBaseFilter* filter : order) {
+        const HRESULT hr = target == State_Running ? filter->Run(0) : filter->Pause();
+        if (FAILED(hr)) {
+            if (m_state == State_Stopped) {
+                StopFilters();
+            }
+            return hr;
+        }
+    }
+    m_state = target;
+    return S_OK;
+}
+
+void FilterGraph::StopFilters()
+{
+    for (IBaseFilter* filter : DownstreamFirst()) {
+        filter->Stop();
+    }
+    m_state = State_Stopped;
+}
+
+HRESULT FilterGraph::Run()
+{
+    if (const HRESULT fault = FaultPoints::Hit("IMediaControl::Run"); FAILED(fault)) {
+        return fault;
+    }
+    return ChangeState(State_Running);
+}
+
+HRESULT FilterGraph::Pause()
+{
+    if (const HRESULT fault = FaultPoints::Hit("IMediaControl::Pause"); FAILED(fault)) {
+        return fault;
+    }
+    return ChangeState(State_Paused);
+}
+
+HRESULT FilterGraph::Stop()
+{
+    if (const HRESULT fault = FaultPoints::Hit("IMediaControl::Stop"); FAILED(fault)) {
+        return fault;
+    }
+    std::lock_guard lock(m_buildMutex);
+    StopFilters();
+    return S_OK;
+}
+
+HRESULT FilterGraph::GetState(long, OAFilterState* state)
+{
+    if (!state) {
+        return E_POINTER;
+    }
+    std::lock_guard lock(m_buildMutex);
+    *state = m_state;
+    return S_OK;
+}
+
+HRESULT FilterGraph::GetEvent(long* code, LONG_PTR* param1, LONG_PTR* param2, long timeoutMs)
+{
+    if (!code || !param1 || !param2) {
+        return E_POINTER;
+    }
+    EventQueue::Event event;
+    if (!m_events.Get(event, timeoutMs)) {
+        *code = 0;
+        *param1 = 0;
+        *param2 = 0;
+        return E_ABORT;
+    }
+    *code = event.code;
+    *param1 = event.param1;
+    *param2 = event.param2;
+    return S_OK;
+}
+
+HRESULT FilterGraph::WaitForCompletion(long timeoutMs, long* code)
+{
+    if (!code) {
+        return E_POINTER;
+    }
+    *code = 0;
+    {
+        std::lock_guard lock(m_buildMutex);
+        if (m_state == State_Stopped) {
+            return VFW_E_WRONG_STATE;
+        }
+    }
+    return m_events.WaitForCompletion(timeoutMs, *code) ? S_OK : E_ABORT;
+}
+
+HRESULT FilterGraph::FreeEventParams(long, LONG_PTR, LONG_PTR)
+{
+    // Every event this graph sends carries plain numbers.
+    return S_OK;
+}
+
+HRESULT FilterGraph::SetNotifyWindow(OAHWND window, long message, LONG_PTR instanceData)
+{
+    if (const HRESULT fault = FaultPoints::Hit("IMediaEventEx::SetNotifyWindow"); FAILED(fault)) {
+        return fault;
+    }
+    m_events.SetNotifyWindow(reinterpret_cast<HWND>(window), static_cast<UINT>(message), instanceData);
+    return S_OK;
+}
+
+HRESULT FilterGraph::GetDuration(LONGLONG* duration)
+{
+    if (!duration) {
+        return E_POINTER;
+    }
+    std::lock_guard lock(m_buildMutex);
+    bool found = false;
+    LONGLONG longest = 0;
+    const auto consider = [&](IUnknown* object) {
+        ComPtr<IMediaSeeking> seeking;
+        LONGLONG length = 0;
+        if (SUCCEEDED(object->QueryInterface(IidOf<IMediaSeeking>(), reinterpret_cast<void**>(&seeking))) &&
+            SUCCEEDED(seeking->GetDuration(&length))) {
+            longest = found ? std::max(longest, length) : length;
+            found = true;
+            return true;
+        }
+        return false;
+    };
+    for (auto& member : m_filters) {
+        if (!consider(member.filter.Get())) {
+            for (auto& pin : GraphWalker::Pins(member.filter.Get(), PINDIR_OUTPUT)) {
+                consider(pin.Get());
+            }
+        }
+    }
+    if (!found) {
+        return E_NOTIMPL;
+    }
+    *duration = longest;
+    return S_OK;
+}
+
+HRESULT FilterGraph::GetStopPosition(LONGLONG* stop)
+{
+    if (const HRESULT fault = FaultPoints::Hit("IMediaSeeking::GetStopPosition"); FAILED(fault)) {
+        return fault;
+    }
+    if (!stop) {
+        return E_POINTER;
+    }
+    {
+        std::lock_guard lock(m_buildMutex);
+        if (m_hasStopPosition) {
+            *stop = m_stopPosition;
+            return S_OK;
+        }
+    }
+    return GetDuration(stop);
+}
+
+HRESULT FilterGraph::GetCurrentPosition(LONGLONG* current)
+{
+    if (!current) {
+        return E_POINTER;
+    }
+    std::lock_guard lock(m_buildMutex);
+    *current = m_currentPosition;
+    return S_OK;
+}
+
+HRESULT FilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop, DWORD stopFlags)
+{
+    if (const HRESULT fault = FaultPoints::Hit("IMediaSeeking::SetPositions"); FAILED(fault)) {
+        return fault;
+    }
+    std::lock_guard lock(m_buildMutex);
+    if ((currentFlags & AM_SEEKING_AbsolutePositioning) && current) {
+        if (*current < 0) {
+            return E_INVALIDARG;
+        }
+        m_currentPosition = *current;
+    }
+    if ((stopFlags & AM_SEEKING_AbsolutePositioning) && stop) {
+        if (*stop < 0) {
+            return E_INVALIDARG;
+        }
+        m_hasStopPosition = true;
+        m_stopPosition = *stop;
+    }
+    return S_OK;
+}
+
+HRESULT FilterGraph::Notify(long code, LONG_PTR param1, LONG_PTR param2)
+{
+    {
+        std::lock_guard lock(m_notifyMutex);
+        if (code == EC_COMPLETE) {
+            if (m_aborted || m_completeSent) {
+                return S_OK;
+            }
+            if (param2 != 0 && !m_completedSenders.insert(param2).second) {
+                return S_OK;
+            }
+            if (++m_completions < m_renderers) {
+                return S_OK;
+            }
+            m_completeSent = true;
+            param1 = S_OK;
+            param2 = 0;
+        } else if (code == EC_ERRORABORT) {
+            if (m_aborted) {
+                return S_OK;
+            }
+            m_aborted = true;
+        }
+    }
+    m_events.Push({code, param1, param2});
+    return S_OK;
+}

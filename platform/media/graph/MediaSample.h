@@ -1,0 +1,33 @@
+// MediaSample: a buffer of bytes with its used length and optional start and stop times.
+// Made by the sending filter's streaming thread; handed on by counted reference, so a
+// receiver that keeps it (queues it) AddRefs it and the buffer is never copied.
+#pragma once
+
+#include "com/ComObject.h"
+#include "media/FilterInterfaces.h"
+
+#include <memory>
+
+class MediaSample final : public ComObject<IMediaSample> {
+public:
+    // nullptr when the buffer cannot be allocated.
+    static MediaSample* Create(long size);
+
+    HRESULT GetPointer(BYTE** buffer) override;
+    long GetSize() override { return m_size; }
+    HRESULT GetTime(REFERENCE_TIME* start, REFERENCE_TIME* stop) override;
+    HRESULT SetTime(REFERENCE_TIME* start, REFERENCE_TIME* stop) override;
+    long GetActualDataLength() override { return m_length; }
+    HRESULT SetActualDataLength(long length) override;
+
+private:
+    MediaSample(std::unique_ptr<BYTE[]> buffer, long size);
+
+    std::unique_ptr<BYTE[]> m_buffer;
+    const long m_size;
+    long m_length = 0;
+    bool m_hasStart = false;
+    bool m_hasStop = false;
+    REFERENCE_TIME m_start = 0;
+    REFERENCE_TIME m_stop = 0;
+};

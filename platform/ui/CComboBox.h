@@ -1,0 +1,23 @@
+// CComboBox: a drop-down list (unsorted) of a dialog template; a new selection by the user
+// reaches the parent as WM_COMMAND with CBN_SELCHANGE. Call on the user-interface thread only.
+#pragma once
+
+#include "ui/CWnd.h"
+
+#include <string>
+
+inline constexpr int CB_ERR = -1;
+
+class CComboBox : public CWnd {
+public:
+    // Appends an item; returns its index.
+    int AddString(LPCSTR text);
+    void ResetContent();
+    // -1 clears the selection; returns the index selected, CB_ERR when out of range.
+    int SetCurSel(int index);
+    int GetCurSel() const;
+    int GetCount() const;
+    // Copies item `index` into `buffer` (terminated); returns its length or CB_ERR.
+    int GetLBText(int index, LPSTR buffer) const;
+    std::string GetItemText(int index) const;
+};

@@ -1,0 +1,45 @@
+// CMenu: a list of menu items (text, command id, separators). The system menu of a window is
+// one (CWnd::GetSystemMenu), owned by the window; its appended items appear in the window's
+// context menu. Call on the user-interface thread only.
+#pragma once
+
+#include "ui/UiTypes.h"
+
+#include <string>
+#include <vector>
+
+inline constexpr UINT MF_STRING = 0x0000;
+inline constexpr UINT MF_BYCOMMAND = 0x0000;
+inline constexpr UINT MF_GRAYED = 0x0001;
+inline constexpr UINT MF_DISABLED = 0x0002;
+inline constexpr UINT MF_BYPOSITION = 0x0400;
+inline constexpr UINT MF_SEPARATOR = 0x0800;
+
+class CMenu {
+public:
+    struct Item {
+        UINT flags;
+        UINT_PTR id;
+        std::string text;
+    };
+
+    CMenu();
+    ~CMenu();
+    CMenu(const CMenu&) = delete;
+    CMenu& operator=(const CMenu&) = delete;
+
+    HMENU m_hMenu;
+
+    BOOL AppendMenuA(UINT flags, UINT_PTR id = 0, LPCSTR text = nullptr);
+    BOOL AppendMenu(UINT flags, UINT_PTR id = 0, LPCSTR text = nullptr) { return AppendMenuA(flags, id, text); }
+    int GetMenuItemCount() const;
+    // The command id of the item at `position`; 0 for a separator, -1 when out of range.
+    UINT GetMenuItemID(int position) const;
+    // Copies the text of an item (by command or by position) into `buffer`; returns its length.
+    int GetMenuStringA(UINT item, LPSTR buffer, int size, UINT flags) const;
+
+    const std::vector<Item>& Items() const { return m_items; }
+
+private:
+    std::vector<Item> m_items;
+};

@@ -1,0 +1,8 @@
+// CStatic: static text or a black rectangle or frame of a dialog template.
+// Call on the user-interface thread only.
+#pragma once
+
+#include "ui/CWnd.h"
+
+class CStatic : public CWnd {
+};

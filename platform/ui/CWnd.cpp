@@ -1,0 +1,544 @@
+#include "ui/CWnd.h"
+
+#include "ui/CDC.h"
+#include "ui/CMenu.h"
+#include "ui/CWinApp.h"
+#include "ui/ControlFactory.h"
+#include "ui/IconHandle.h"
+#include "ui/MessageBox.h"
+#include "ui/WindowRegistry.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+WindowRecord* RecordOf(HWND window)
+{
+    return WindowRegistry::Find(window);
+}
+
+bool Matches(const MessageMapEntry& entry, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (entry.message != message) {
+        return false;
+    }
+    if (message == WM_COMMAND) {
+        return entry.id == LOWORD(wParam) && entry.code == HIWORD(wParam);
+    }
+    if (message == WM_NOTIFY) {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        return header && entry.id == header->idFrom && entry.code == header->code;
+    }
+    return true;
+}
+
+int CopyText(const std::string& text, LPSTR buffer, int size)
+{
+    if (!buffer || size <= 0) {
+        return 0;
+    }
+    const int copied = std::min(static_cast<int>(text.size()), size - 1);
+    std::memcpy(buffer, text.data(), static_cast<std::size_t>(copied));
+    buffer[copied] = '\0';
+    return copied;
+}
+
+} // namespace
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd()
+{
+    if (m_ownedWidget) {
+        DeleteOwnedWidget();
+    } else if (m_hWnd) {
+        Detach();
+    }
+}
+
+CWnd* CWnd::FromHandle(HWND window)
+{
+    WindowRecord* record = RecordOf(window);
+    return record ? record->target : nullptr;
+}
+
+CWnd* CWnd::GetFocus()
+{
+    const WindowRecord* record = WindowRegistry::FindByWidget(QApplication::focusWidget());
+    return record ? record->target : nullptr;
+}
+
+BOOL CWnd::Attach(HWND window)
+{
+    WindowRecord* record = RecordOf(window);
+    if (!record) {
+        return FALSE;
+    }
+    if (m_hWnd) {
+        Detach();
+    }
+    m_hWnd = window;
+    record->target = this;
+    return TRUE;
+}
+
+HWND CWnd::Detach()
+{
+    const HWND window = m_hWnd;
+    if (WindowRecord* record = RecordOf(window); record && record->target == this) {
+        CWnd* wrapper = record->wrapper.get();
+        record->target = wrapper != this ? wrapper : nullptr;
+    }
+    m_hWnd = nullptr;
+    return window;
+}
+
+BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
+{
+    if (!parent) {
+        return FALSE;
+    }
+    return Attach(WindowRegistry::FindChild(parent->m_hWnd, static_cast<int>(id)));
+}
+
+CWnd* CWnd::GetDlgItem(int id) const
+{
+    return FromHandle(WindowRegistry::FindChild(m_hWnd, id));
+}
+
+int CWnd::GetDlgCtrlID() const
+{
+    const WindowRecord* record = RecordOf(m_hWnd);
+    return record ? record->controlId : 0;
+}
+
+CWnd* CWnd::GetParent() const
+{
+    const WindowRecord* record = RecordOf(m_hWnd);
+    return record ? FromHandle(record->parent) : nullptr;
+}
+
+QWidget* CWnd::Widget() const
+{
+    const WindowRecord* record = RecordOf(m_hWnd);
+    return record ? record->widget.data() : nullptr;
+}
+
+void CWnd::SetWindowTextA(LPCSTR text)
+{
+    QWidget* widget = Widget();
+    if (!widget) {
+        return;
+    }
+    const QString value = QString::fromUtf8(text ? text : "");
+    if (widget->isWindow()) {
+        widget->setWindowTitle(value);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setText(value);
+    } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+        box->setTitle(value);
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setText(ControlFactory::StripPrefix(text));
+    } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        edit->setText(value);
+    }
+    widget->setProperty("windowText", value);
+}
+
+void CWnd::GetWindowText(std::string& text) const
+{
+    text.clear();
+    QWidget* widget = Widget();
+    if (!widget) {
+        return;
+    }
+    QString value;
+    if (widget->isWindow()) {
+        value = widget->windowTitle();
+    } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        value = edit->text();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        value = button->text();
+    } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+        value = box->title();
+    } else {
+        value = widget->property("windowText").toString();
+    }
+    text = value.toStdString();
+}
+
+int CWnd::GetWindowTextA(LPSTR buffer, int size) const
+{
+    std::string text;
+    GetWindowText(text);
+    return CopyText(text, buffer, size);
+}
+
+int CWnd::GetWindowTextLength() const
+{
+    std::string text;
+    GetWindowText(text);
+    return static_cast<int>(text.size());
+}
+
+void CWnd::SetDlgItemTextA(int id, LPCSTR text)
+{
+    if (CWnd* item = GetDlgItem(id)) {
+        item->SetWindowTextA(text);
+    }
+}
+
+UINT CWnd::GetDlgItemTextA(int id, LPSTR buffer, int size) const
+{
+    CWnd* item = GetDlgItem(id);
+    if (!item) {
+        CopyText({}, buffer, size);
+        return 0;
+    }
+    return static_cast<UINT>(item->GetWindowTextA(buffer, size));
+}
+
+BOOL CWnd::ShowWindow(int command)
+{
+    QWidget* widget = Widget();
+    if (!widget) {
+        return FALSE;
+    }
+    const BOOL wasVisible = widget->isHidden() ? FALSE : TRUE;
+    switch (command) {
+    case SW_HIDE:
+        widget->hide();
+        break;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+        widget->showMinimized();
+        break;
+    case SW_MAXIMIZE:
+        widget->showMaximized();
+        break;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL:
+        if (widget->isWindow()) {
+            widget->showNormal();
+        } else {
+            widget->show();
+        }
+        break;
+    default:
+        widget->show();
+        break;
+    }
+    return wasVisible;
+}
+
+BOOL CWnd::EnableWindow(BOOL enable)
+{
+    QWidget* widget = Widget();
+    if (!widget) {
+        return FALSE;
+    }
+    const BOOL wasDisabled = widget->isEnabled() ? FALSE : TRUE;
+    widget->setEnabled(enable != FALSE);
+    return wasDisabled;
+}
+
+BOOL CWnd::IsWindowVisible() const
+{
+    QWidget* widget = Widget();
+    return widget && widget->isVisible() ? TRUE : FALSE;
+}
+
+BOOL CWnd::IsWindowEnabled() const
+{
+    QWidget* widget = Widget();
+    return widget && widget->isEnabled() ? TRUE : FALSE;
+}
+
+BOOL CWnd::IsIconic() const
+{
+    QWidget* widget = Widget();
+    return widget && widget->isWindow() && widget->isMinimized() ? TRUE : FALSE;
+}
+
+DWORD CWnd::GetStyle() const
+{
+    const WindowRecord* record = RecordOf(m_hWnd);
+    if (!record || !record->widget) {
+        return 0;
+    }
+    DWORD style = record->style;
+    style = record->widget->isHidden() ? (style & ~WS_VISIBLE) : (style | WS_VISIBLE);
+    style = record->widget->isEnabled() ? (style & ~WS_DISABLED) : (style | WS_DISABLED);
+    return style;
+}
+
+CWnd* CWnd::SetFocus()
+{
+    CWnd* previous = GetFocus();
+    if (QWidget* widget = Widget()) {
+        if (widget->isWindow()) {
+            widget->activateWindow();
+        }
+        widget->setFocus(Qt::OtherFocusReason);
+    }
+    return previous;
+}
+
+HICON CWnd::SetIcon(HICON icon, BOOL bigIcon)
+{
+    WindowRecord* record = RecordOf(m_hWnd);
+    if (!record) {
+        return nullptr;
+    }
+    HICON& slot = bigIcon ? record->bigIcon : record->smallIcon;
+    const HICON previous = slot;
+    slot = icon;
+    if (record->widget && icon && (bigIcon || !record->bigIcon)) {
+        record->widget->setWindowIcon(QIcon(QPixmap::fromImage(icon->image)));
+    }
+    return previous;
+}
+
+HICON CWnd::GetIcon(BOOL bigIcon) const
+{
+    const WindowRecord* record = RecordOf(m_hWnd);
+    if (!record) {
+        return nullptr;
+    }
+    return bigIcon ? record->bigIcon : record->smallIcon;
+}
+
+void CWnd::GetClientRect(RECT* rect) const
+{
+    QWidget* widget = Widget();
+    *rect = widget ? RECT{0, 0, widget->width(), widget->height()} : RECT{0, 0, 0, 0};
+}
+
+void CWnd::GetWindowRectInParent(RECT* rect) const
+{
+    QWidget* widget = Widget();
+    if (!widget) {
+        *rect = {0, 0, 0, 0};
+    } else if (widget->isWindow()) {
+        *rect = {0, 0, widget->width(), widget->height()};
+    } else {
+        const QRect geometry = widget->geometry();
+        *rect = {geometry.left(), geometry.top(), geometry.left() + geometry.width(), geometry.top() + geometry.height()};
+    }
+}
+
+void CWnd::Invalidate(BOOL)
+{
+    if (QWidget* widget = Widget()) {
+        widget->update();
+    }
+}
+
+void CWnd::UpdateWindow()
+{
+    if (QWidget* widget = Widget()) {
+        widget->repaint();
+    }
+}
+
+BOOL CWnd::DestroyWindow()
+{
+    QWidget* widget = Widget();
+    if (!widget) {
+        return FALSE;
+    }
+    SendMessage(WM_DESTROY);
+    if (m_ownedWidget) {
+        DeleteOwnedWidget();
+    } else {
+        delete widget;
+    }
+    return TRUE;
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return PostMessageA(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return SendMessageA(m_hWnd, message, wParam, lParam);
+}
+
+UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, void*)
+{
+    WindowRecord* record = RecordOf(m_hWnd);
+    if (!record || id == 0) {
+        return 0;
+    }
+    std::unique_ptr<QTimer>& timer = record->timers[id];
+    if (!timer) {
+        timer = std::make_unique<QTimer>();
+        const HWND window = m_hWnd;
+        QObject::connect(timer.get(), &QTimer::timeout,
+                         [window, id] { WindowRegistry::Deliver(window, WM_TIMER, static_cast<WPARAM>(id), 0); });
+    }
+    timer->start(static_cast<int>(std::min<UINT>(elapse, 0x7FFFFFFF)));
+    return id;
+}
+
+BOOL CWnd::KillTimer(UINT_PTR id)
+{
+    WindowRecord* record = RecordOf(m_hWnd);
+    if (!record) {
+        return FALSE;
+    }
+    auto found = record->timers.find(id);
+    if (found == record->timers.end() || !found->second->isActive()) {
+        return FALSE;
+    }
+    // Stopped, not deleted: KillTimer may run inside this timer's own WM_TIMER.
+    found->second->stop();
+    return TRUE;
+}
+
+void CWnd::DragAcceptFiles(BOOL accept)
+{
+    if (QWidget* widget = Widget()) {
+        widget->setAcceptDrops(accept != FALSE);
+    }
+}
+
+CMenu* CWnd::GetSystemMenu(BOOL revert)
+{
+    WindowRecord* record = RecordOf(m_hWnd);
+    if (!record || record->kind) {
+        return nullptr;
+    }
+    if (revert) {
+        record->systemMenu.reset();
+        return nullptr;
+    }
+    if (!record->systemMenu) {
+        record->systemMenu = std::make_unique<CMenu>();
+    }
+    return record->systemMenu.get();
+}
+
+int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type)
+{
+    return MessageBoxA(m_hWnd, text, caption ? caption : AfxGetAppName(), type);
+}
+
+void CWnd::WinHelp(ULONG_PTR data, UINT command)
+{
+    const std::string helpFile = std::string(AfxGetAppName()) + ".hlp";
+    if (!WinHelpA(m_hWnd, helpFile.c_str(), command, data)) {
+        AfxMessageBox("Failed to launch help.");
+    }
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    for (const MessageMap* map = GetMessageMap(); map; map = map->base) {
+        for (const MessageMapEntry& entry : map->entries) {
+            if (Matches(entry, message, wParam, lParam)) {
+                return entry.thunk(*this, wParam, lParam);
+            }
+        }
+    }
+    return DefWindowProc(message, wParam, lParam);
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CLOSE:
+        DestroyWindow();
+        return 0;
+    case WM_SYSCOMMAND:
+        switch (static_cast<UINT>(wParam) & 0xFFF0) {
+        case SC_CLOSE:
+            SendMessage(WM_CLOSE);
+            break;
+        case SC_MINIMIZE:
+            ShowWindow(SW_MINIMIZE);
+            break;
+        case SC_RESTORE:
+            ShowWindow(SW_RESTORE);
+            break;
+        default:
+            break;
+        }
+        return 0;
+    case WM_ICONERASEBKGND:
+        if (CDC* context = CDC::FromHandle(reinterpret_cast<HDC>(wParam))) {
+            RECT client;
+            GetClientRect(&client);
+            context->EraseBackground(&client);
+        }
+        return 1;
+    case WM_SETTEXT:
+        SetWindowTextA(reinterpret_cast<LPCSTR>(lParam));
+        return TRUE;
+    case BM_CLICK:
+        if (auto* button = qobject_cast<QAbstractButton*>(Widget())) {
+            button->click();
+        }
+        return 0;
+    case BM_GETCHECK:
+        if (auto* button = qobject_cast<QAbstractButton*>(Widget())) {
+            return button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+        }
+        return BST_UNCHECKED;
+    case BM_SETCHECK:
+        if (auto* button = qobject_cast<QAbstractButton*>(Widget())) {
+            button->setChecked(wParam == BST_CHECKED);
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+const MessageMap* CWnd::GetMessageMap() const
+{
+    return nullptr;
+}
+
+void CWnd::OnClose()
+{
+    DefWindowProc(WM_CLOSE, 0, 0);
+}
+
+void CWnd::OnDestroy() {}
+
+void CWnd::OnPaint() {}
+
+void CWnd::OnTimer(UINT_PTR) {}
+
+void CWnd::OnSysCommand(UINT command, LPARAM position)
+{
+    DefWindowProc(WM_SYSCOMMAND, command, position);
+}
+
+void CWnd::OnDropFiles(HDROP) {}
+
+void CWnd::AttachOwnedWidget(std::unique_ptr<QWidget> widget, HWND owner)
+{
+    m_ownedWidget = std::move(widget);
+    WindowRecord& record = WindowRegistry::Register(m_ownedWidget.get(), owner);
+    record.target = this;
+    m_hWnd = record.handle;
+}
+
+void CWnd::DeleteOwnedWidget()
+{
+    // The registry forgets the window (and clears m_hWnd) as the widget goes.
+    m_ownedWidget.reset();
+    m_hWnd = nullptr;
+}

@@ -1,0 +1,34 @@
+// The top-level widget of a dialog (platform-internal). It turns the user's window actions
+// into the messages of its dialog: the close box into WM_CLOSE, Escape into IDCANCEL, Enter
+// into the default button's command, painting into WM_PAINT, the context menu into the system
+// menu's WM_SYSCOMMAND and a drop of local files into WM_DROPFILES. Owned by its CDialog.
+// User-interface thread only.
+#pragma once
+
+#include "ui/DialogTemplate.h"
+
+#include <QDialog>
+
+class DialogWidget : public QDialog {
+public:
+    explicit DialogWidget(const DialogTemplate& dialogTemplate);
+
+    void SetHandle(HWND handle) { m_handle = handle; }
+    // The widget whose paintEvent is running, for CPaintDC.
+    static QWidget* CurrentlyPainting();
+
+    void accept() override;
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    HWND m_handle = nullptr;
+};

@@ -1,0 +1,13 @@
+// What an HDROP points at (platform-internal): the local files of one drop, in the order the
+// drop delivered them. The framework owns it for the duration of WM_DROPFILES.
+#pragma once
+
+#include "ui/UiTypes.h"
+
+#include <string>
+#include <vector>
+
+struct HDROP__ {
+    std::vector<std::string> files;
+    bool finished = false;
+};

@@ -1,0 +1,11 @@
+// What an HICON points at (platform-internal): the icon's picture. Pictures are plain images,
+// so icons may outlive the Qt application object.
+#pragma once
+
+#include "system/WinTypes.h"
+
+#include <QImage>
+
+struct HICON__ {
+    QImage image;
+};

@@ -1,0 +1,21 @@
+#include "ui/MessageBox.h"
+
+#include "ui/CWinApp.h"
+#include "ui/CWnd.h"
+#include "ui/UiSeam.h"
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
+    MessageBoxRequest request;
+    request.owner = IsWindow(owner) ? owner : nullptr;
+    request.text = text ? text : "";
+    request.caption = caption ? caption : "Error";
+    request.type = type;
+    return UiSeam::Current().ShowMessageBox(request);
+}
+
+int AfxMessageBox(LPCSTR text, UINT type, UINT)
+{
+    const CWnd* mainWindow = AfxGetMainWnd();
+    return MessageBoxA(mainWindow ? mainWindow->m_hWnd : nullptr, text, AfxGetAppName(), type);
+}

@@ -1,0 +1,159 @@
+#include "ui/QtUiSeam.h"
+
+#include "ui/CDialog.h"
+#include "ui/CommonDialogs.h"
+#include "ui/MessageBox.h"
+#include "ui/WindowRegistry.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QUrl>
+
+namespace {
+
+QWidget* OwnerWidget(HWND owner)
+{
+    const WindowRecord* record = WindowRegistry::Find(owner);
+    return record ? record->widget.data() : nullptr;
+}
+
+QString NameFilter(const std::pair<std::string, std::string>& filter)
+{
+    // "*.*" matches every name on the original platform; here that is "*".
+    QString patterns = QString::fromUtf8(filter.second.c_str());
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    patterns.replace(QStringLiteral("*.*"), QStringLiteral("*"));
+    return QString::fromUtf8(filter.first.c_str()) + QStringLiteral(" (") + patterns + QLatin1Char(')');
+}
+
+} // namespace
+
+int QtUiSeam::ShowMessageBox(const MessageBoxRequest& request)
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (request.type & MB_ICONMASK) {
+    case MB_ICONERROR:
+        icon = QMessageBox::Critical;
+        break;
+    case MB_ICONQUESTION:
+        icon = QMessageBox::Question;
+        break;
+    case MB_ICONWARNING:
+        icon = QMessageBox::Warning;
+        break;
+    case MB_ICONINFORMATION:
+        icon = QMessageBox::Information;
+        break;
+    default:
+        break;
+    }
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    switch (request.type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    case MB_YESNOCANCEL:
+        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
+    case MB_YESNO:
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case MB_RETRYCANCEL:
+        buttons = QMessageBox::Retry | QMessageBox::Cancel;
+        break;
+    default:
+        break;
+    }
+    QMessageBox box(icon, QString::fromUtf8(request.caption.c_str()), QString::fromUtf8(request.text.c_str()), buttons,
+                    OwnerWidget(request.owner));
+    box.setTextFormat(Qt::PlainText);
+    switch (box.exec()) {
+    case QMessageBox::Ok:
+        return IDOK;
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    case QMessageBox::Retry:
+        return IDRETRY;
+    default:
+        // Closing a Yes/No box without an answer is a No.
+        return (request.type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDCANCEL;
+    }
+}
+
+FileDialogResult QtUiSeam::ShowFileDialog(const FileDialogRequest& request)
+{
+    QFileDialog dialog(OwnerWidget(request.owner), QString::fromUtf8(request.title.c_str()),
+                       QString::fromUtf8(request.initialFolder.c_str()));
+    QStringList filters;
+    for (const auto& filter : request.filters) {
+        filters << NameFilter(filter);
+    }
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const int index = std::clamp(request.filterIndex, 1, static_cast<int>(filters.size()));
+        dialog.selectNameFilter(filters[index - 1]);
+    }
+    if (request.kind == FileDialogKind::Save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & OFN_OVERWRITEPROMPT));
+    } else if (request.flags & OFN_ALLOWMULTISELECT) {
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+    } else {
+        dialog.setFileMode((request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    }
+    if (!request.initialName.empty()) {
+        dialog.selectFile(QString::fromUtf8(request.initialName.c_str()));
+    }
+    FileDialogResult result;
+    if (dialog.exec() != QDialog::Accepted) {
+        return result;
+    }
+    for (const QString& path : dialog.selectedFiles()) {
+        result.paths.push_back(QDir::cleanPath(path).toStdString());
+    }
+    result.accepted = !result.paths.empty();
+    const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
+    result.filterIndex = chosen >= 0 ? static_cast<int>(chosen) + 1 : request.filterIndex;
+    return result;
+}
+
+INT_PTR QtUiSeam::RunModal(CDialog& dialog)
+{
+    QWidget* widget = dialog.Widget();
+    if (!widget) {
+        return dialog.ModalResult();
+    }
+    widget->setWindowModality(Qt::ApplicationModal);
+    widget->show();
+    widget->raise();
+    widget->activateWindow();
+    QEventLoop loop;
+    dialog.SetEndModalHook([&loop] { loop.quit(); });
+    if (!dialog.IsModalEnded()) {
+        loop.exec(QEventLoop::DialogExec);
+    }
+    dialog.SetEndModalHook(nullptr);
+    return dialog.ModalResult();
+}
+
+bool QtUiSeam::OpenDocument(const std::string& target)
+{
+    const QUrl url = QUrl::fromUserInput(QString::fromUtf8(target.c_str()), QDir::currentPath(), QUrl::AssumeLocalFile);
+    return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+bool QtUiSeam::StartProgram(const std::string& program, const std::vector<std::string>& arguments)
+{
+    QStringList list;
+    for (const std::string& argument : arguments) {
+        list << QString::fromUtf8(argument.c_str());
+    }
+    return QProcess::startDetached(QString::fromUtf8(program.c_str()), list);
+}

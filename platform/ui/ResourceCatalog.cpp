@@ -1,0 +1,126 @@
+#include "ui/ResourceCatalog.h"
+
+#include "ui/IconHandle.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::vector<ResourceTable>& Tables()
+{
+    static std::vector<ResourceTable> tables;
+    return tables;
+}
+
+std::map<UINT, std::unique_ptr<HICON__>>& Icons()
+{
+    static std::map<UINT, std::unique_ptr<HICON__>> icons;
+    return icons;
+}
+
+QImage Picture(const IconResource& resource)
+{
+    QImage image(resource.size, resource.size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < resource.size && y < static_cast<int>(resource.rows.size()); ++y) {
+        const char* row = resource.rows[static_cast<std::size_t>(y)];
+        const int length = static_cast<int>(std::strlen(row));
+        for (int x = 0; x < resource.size && x < length; ++x) {
+            auto colour = std::find_if(resource.palette.begin(), resource.palette.end(),
+                                       [key = row[x]](const IconColour& entry) { return entry.key == key; });
+            if (colour != resource.palette.end()) {
+                image.setPixel(x, y, colour->argb);
+            }
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+void ResourceCatalog::Install(const ResourceTable& table)
+{
+    Tables().push_back(table);
+}
+
+void ResourceCatalog::Remove(const ResourceTable& table)
+{
+    auto& tables = Tables();
+    tables.erase(std::remove_if(tables.begin(), tables.end(),
+                                [&table](const ResourceTable& candidate) {
+                                    return candidate.dialogs.data() == table.dialogs.data() &&
+                                           candidate.strings.data() == table.strings.data() &&
+                                           candidate.icons.data() == table.icons.data();
+                                }),
+                 tables.end());
+}
+
+const DialogTemplate* ResourceCatalog::FindDialog(UINT id)
+{
+    const auto& tables = Tables();
+    for (auto table = tables.rbegin(); table != tables.rend(); ++table) {
+        for (const DialogTemplate* dialog : table->dialogs) {
+            if (dialog->id == id) {
+                return dialog;
+            }
+        }
+    }
+    return nullptr;
+}
+
+const char* ResourceCatalog::FindString(UINT id)
+{
+    const auto& tables = Tables();
+    for (auto table = tables.rbegin(); table != tables.rend(); ++table) {
+        for (const StringResource& entry : table->strings) {
+            if (entry.id == id) {
+                return entry.text;
+            }
+        }
+    }
+    return nullptr;
+}
+
+HICON ResourceCatalog::LoadIcon(UINT id)
+{
+    auto& icons = Icons();
+    if (auto cached = icons.find(id); cached != icons.end()) {
+        return cached->second.get();
+    }
+    const auto& tables = Tables();
+    for (auto table = tables.rbegin(); table != tables.rend(); ++table) {
+        for (const IconResource& resource : table->icons) {
+            if (resource.id == id) {
+                auto icon = std::make_unique<HICON__>();
+                icon->image = Picture(resource);
+                return icons.emplace(id, std::move(icon)).first->second.get();
+            }
+        }
+    }
+    return nullptr;
+}
+
+int LoadStringA(HINSTANCE, UINT id, LPSTR buffer, int size)
+{
+    const char* text = ResourceCatalog::FindString(id);
+    if (!buffer || size <= 0) {
+        return 0;
+    }
+    if (!text) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    const int copied = std::min(static_cast<int>(std::strlen(text)), size - 1);
+    std::memcpy(buffer, text, static_cast<std::size_t>(copied));
+    buffer[copied] = '\0';
+    return copied;
+}
+
+HICON LoadIconA(HINSTANCE, UINT id)
+{
+    return ResourceCatalog::LoadIcon(id);
+}

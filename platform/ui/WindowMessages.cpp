@@ -1,0 +1,51 @@
+#include "ui/WindowMessages.h"
+
+#include "system/FileApi.h"
+#include "ui/WindowRegistry.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+namespace {
+
+constexpr DWORD kErrorInvalidWindowHandle = 1400;
+
+} // namespace
+
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || !WindowRegistry::IsLive(window)) {
+        SetLastError(kErrorInvalidWindowHandle);
+        return FALSE;
+    }
+    // Queued to the user-interface thread; the window is looked up again on delivery, so a
+    // message to a window destroyed meanwhile is dropped.
+    QMetaObject::invokeMethod(
+        application, [window, message, wParam, lParam] { WindowRegistry::Deliver(window, message, wParam, lParam); },
+        Qt::QueuedConnection);
+    return TRUE;
+}
+
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (WindowRegistry::IsUserInterfaceThread()) {
+        return WindowRegistry::Deliver(window, message, wParam, lParam);
+    }
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || !WindowRegistry::IsLive(window)) {
+        SetLastError(kErrorInvalidWindowHandle);
+        return 0;
+    }
+    LRESULT result = 0;
+    QMetaObject::invokeMethod(
+        application,
+        [window, message, wParam, lParam, &result] { result = WindowRegistry::Deliver(window, message, wParam, lParam); },
+        Qt::BlockingQueuedConnection);
+    return result;
+}
+
+BOOL IsWindow(HWND window)
+{
+    return WindowRegistry::IsLive(window) ? TRUE : FALSE;
+}

@@ -1,0 +1,257 @@
+#include "media/encode/WmaFileEncoder.h"
+
+#include "platform/media/encode/DecodedSound.h"
+#include "platform/media/encode/WmaProbe.h"
+#include "support/TempFolder.h"
+
+#include "media/MediaErrors.h"
+#include "system/FaultPoints.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+constexpr double kLeftTone = 440.0;
+constexpr double kRightTone = 1000.0;
+
+// Interleaved PCM of a tone on each channel (left kLeftTone, right kRightTone) at half scale,
+// starting at full level on the first sample.
+std::vector<BYTE> TonePcm(int rate, int channels, int bits, long long frames)
+{
+    std::vector<BYTE> pcm;
+    pcm.reserve(static_cast<std::size_t>(frames * channels * bits / 8));
+    for (long long i = 0; i < frames; ++i) {
+        for (int channel = 0; channel < channels; ++channel) {
+            const double frequency = channel == 0 ? kLeftTone : kRightTone;
+            // Cosine, so the very first sample is loud.
+            const double value = 0.5 * std::cos(2.0 * M_PI * frequency * static_cast<double>(i) / rate);
+            if (bits == 8) {
+                pcm.push_back(static_cast<BYTE>(std::lround(128.0 + 127.0 * value)));
+            } else {
+                const auto sample = static_cast<std::int16_t>(std::lround(32767.0 * value));
+                pcm.push_back(static_cast<BYTE>(sample & 0xFF));
+                pcm.push_back(static_cast<BYTE>((sample >> 8) & 0xFF));
+            }
+        }
+    }
+    return pcm;
+}
+
+// Coder frame length at a rate, as the encoder uses it.
+long long FrameLength(int rate)
+{
+    return rate <= 16000 ? 512 : rate <= 22050 ? 1024 : 2048;
+}
+
+std::vector<char> FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::unique_ptr<WmaFileEncoder> CreateOrFail(const std::string& path, int rate, int channels, int bits)
+{
+    HRESULT hr = E_FAIL;
+    auto encoder = WmaFileEncoder::Create(path, static_cast<DWORD>(rate), static_cast<WORD>(channels),
+                                          static_cast<WORD>(bits), &hr);
+    EXPECT_TRUE(encoder) << std::hex << hr;
+    EXPECT_EQ(hr, S_OK);
+    return encoder;
+}
+
+struct PcmFormat {
+    int rate;
+    int channels;
+    int bits;
+};
+
+} // namespace
+
+TEST(WmaFileEncoderTest, EveryPcmFormatDecodesBackWithItsRateChannelsAndTones)
+{
+    TempFolder folder;
+    for (int rate : {44100, 22050, 11025, 8000}) {
+        for (int channels : {1, 2}) {
+            for (int bits : {8, 16}) {
+                SCOPED_TRACE(testing::Message() << rate << " Hz, " << channels << " channels, " << bits << " bits");
+                const std::string path = folder.File("format.wma");
+                const long long frames = rate / 2;
+                {
+                    auto encoder = CreateOrFail(path, rate, channels, bits);
+                    ASSERT_TRUE(encoder);
+                    const auto pcm = TonePcm(rate, channels, bits, frames);
+                    ASSERT_EQ(encoder->Write(pcm.data(), pcm.size()), S_OK);
+                    ASSERT_EQ(encoder->Finish(), S_OK);
+                    EXPECT_EQ(encoder->FramesWritten(), static_cast<std::uint64_t>(frames));
+                }
+                const WmaProbe probe = WmaProbe::Of(path);
+                EXPECT_EQ(probe.codec, "wmav2");
+                EXPECT_GE(probe.bitRate, 24000);
+                const DecodedSound audio = DecodedSound::FromFile(path);
+                ASSERT_EQ(audio.sampleRate, rate);
+                ASSERT_EQ(audio.channels, channels);
+                EXPECT_GE(audio.Frames(), frames);
+                EXPECT_LT(audio.Frames(), frames + FrameLength(rate));
+                // Each channel keeps its own tone: a swapped or mixed channel fails here.
+                const long long window = rate / 10;
+                for (int channel = 0; channel < channels; ++channel) {
+                    const double mine = channel == 0 ? kLeftTone : kRightTone;
+                    const double other = channel == 0 ? kRightTone : kLeftTone;
+                    const double power = audio.TonePower(channel, mine, rate / 10, window);
+                    EXPECT_GT(power, 0.03) << "channel " << channel;
+                    EXPECT_LT(audio.TonePower(channel, other, rate / 10, window), power / 50) << "channel " << channel;
+                }
+            }
+        }
+    }
+}
+
+TEST(WmaFileEncoderTest, ToneKeepsItsLengthAndStartsAtTheFirstSample)
+{
+    TempFolder folder;
+    const std::string path = folder.File("tone.wma");
+    constexpr int kRate = 44100;
+    constexpr long long kFrames = 3 * kRate + 1234;
+    {
+        auto encoder = CreateOrFail(path, kRate, 2, 16);
+        ASSERT_TRUE(encoder);
+        EXPECT_EQ(encoder->BitRate(), 128000u);
+        const auto pcm = TonePcm(kRate, 2, 16, kFrames);
+        ASSERT_EQ(encoder->Write(pcm.data(), pcm.size()), S_OK);
+        ASSERT_EQ(encoder->Finish(), S_OK);
+    }
+    const DecodedSound audio = DecodedSound::FromFile(path);
+    ASSERT_EQ(audio.sampleRate, kRate);
+    EXPECT_GE(audio.Frames(), kFrames);
+    EXPECT_LT(audio.Frames(), kFrames + FrameLength(kRate));
+    // The tone plays from the start (within 3 ms) and has ended one frame after its length.
+    const long long onset = audio.FirstSoundFrame(0.1f);
+    EXPECT_GE(onset, 0);
+    EXPECT_LT(onset, kRate * 3 / 1000);
+    EXPECT_GT(audio.Rms(kFrames - 2048, 1024), 0.25);
+    EXPECT_LT(audio.Rms(kFrames + 100, audio.Frames() - kFrames - 100), 0.05);
+
+    const WmaProbe probe = WmaProbe::Of(path);
+    ASSERT_TRUE(probe.opened);
+    EXPECT_EQ(probe.bitRate, 128000);
+    EXPECT_NEAR(probe.seconds, static_cast<double>(kFrames) / kRate, 2.0 * FrameLength(kRate) / kRate);
+}
+
+TEST(WmaFileEncoderTest, PcmSplitAnywhereGivesTheSameBytesAsOneWrite)
+{
+    TempFolder folder;
+    const auto pcm = TonePcm(22050, 2, 16, 22050);
+    const auto encode = [&](const std::string& path, std::size_t piece) {
+        auto encoder = CreateOrFail(path, 22050, 2, 16);
+        ASSERT_TRUE(encoder);
+        for (std::size_t offset = 0; offset < pcm.size(); offset += piece) {
+            ASSERT_EQ(encoder->Write(pcm.data() + offset, std::min(piece, pcm.size() - offset)), S_OK);
+        }
+        ASSERT_EQ(encoder->Finish(), S_OK);
+    };
+    encode(folder.File("whole.wma"), pcm.size());
+    encode(folder.File("again.wma"), pcm.size());
+    // Pieces that split sample frames and coder frames alike.
+    encode(folder.File("pieces.wma"), 4099);
+    encode(folder.File("bytes.wma"), 3);
+    const auto whole = FileBytes(folder.File("whole.wma"));
+    ASSERT_GT(whole.size(), 1000u);
+    EXPECT_EQ(whole, FileBytes(folder.File("again.wma")));
+    EXPECT_EQ(whole, FileBytes(folder.File("pieces.wma")));
+    EXPECT_EQ(whole, FileBytes(folder.File("bytes.wma")));
+}
+
+TEST(WmaFileEncoderTest, AbandonedEncoderStillLeavesAReadableFile)
+{
+    TempFolder folder;
+    const std::string path = folder.File("abandoned.wma");
+    constexpr int kRate = 44100;
+    {
+        auto encoder = CreateOrFail(path, kRate, 2, 16);
+        ASSERT_TRUE(encoder);
+        const auto pcm = TonePcm(kRate, 2, 16, kRate);
+        ASSERT_EQ(encoder->Write(pcm.data(), pcm.size()), S_OK);
+    }
+    const WmaProbe probe = WmaProbe::Of(path);
+    ASSERT_TRUE(probe.opened);
+    EXPECT_NEAR(probe.seconds, 1.0, 2.0 * FrameLength(kRate) / kRate);
+    const DecodedSound audio = DecodedSound::FromFile(path);
+    EXPECT_GE(audio.Frames(), kRate);
+    EXPECT_LT(audio.Frames(), kRate + FrameLength(kRate));
+}
+
+TEST(WmaFileEncoderTest, WriteFailureSticksAndWhatCameBeforeStaysReadable)
+{
+    TempFolder folder;
+    const std::string path = folder.File("full.wma");
+    constexpr int kRate = 22050;
+    const auto second = TonePcm(kRate, 1, 16, kRate);
+    const HRESULT diskFull = HRESULT_FROM_WIN32(ERROR_DISK_FULL);
+    {
+        auto encoder = CreateOrFail(path, kRate, 1, 16);
+        ASSERT_TRUE(encoder);
+        ScopedFault fault("WmaFileEncoder::Write", diskFull, 2);
+        ASSERT_EQ(encoder->Write(second.data(), second.size()), S_OK);
+        ASSERT_EQ(encoder->Write(second.data(), second.size()), S_OK);
+        EXPECT_EQ(encoder->Write(second.data(), second.size()), diskFull);
+        FaultPoints::Clear();
+        EXPECT_EQ(encoder->Write(second.data(), second.size()), diskFull);
+        EXPECT_EQ(encoder->Finish(), diskFull);
+        EXPECT_EQ(encoder->FramesWritten(), 2u * kRate);
+    }
+    const DecodedSound audio = DecodedSound::FromFile(path);
+    EXPECT_GE(audio.Frames(), 2 * kRate - FrameLength(kRate));
+    EXPECT_LT(audio.Frames(), 2 * kRate + FrameLength(kRate));
+    EXPECT_NEAR(WmaProbe::Of(path).seconds, 2.0, 2.0 * FrameLength(kRate) / kRate);
+}
+
+TEST(WmaFileEncoderTest, CreateRefusesWhatItCannotWriteWithAClearCode)
+{
+    TempFolder folder;
+    struct Case {
+        const char* what;
+        std::string path;
+        PcmFormat format;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {"missing folder", folder.File("missing/out.wma"), {44100, 2, 16}, HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)},
+        {"empty path", "", {44100, 2, 16}, HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)},
+        {"a folder", folder.Path().string(), {44100, 2, 16}, HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)},
+        {"too long", folder.File(std::string(MAX_PATH, 'a') + ".wma"), {44100, 2, 16},
+         HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE)},
+        {"rate too high", folder.File("fast.wma"), {96000, 2, 16}, VFW_E_TYPE_NOT_ACCEPTED},
+        {"rate too low", folder.File("slow.wma"), {4000, 2, 16}, VFW_E_TYPE_NOT_ACCEPTED},
+        {"six channels", folder.File("six.wma"), {44100, 6, 16}, VFW_E_TYPE_NOT_ACCEPTED},
+        {"24 bits", folder.File("deep.wma"), {44100, 2, 24}, VFW_E_TYPE_NOT_ACCEPTED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HRESULT hr = S_OK;
+        auto encoder = WmaFileEncoder::Create(c.path, static_cast<DWORD>(c.format.rate),
+                                              static_cast<WORD>(c.format.channels),
+                                              static_cast<WORD>(c.format.bits), &hr);
+        EXPECT_FALSE(encoder);
+        EXPECT_EQ(hr, c.expected) << std::hex << hr;
+    }
+    // Only the folder itself is left: no half-made file for a refused format.
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+}
+
+TEST(WmaFileEncoderTest, FullDiskFailsCreateAsDiskFull)
+{
+    if (!std::filesystem::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full here";
+    }
+    HRESULT hr = S_OK;
+    auto encoder = WmaFileEncoder::Create("/dev/full", 44100, 2, 16, &hr);
+    EXPECT_FALSE(encoder);
+    EXPECT_EQ(hr, HRESULT_FROM_WIN32(ERROR_DISK_FULL)) << std::hex << hr;
+    EXPECT_TRUE(std::filesystem::exists("/dev/full"));
+}

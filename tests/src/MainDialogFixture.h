@@ -1,0 +1,29 @@
+// A fresh start of the main dialog for the spine's tests: an empty settings store, the
+// application object with its registry key, a scripted seam, and no fault armed.
+#pragma once
+
+#include "app/CAudioJoinApp.h"
+#include "ui/ScriptedUiSeam.h"
+#include "ui/main/CMainDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+class MainDialogFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Creates the dialog and runs its start-up, without a modal loop.
+    std::unique_ptr<CMainDlg> Start();
+    // "Software\KORVANE\<program>\<section>".
+    std::string SectionPath(const char* section) const;
+    bool KeyExists(const std::string& path) const;
+    bool ValueExists(const std::string& path, const char* name) const;
+    std::string StatusText(CMainDlg& dialog) const;
+
+    CAudioJoinApp m_application;
+    ScriptedUiSeam m_seam;
+};
