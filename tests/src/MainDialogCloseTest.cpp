@@ -6,6 +6,7 @@
 #include "res/ResourceIds.h"
 #include "system/FaultPoints.h"
 #include "ui/CMenu.h"
+#include "ui/MessageBox.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

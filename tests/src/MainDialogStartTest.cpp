@@ -7,6 +7,7 @@
 #include "system/FileApi.h"
 #include "system/Registry.h"
 #include "ui/CMenu.h"
+#include "ui/MessageBox.h"
 
 #include <QWidget>
 

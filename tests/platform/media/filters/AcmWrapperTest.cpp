@@ -50,12 +50,12 @@ ComPtr<IPin> PinOf(IBaseFilter* filter, PIN_DIRECTION wanted)
 }
 
 // Sample values of channel 0 as numbers around 0, whatever the sample size.
-std::vector<double> Channel0(const std::vector<BYTE>& data, const PcmSpec& spec)
+std::vector<double> Channel0(const std::vector<BYTE>& data, const PcmLayout& layout)
 {
     std::vector<double> values;
-    const std::size_t frameBytes = spec.channels * spec.bits / 8u;
+    const std::size_t frameBytes = layout.channels * layout.bits / 8u;
     for (std::size_t offset = 0; offset + frameBytes <= data.size(); offset += frameBytes) {
-        if (spec.bits == 8) {
+        if (layout.bits == 8) {
             values.push_back((data[offset] - 128) / 128.0);
         } else {
             values.push_back(static_cast<std::int16_t>(data[offset] | (data[offset + 1] << 8)) / 32768.0);
@@ -81,7 +81,7 @@ struct Chain {
     ComPtr<TestSink> sink;
 };
 
-Chain BuildChain(const PcmSpec& input, long frames, TestSink::Acceptor accept = nullptr)
+Chain BuildChain(const PcmLayout& input, long frames, TestSink::Acceptor accept = nullptr)
 {
     Chain chain;
     chain.graph = Create<IGraphBuilder>(CLSID_FilterGraph);
@@ -98,7 +98,7 @@ Chain BuildChain(const PcmSpec& input, long frames, TestSink::Acceptor accept = 
 }
 
 // The program's way: GetFormat, change the wave fields, SetFormat.
-HRESULT SetOutputFormat(IBaseFilter* wrapper, const PcmSpec& output)
+HRESULT SetOutputFormat(IBaseFilter* wrapper, const PcmLayout& output)
 {
     auto config = As<IAMStreamConfig>(PinOf(wrapper, PINDIR_OUTPUT).Get());
     AM_MEDIA_TYPE* type = nullptr;
@@ -120,8 +120,8 @@ HRESULT SetOutputFormat(IBaseFilter* wrapper, const PcmSpec& output)
 TEST(AcmWrapper, ConvertsToTheChosenFormatWithExactFrameCounts)
 {
     struct Case {
-        PcmSpec input;
-        PcmSpec output;
+        PcmLayout input;
+        PcmLayout output;
         long frames;
     };
     const Case kCases[] = {

@@ -85,7 +85,6 @@ TEST_F(RenderFile, RefusesWhatCannotBePlayed)
     for (const std::string& path : {empty, text, image, truncated, s_folder->File("missing.wav")}) {
         auto graph = NewGraph();
         EXPECT_TRUE(FAILED(graph->RenderFile(Wide(path).c_str(), nullptr))) << path;
-        ComPtr<IEnumPins> unused;
         ComPtr<IBaseFilter> leftover;
         EXPECT_EQ(graph->FindFilterByName(L"Audio Renderer", &leftover), VFW_E_NOT_FOUND) << path;
     }

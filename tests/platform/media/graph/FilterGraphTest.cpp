@@ -149,9 +149,9 @@ TEST(FilterGraph, FaultPointsMakeTheNamedCallsFail)
 
 TEST(FilterGraph, RunsAToneIntoASinkUntilComplete)
 {
-    const PcmSpec spec{22050, 1, 16};
+    const PcmLayout layout{22050, 1, 16};
     auto graph = NewGraph();
-    auto source = Make<TestSource>(std::vector<MediaType>{PcmType(spec)}, ToneChunks(spec, 22050));
+    auto source = Make<TestSource>(std::vector<MediaType>{PcmType(layout)}, ToneChunks(layout, 22050));
     auto sink = Make<TestSink>();
     graph->AddFilter(source.Get(), L"Source");
     graph->AddFilter(sink.Get(), L"Sink");
@@ -179,10 +179,10 @@ TEST(FilterGraph, RunsAToneIntoASinkUntilComplete)
 
 TEST(FilterGraph, CompletesOnlyWhenEveryRendererHasFinished)
 {
-    const PcmSpec spec{8000, 1, 8};
+    const PcmLayout layout{8000, 1, 8};
     auto graph = NewGraph();
-    auto quick = Make<TestSource>(std::vector<MediaType>{PcmType(spec)}, ToneChunks(spec, 800));
-    auto slow = Make<TestSource>(std::vector<MediaType>{PcmType(spec)}, ToneChunks(spec, 800));
+    auto quick = Make<TestSource>(std::vector<MediaType>{PcmType(layout)}, ToneChunks(layout, 800));
+    auto slow = Make<TestSource>(std::vector<MediaType>{PcmType(layout)}, ToneChunks(layout, 800));
     auto quickSink = Make<TestSink>();
     auto slowSink = Make<TestSink>();
     for (IBaseFilter* filter : {static_cast<IBaseFilter*>(quick.Get()), static_cast<IBaseFilter*>(slow.Get()),
@@ -241,9 +241,9 @@ TEST(FilterGraph, PassesTheFirstErrorAbortOnlyAndNoCompletionAfterIt)
 
 TEST(FilterGraph, StopReturnsWhileTheSourceIsBlockedDownstream)
 {
-    const PcmSpec spec{44100, 2, 16};
+    const PcmLayout layout{44100, 2, 16};
     auto graph = NewGraph();
-    auto source = Make<TestSource>(std::vector<MediaType>{PcmType(spec)}, ToneChunks(spec, 44100));
+    auto source = Make<TestSource>(std::vector<MediaType>{PcmType(layout)}, ToneChunks(layout, 44100));
     auto sink = Make<TestSink>(nullptr, TestSink::Mode::BlockInReceive);
     graph->AddFilter(source.Get(), L"Source");
     graph->AddFilter(sink.Get(), L"Sink");
@@ -266,8 +266,8 @@ TEST(FilterGraph, StopReturnsWhileTheSourceIsBlockedDownstream)
 
 TEST(FilterGraph, ReleasingARunningGraphStopsItsFilters)
 {
-    const PcmSpec spec{44100, 2, 16};
-    auto source = Make<TestSource>(std::vector<MediaType>{PcmType(spec)}, ToneChunks(spec, 4410));
+    const PcmLayout layout{44100, 2, 16};
+    auto source = Make<TestSource>(std::vector<MediaType>{PcmType(layout)}, ToneChunks(layout, 4410));
     auto sink = Make<TestSink>(nullptr, TestSink::Mode::BlockInReceive);
     {
         auto graph = NewGraph();

@@ -65,22 +65,22 @@ private:
 
 } // namespace
 
-MediaType PcmType(const PcmSpec& spec)
+MediaType PcmType(const PcmLayout& layout)
 {
-    AM_MEDIA_TYPE type = MakePcmMediaType(spec.rate, spec.channels, spec.bits);
+    AM_MEDIA_TYPE type = MakePcmMediaType(layout.rate, layout.channels, layout.bits);
     return MediaType::Adopt(type);
 }
 
-std::vector<Chunk> ToneChunks(const PcmSpec& spec, long frames, long chunkFrames, double frequency)
+std::vector<Chunk> ToneChunks(const PcmLayout& layout, long frames, long chunkFrames, double frequency)
 {
     std::vector<Chunk> chunks;
     for (long first = 0; first < frames; first += chunkFrames) {
         const long count = std::min(chunkFrames, frames - first);
         Chunk chunk;
         for (long frame = first; frame < first + count; ++frame) {
-            const double value = 0.5 * std::sin(2.0 * std::numbers::pi * frequency * frame / spec.rate);
-            for (WORD channel = 0; channel < spec.channels; ++channel) {
-                if (spec.bits == 8) {
+            const double value = 0.5 * std::sin(2.0 * std::numbers::pi * frequency * frame / layout.rate);
+            for (WORD channel = 0; channel < layout.channels; ++channel) {
+                if (layout.bits == 8) {
                     chunk.bytes.push_back(static_cast<BYTE>(std::lround(128 + 127 * value)));
                 } else {
                     const auto sample = static_cast<std::int16_t>(std::lround(32767 * value));

@@ -24,15 +24,15 @@ struct Chunk {
     std::optional<REFERENCE_TIME> start; // stamped when given
 };
 
-struct PcmSpec {
+struct PcmLayout {
     DWORD rate = 44100;
     WORD channels = 2;
     WORD bits = 16;
 };
 
-MediaType PcmType(const PcmSpec& spec);
+MediaType PcmType(const PcmLayout& layout);
 // `frames` frames of a 440 Hz sine at half scale, cut into chunks of `chunkFrames`.
-std::vector<Chunk> ToneChunks(const PcmSpec& spec, long frames, long chunkFrames = 4410, double frequency = 440.0);
+std::vector<Chunk> ToneChunks(const PcmLayout& layout, long frames, long chunkFrames = 4410, double frequency = 440.0);
 
 class TestSource final : public BaseFilter {
 public:
