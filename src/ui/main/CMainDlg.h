@@ -15,6 +15,8 @@
 
 #include <string>
 
+struct IAMTimeline;
+
 class CMainDlg : public CDialog {
 public:
     explicit CMainDlg(CWnd* parent = nullptr);
@@ -97,6 +99,12 @@ protected:
     void OnJoin();
     void OnTimer(UINT_PTR id);
     LRESULT OnGraphNotify(WPARAM wParam, LPARAM lParam);
+    bool OutputFileExists() const;
+    HRESULT BuildTimeline();
+    HRESULT RenderJoin(IAMTimeline* timeline);
+    void StopJob();
+    void EndJob();
+    void FailJob(HRESULT code);
     // Output options (CMainDlgOptions.cpp).
     void OnOptions();
     // Preview (CMainDlgPreview.cpp).
