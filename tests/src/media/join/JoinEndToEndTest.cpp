@@ -136,11 +136,12 @@ TEST_F(JoinEndToEndTest, CommandLineJoinWritesTheFileAndReportsFailuresOnOneLine
         std::ostringstream errors;
         CommandLineJoin join(errors);
         EXPECT_EQ(join.Run(c.arguments), c.status);
+        const std::string text = errors.str();
         if (c.status == 0) {
-            EXPECT_EQ(errors.str(), "");
+            EXPECT_EQ(text, "");
         } else {
-            EXPECT_NE(errors.str().find(c.errorPart), std::string::npos) << errors.str();
-            EXPECT_EQ(std::count(errors.str().begin(), errors.str().end(), '\n'), 1);
+            EXPECT_NE(text.find(c.errorPart), std::string::npos) << text;
+            EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
         }
     }
     EXPECT_NEAR(static_cast<double>(DecodeToPcm(output, kRate, 2).size()) / 2 / kRate, 2.0, 2048.0 / kRate);
