@@ -534,3 +534,19 @@ HRESULT FilterGraph::Notify(long code, LONG_PTR param1, LONG_PTR param2)
     m_events.Push({code, param1, param2});
     return S_OK;
 }
+
+HRESULT FilterGraph::QueryInterface(REFIID iid, void** object)
+{
+    const char* faultName = iid == IMediaControl::Iid   ? "IFilterGraph::QueryInterface(IMediaControl)"
+                            : iid == IMediaEventEx::Iid ? "IFilterGraph::QueryInterface(IMediaEventEx)"
+                                                        : nullptr;
+    if (faultName) {
+        if (HRESULT fault = FaultPoints::Hit(faultName); FAILED(fault)) {
+            if (object) {
+                *object = nullptr;
+            }
+            return fault;
+        }
+    }
+    return ComObject::QueryInterface(iid, object);
+}

@@ -30,6 +30,9 @@ class FilterGraph final : public ComObject<IGraphBuilder, IMediaControl, IMediaE
 public:
     FilterGraph() = default;
 
+    // IUnknown: tests may refuse the control and event interfaces the program asks for.
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+
     // IFilterGraph
     HRESULT AddFilter(IBaseFilter* filter, LPCWSTR name) override;
     HRESULT RemoveFilter(IBaseFilter* filter) override;

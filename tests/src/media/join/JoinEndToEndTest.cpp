@@ -54,7 +54,7 @@ TEST_F(JoinEndToEndTest, MixedFormatsJoinInOrderWithExactLength)
     const auto inputs = ProbeInputs(paths);
     const std::string output = folder.File("joined.wma");
     const JoinOutcome outcome = RunJoin(inputs, output);
-    ASSERT_EQ(outcome.built, S_OK) << ::testing::PrintToString(outcome.messages);
+    ASSERT_EQ(outcome.built, S_OK) << ::testing::PrintToString(outcome.Texts());
     ASSERT_EQ(outcome.finalEvent, EC_COMPLETE);
 
     const auto pcm = DecodeToPcm(output, kRate, 2);
@@ -88,7 +88,7 @@ TEST_F(JoinEndToEndTest, WaveFormatChoiceSetsTheOutputFormat)
         SCOPED_TRACE(c.rate);
         const std::string output = folder.File("format-" + std::to_string(c.rate) + ".wma");
         const JoinOutcome outcome = RunJoin(inputs, output, c.choice);
-        ASSERT_EQ(outcome.finalEvent, EC_COMPLETE) << ::testing::PrintToString(outcome.messages);
+        ASSERT_EQ(outcome.finalEvent, EC_COMPLETE) << ::testing::PrintToString(outcome.Texts());
         // Decoded at its own rate and channel count, the file holds about one second.
         const auto pcm = DecodeToPcm(output, c.rate, c.channels);
         EXPECT_NEAR(static_cast<double>(pcm.size()) / c.channels / c.rate, 1.0, 0.1);
@@ -110,8 +110,8 @@ TEST_F(JoinEndToEndTest, UnwritableOutputMakesRunFail)
     const JoinOutcome outcome = RunJoin(inputs, folder.File("no-such-folder/out.wma"));
     EXPECT_TRUE(FAILED(outcome.built));
     ASSERT_EQ(outcome.messages.size(), 2u);
-    EXPECT_EQ(outcome.messages[0], "can not pControl->Run()!!!");
-    EXPECT_FALSE(outcome.messages[1].empty());
+    EXPECT_EQ(outcome.messages[0].text, "can not pControl->Run()!!!");
+    EXPECT_NE(outcome.messages[1].text, "");
 }
 
 TEST_F(JoinEndToEndTest, CommandLineJoinWritesTheFileAndReportsFailuresOnOneLine)

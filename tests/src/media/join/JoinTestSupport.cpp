@@ -36,7 +36,7 @@ JoinOutcome RunJoin(const std::vector<JoinInput>& inputs, const std::string& out
     REFERENCE_TIME total = 0;
     TimelineBuilder timelineBuilder(messages);
     if (FAILED(timelineBuilder.Build(durations, entries, timeline, total))) {
-        outcome.messages = messages.Texts();
+        outcome.messages = messages.messages;
         return outcome;
     }
     JoinGraph job;
@@ -59,6 +59,15 @@ JoinOutcome RunJoin(const std::vector<JoinInput>& inputs, const std::string& out
         }
     }
     job.Release();
-    outcome.messages = messages.Texts();
+    outcome.messages = messages.messages;
     return outcome;
+}
+
+std::vector<std::string> JoinOutcome::Texts() const
+{
+    std::vector<std::string> texts;
+    for (const auto& message : messages) {
+        texts.push_back(message.text);
+    }
+    return texts;
 }

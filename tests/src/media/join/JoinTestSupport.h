@@ -19,7 +19,9 @@ struct JoinOutcome {
     HRESULT built = E_FAIL;    // the graph builder's result
     long finalEvent = 0;       // EC_COMPLETE, EC_ERRORABORT, or 0 when none came in time
     LONG_PTR eventParam = 0;
-    std::vector<std::string> messages;
+    std::vector<RecordingMessageSink::Message> messages;
+
+    std::vector<std::string> Texts() const;
 };
 
 // Measures each file with the program's duration probe; fails the test when one is refused.
