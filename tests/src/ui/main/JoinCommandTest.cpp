@@ -1,0 +1,341 @@
+// The Join button as the user meets it: the checks before a join, the replace question, the
+// hand-off, progress, completion, Stop, and what a failed stream shows.
+#include "../../MainDialogFixture.h"
+
+#include "app/GraphReferences.h"
+#include "com/ComObject.h"
+#include "com/ComRuntime.h"
+#include "media/MediaErrors.h"
+#include "res/ResourceIds.h"
+#include "support/MediaFixtures.h"
+#include "support/TempFolder.h"
+#include "system/FaultPoints.h"
+#include "system/FileApi.h"
+#include "system/Registry.h"
+#include "ui/MessageBox.h"
+
+#include <cstring>
+#include <filesystem>
+#include <deque>
+#include <fstream>
+#include <utility>
+
+namespace {
+
+constexpr int kJoinButton = 1000;
+constexpr UINT_PTR kJobTimer = 1112;
+
+// Events waiting in a graph, taken one at a time as the dialog asks for them.
+class ScriptedGraphEvents final : public ComObject<IMediaEventEx, IMediaControl> {
+public:
+    struct Event {
+        long code;
+        LONG_PTR first;
+    };
+    std::deque<Event> waiting;
+    std::vector<long> freed;
+    int stops = 0;
+
+    HRESULT GetEvent(long* code, LONG_PTR* first, LONG_PTR* second, long) override
+    {
+        if (waiting.empty()) {
+            return E_ABORT;
+        }
+        *code = waiting.front().code;
+        *first = waiting.front().first;
+        *second = 0;
+        waiting.pop_front();
+        return S_OK;
+    }
+    HRESULT WaitForCompletion(long, long*) override { return E_NOTIMPL; }
+    HRESULT FreeEventParams(long code, LONG_PTR, LONG_PTR) override
+    {
+        freed.push_back(code);
+        return S_OK;
+    }
+    HRESULT SetNotifyWindow(OAHWND, long, LONG_PTR) override { return S_OK; }
+    HRESULT Run() override { return S_OK; }
+    HRESULT Pause() override { return S_OK; }
+    HRESULT Stop() override
+    {
+        ++stops;
+        return S_OK;
+    }
+    HRESULT GetState(long, OAFilterState*) override { return S_OK; }
+};
+
+std::string ReadDefaultValue(const char* subKey)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\KORVANE\\TESSARO", 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return "<missing>";
+    }
+    char text[MAX_PATH] = {};
+    LONG size = sizeof text;
+    const LONG result = RegQueryValueA(key, subKey, text, &size);
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS ? text : "<missing>";
+}
+
+class JoinCommandTest : public MainDialogFixture {
+protected:
+    void SetUp() override
+    {
+        MainDialogFixture::SetUp();
+        m_dialog = Start();
+        m_seam.ClearRecords();
+    }
+    void TearDown() override
+    {
+        if (m_dialog->m_jobRunning) {
+            ScriptedUiSeam::PressButton(*m_dialog, kJoinButton);
+        }
+        g_jobEvents.Reset();
+        g_jobControl.Reset();
+        g_jobEngine.Reset();
+        g_timeline.Reset();
+        m_dialog.reset();
+        MainDialogFixture::TearDown();
+    }
+
+    void AddItem(const std::string& path, REFERENCE_TIME duration)
+    {
+        MediaItem& item = m_dialog->m_items.items[m_dialog->m_items.count++];
+        ASSERT_TRUE(item.SetPath(path.c_str()));
+        item.duration = duration;
+        m_dialog->RefreshItemList();
+        m_dialog->MirrorAudioTrack();
+    }
+    void AddTone(const std::string& name, double frequency, double seconds)
+    {
+        AddItem(MakeToneFile(m_folder.File(name), {ToneKind::Wav, frequency, seconds, 44100, 2}),
+                static_cast<REFERENCE_TIME>(seconds * kUnitsPerSecond));
+    }
+    void SetOutput(const std::string& path) { std::strcpy(m_dialog->m_outputPath, path.c_str()); }
+    std::string JoinCaption() const
+    {
+        std::string caption;
+        m_dialog->GetDlgItem(kJoinButton)->GetWindowText(caption);
+        return caption;
+    }
+    void PressJoin() { ScriptedUiSeam::PressButton(*m_dialog, kJoinButton); }
+    bool WaitForJobEnd()
+    {
+        return ScriptedUiSeam::PumpUntil([this] { return m_dialog->m_jobRunning == 0; }, 60000);
+    }
+
+    TempFolder m_folder;
+    std::unique_ptr<CMainDlg> m_dialog;
+};
+
+TEST_F(JoinCommandTest, ChecksComeBeforeStopAndWriteNothing)
+{
+    struct Case {
+        const char* name;
+        int items;
+        int audioTrack;
+        int preview;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"empty list", 0, 0, 0, "Please audio or video wma files into the list"},
+        {"too many", 1, kMaxItems + 1, 0, "The wma files are too many! Please delete some files in the list."},
+        {"preview running", 1, 1, 1, "Please stop Preview first!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_seam.ClearRecords();
+        m_dialog->m_items.count = c.items;
+        m_dialog->m_audioTrack.count = c.audioTrack;
+        m_dialog->m_previewRunning = c.preview;
+        m_dialog->m_jobRunning = 1;
+        PressJoin();
+        ASSERT_EQ(m_seam.MessageBoxes().size(), 1u);
+        EXPECT_EQ(m_seam.MessageBoxes()[0].text, c.message);
+        EXPECT_EQ(m_seam.MessageBoxes()[0].caption, m_application.m_pszAppName);
+        EXPECT_EQ(m_dialog->m_jobRunning, 1) << "the running job was stopped";
+        EXPECT_EQ(ReadDefaultValue("OutputWMAName"), "<missing>");
+    }
+    m_dialog->m_jobRunning = 0;
+    m_dialog->m_previewRunning = 0;
+    m_dialog->m_items.count = 0;
+    m_dialog->m_audioTrack.count = 0;
+}
+
+TEST_F(JoinCommandTest, NoToTheReplaceQuestionChangesNothing)
+{
+    AddTone("a.wav", 440.0, 0.5);
+    const std::string output = m_folder.File("existing.wma");
+    std::ofstream(output) << "keep me";
+    SetOutput(output);
+    m_seam.AnswerMessageBox(IDNO);
+    PressJoin();
+    ASSERT_EQ(m_seam.MessageBoxes().size(), 1u);
+    const auto& question = m_seam.MessageBoxes()[0];
+    EXPECT_EQ(question.text, output + " exists. Do you want to replace it?");
+    EXPECT_EQ(question.caption, "Warning");
+    EXPECT_EQ(question.buttons, MB_YESNO);
+    EXPECT_EQ(question.icon, MB_ICONWARNING);
+    std::string kept;
+    std::getline(std::ifstream(output), kept);
+    EXPECT_EQ(kept, "keep me");
+    EXPECT_EQ(ReadDefaultValue("OutputWMAName"), "<missing>");
+    EXPECT_EQ(m_dialog->m_items.count, 1);
+    EXPECT_EQ(m_dialog->m_jobRunning, 0);
+    EXPECT_FALSE(g_timeline);
+}
+
+TEST_F(JoinCommandTest, JoinRunsToDoneAndASecondJoinReplacesTheFile)
+{
+    AddTone("a.wav", 440.0, 1.0);
+    AddTone("b.wav", 880.0, 0.5);
+    const std::string output = m_folder.File("joined.wma");
+    SetOutput(output);
+    EXPECT_EQ(JoinCaption(), "Join");
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        m_seam.ClearRecords();
+        m_seam.AnswerMessageBox(IDYES); // the replace question of the second round
+        PressJoin();
+        EXPECT_EQ(m_seam.MessageTexts().size(), static_cast<std::size_t>(round));
+        ASSERT_EQ(m_dialog->m_jobRunning, 1);
+        EXPECT_EQ(JoinCaption(), "Stop");
+        EXPECT_EQ(ReadDefaultValue("OutputWMAName"), output);
+        EXPECT_EQ(ReadDefaultValue("OUTPUTWAVE"), "0");
+        ASSERT_TRUE(WaitForJobEnd());
+        EXPECT_EQ(JoinCaption(), "Tessaro");
+        EXPECT_EQ(StatusText(*m_dialog), "Done. Output File: " + output);
+        EXPECT_EQ(m_dialog->m_elapsedSeconds, 0);
+        EXPECT_FALSE(g_jobEvents || g_jobControl || g_jobEngine || g_timeline);
+        const auto pcm = DecodeToPcm(output, 44100, 2);
+        EXPECT_NEAR(static_cast<double>(pcm.size()) / 2 / 44100, 1.5, 2048.0 / 44100);
+    }
+}
+
+TEST_F(JoinCommandTest, StopEndsTheJobAtOnceAndLeavesAReadableFile)
+{
+    AddTone("long.wav", 440.0, 20.0);
+    const std::string output = m_folder.File("stopped.wma");
+    SetOutput(output);
+    PressJoin();
+    ASSERT_EQ(m_dialog->m_jobRunning, 1);
+    PressJoin();
+    EXPECT_EQ(m_dialog->m_jobRunning, 0);
+    EXPECT_EQ(JoinCaption(), "Tessaro");
+    EXPECT_EQ(StatusText(*m_dialog), "Done. Output File: " + output);
+    const auto pcm = DecodeToPcm(output, 44100, 2);
+    EXPECT_LE(static_cast<double>(pcm.size()) / 2 / 44100, 20.1);
+    EXPECT_FALSE(g_jobEvents || g_jobControl || g_jobEngine || g_timeline);
+}
+
+TEST_F(JoinCommandTest, TimerShowsUnwrappedHours)
+{
+    struct Case {
+        int before;
+        const char* expected;
+    };
+    const Case cases[] = {{0, "Please wait... Used Time: 00:00:01"},
+                          {3724, "Please wait... Used Time: 01:02:05"},
+                          {359999, "Please wait... Used Time: 100:00:00"}};
+    for (const Case& c : cases) {
+        m_dialog->m_elapsedSeconds = c.before;
+        m_dialog->SendMessage(WM_TIMER, kJobTimer, 0);
+        EXPECT_EQ(StatusText(*m_dialog), c.expected);
+    }
+    m_dialog->SendMessage(WM_TIMER, kJobTimer + 1, 0);
+    EXPECT_EQ(StatusText(*m_dialog), cases[2].expected);
+}
+
+TEST_F(JoinCommandTest, OneNotificationDrainsEventsUpToCompletion)
+{
+    auto events = ComPtr<ScriptedGraphEvents>::Attach(NewComObject<ScriptedGraphEvents>());
+    events->waiting = {{0x50, 0}, {EC_USERABORT, 0}, {EC_COMPLETE, 0}, {0x51, 0}};
+    g_jobEvents = ComPtr<IMediaEventEx>(events.Get());
+    g_jobControl = ComPtr<IMediaControl>(events.Get());
+    m_dialog->m_jobRunning = 1;
+    m_dialog->SendMessage(WM_GRAPHNOTIFY, 0, 0);
+    EXPECT_EQ(events->freed, (std::vector<long>{0x50, EC_USERABORT, EC_COMPLETE}));
+    ASSERT_EQ(events->waiting.size(), 1u);
+    EXPECT_EQ(events->waiting.front().code, 0x51);
+    EXPECT_EQ(events->stops, 1);
+    EXPECT_EQ(m_dialog->m_jobRunning, 0);
+    EXPECT_FALSE(g_jobEvents);
+}
+
+TEST_F(JoinCommandTest, UserAbortAndOtherEventsLeaveTheJobRunning)
+{
+    auto events = ComPtr<ScriptedGraphEvents>::Attach(NewComObject<ScriptedGraphEvents>());
+    events->waiting = {{EC_USERABORT, 0}, {0x50, 0}};
+    g_jobEvents = ComPtr<IMediaEventEx>(events.Get());
+    m_dialog->m_jobRunning = 1;
+    m_dialog->SendMessage(WM_GRAPHNOTIFY, 0, 0);
+    EXPECT_EQ(events->freed.size(), 2u);
+    EXPECT_EQ(m_dialog->m_jobRunning, 1);
+    EXPECT_TRUE(m_seam.MessageBoxes().empty());
+    g_jobEvents.Reset();
+    m_dialog->m_jobRunning = 0;
+}
+
+TEST_F(JoinCommandTest, StreamingFailureEndsTheJobAndSaysSo)
+{
+    AddTone("a.wav", 440.0, 2.0);
+    const std::string output = m_folder.File("failed.wma");
+    SetOutput(output);
+    FaultPoints::Arm("AudioSpanReader::Read", HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), 2, 1);
+    PressJoin();
+    ASSERT_EQ(m_dialog->m_jobRunning, 1);
+    ASSERT_TRUE(WaitForJobEnd());
+    char errorText[160] = {};
+    AMGetErrorTextA(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), errorText, sizeof errorText);
+    ASSERT_EQ(m_seam.MessageBoxes().size(), 1u);
+    EXPECT_EQ(m_seam.MessageBoxes()[0].text, std::string("Join failed: ") + errorText);
+    EXPECT_EQ(m_seam.MessageBoxes()[0].caption, "Error");
+    EXPECT_EQ(StatusText(*m_dialog), "Join failed. Output File: " + output);
+    EXPECT_EQ(JoinCaption(), "Tessaro");
+    EXPECT_FALSE(g_jobEvents || g_jobControl || g_jobEngine || g_timeline);
+}
+
+TEST_F(JoinCommandTest, OutputThatIsAnInputIsRefusedBeforeAnythingChanges)
+{
+    AddTone("a.wav", 440.0, 0.5);
+    AddTone("b.wav", 660.0, 0.5);
+    const std::string input = m_dialog->m_items.items[1].path;
+    const auto sizeBefore = std::filesystem::file_size(input);
+    // Another spelling of the same file.
+    SetOutput(m_folder.File("./b.wav"));
+    m_seam.AnswerMessageBox(IDYES);
+    PressJoin();
+    EXPECT_EQ(m_seam.MessageTexts(),
+              std::vector<std::string>{"The output file is one of the files in the list. Please choose another output file."});
+    EXPECT_EQ(std::filesystem::file_size(input), sizeBefore);
+    EXPECT_EQ(ReadDefaultValue("OutputWMAName"), "<missing>");
+    EXPECT_EQ(m_dialog->m_jobRunning, 0);
+}
+
+TEST_F(JoinCommandTest, FailedBuildLeavesTheJobIdleAndJoinCanStartAgain)
+{
+    AddTone("a.wav", 440.0, 0.5);
+    const std::string output = m_folder.File("retry.wma");
+    SetOutput(output);
+    FaultPoints::Arm("CoCreateInstance:AMTimeline", E_OUTOFMEMORY, 0, 1);
+    PressJoin();
+    EXPECT_EQ(m_seam.MessageTexts(), std::vector<std::string>{"Could not create timeline"});
+    EXPECT_EQ(m_dialog->m_jobRunning, 0);
+    EXPECT_EQ(JoinCaption(), "Join");
+    FaultPoints::Arm("IMediaControl::Run", E_FAIL, 0, 1);
+    m_seam.ClearRecords();
+    PressJoin();
+    ASSERT_GE(m_seam.MessageTexts().size(), 1u);
+    EXPECT_EQ(m_seam.MessageTexts()[0], "can not pControl->Run()!!!");
+    EXPECT_EQ(m_dialog->m_jobRunning, 0);
+    EXPECT_FALSE(g_jobEvents || g_jobControl || g_jobEngine || g_timeline);
+    m_seam.ClearRecords();
+    m_seam.AnswerMessageBox(IDYES);
+    PressJoin();
+    EXPECT_EQ(m_dialog->m_jobRunning, 1);
+    EXPECT_TRUE(WaitForJobEnd());
+    EXPECT_EQ(StatusText(*m_dialog), "Done. Output File: " + output);
+}
+
+} // namespace
