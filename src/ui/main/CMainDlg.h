@@ -42,6 +42,9 @@ public:
     // Shows "Output File: <m_outputPath>" in the status line.
     void ShowOutputFileStatus();
 
+    // The duration probe, with this dialog owning its message: 1 with `duration` set, else 0.
+    BOOL ProbeMediaDuration(const char* path, REFERENCE_TIME* duration);
+
     MediaItemList m_items;
     MediaItemList m_audioTrack;
     REFERENCE_TIME m_totalDuration = 0;
@@ -83,6 +86,14 @@ protected:
     // Adding items (CMainDlgAdd.cpp).
     void OnAdd();
     void OnDropFiles(HDROP drop);
+    enum class AcceptResult { Added, NotMeasured, PathTooLong, ListFull };
+    // Measures `path` and appends it with the default transition values; shows nothing
+    // itself except the probe's own message.
+    AcceptResult AcceptFile(const char* path);
+    // The message for a file of several (chosen or dropped) that was not added; a full list is
+    // only counted in `notAddedForSpace`, to be told once.
+    void ReportFileNotAdded(const char* path, AcceptResult result, int& notAddedForSpace);
+    void ReportListFull(int notAdded);
     // Reordering and deleting (CMainDlgEdit.cpp).
     void OnMoveUp();
     void OnMoveDown();

@@ -1,8 +1,186 @@
 // Adding items: the Open dialog of the Add button and files dropped on the dialog.
 #include "ui/main/CMainDlg.h"
 
-// Not built yet: the Open dialog, the duration probe of each file and the list update.
-void CMainDlg::OnAdd() {}
+#include "media/list/MediaDurationProbe.h"
+#include "media/list/OpenFileSelection.h"
+#include "media/list/TransitionDefaults.h"
+#include "system/FileApi.h"
+#include "ui/CWinApp.h"
+#include "ui/CommonDialogs.h"
+#include "ui/MessageBox.h"
+#include "ui/Shell.h"
+#include "ui/main/DialogMessageSink.h"
 
-// Not built yet: the dropped files are measured and appended. The framework frees the drop.
-void CMainDlg::OnDropFiles(HDROP) {}
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kOptionSection = "Option";
+constexpr const char* kLastFolderEntry = "LastPhotoFolder";
+constexpr DWORD kOpenFileBufferSize = 260'000;
+constexpr DWORD kOpenFileFlags =
+    OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ALLOWMULTISELECT | OFN_READONLY;
+// Description and pattern, each terminated; the literal's own terminator ends the list.
+constexpr char kOpenFileFilter[] = "Any Files (*.*)\0*.*\0";
+
+std::string PathTooLongText(const char* path)
+{
+    // The name alone: the whole path is too long to read in a box.
+    return std::string("Can not add ") + FileNameOf(path) + ": its path is longer than " +
+           std::to_string(MAX_PATH - 1) + " characters.";
+}
+
+} // namespace
+
+BOOL CMainDlg::ProbeMediaDuration(const char* path, REFERENCE_TIME* duration)
+{
+    if (!path || !duration) {
+        return FALSE;
+    }
+    DialogMessageSink messages(*this);
+    MediaDurationProbe probe(messages);
+    return probe.Probe(path, *duration) ? TRUE : FALSE;
+}
+
+CMainDlg::AcceptResult CMainDlg::AcceptFile(const char* path)
+{
+    // A full list is not even measured: nothing may be stored past the last item.
+    if (m_items.count >= kMaxItems) {
+        return AcceptResult::ListFull;
+    }
+    MediaItem& item = m_items.items[static_cast<std::size_t>(m_items.count)];
+    item = MediaItem{};
+    if (!item.SetPath(path)) {
+        return AcceptResult::PathTooLong;
+    }
+    REFERENCE_TIME duration = 0;
+    if (!ProbeMediaDuration(item.path, &duration)) {
+        return AcceptResult::NotMeasured;
+    }
+    item.duration = duration;
+    item.transitionEffect = DefaultTransitionEffect(m_transitionMode, m_items.count, m_transitionFixedEffect);
+    item.transitionDuration = DefaultTransitionDuration(m_transitionSeconds);
+    ++m_items.count;
+    return AcceptResult::Added;
+}
+
+void CMainDlg::ReportFileNotAdded(const char* path, AcceptResult result, int& notAddedForSpace)
+{
+    switch (result) {
+    case AcceptResult::Added:
+        break;
+    case AcceptResult::NotMeasured:
+        MessageBox((std::string("Can not get the duration of ") + path).c_str(), "Error", MB_OK);
+        break;
+    case AcceptResult::PathTooLong:
+        MessageBox(PathTooLongText(path).c_str(), "Error", MB_OK);
+        break;
+    case AcceptResult::ListFull:
+        ++notAddedForSpace;
+        break;
+    }
+}
+
+void CMainDlg::ReportListFull(int notAdded)
+{
+    if (notAdded == 0) {
+        return;
+    }
+    const std::string text = "The list is full: it holds at most " + std::to_string(kMaxItems) + " files. " +
+                             std::to_string(notAdded) + " file(s) were not added.";
+    AfxMessageBox(text.c_str(), MB_OK);
+}
+
+void CMainDlg::OnAdd()
+{
+    CWinApp* application = AfxGetApp();
+    std::string initialFolder = application->GetProfileString(kOptionSection, kLastFolderEntry, "");
+    // An edited setting longer than any path the program stores is not a folder it wrote.
+    if (initialFolder.size() >= MAX_PATH) {
+        initialFolder.clear();
+    }
+    std::vector<char> buffer(kOpenFileBufferSize, '\0');
+    OPENFILENAMEA request{};
+    request.lStructSize = sizeof request;
+    request.hwndOwner = GetSafeHwnd();
+    request.lpstrFilter = kOpenFileFilter;
+    request.nFilterIndex = 1;
+    request.lpstrFile = buffer.data();
+    request.nMaxFile = kOpenFileBufferSize;
+    request.lpstrInitialDir = initialFolder.c_str();
+    request.lpstrTitle = "Select media Files...";
+    request.Flags = kOpenFileFlags;
+    if (!GetOpenFileNameA(&request)) {
+        // Files were chosen but their names do not fit: say so rather than add nothing silently.
+        if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) {
+            MessageBox("Too many files were chosen at once. Please add them in smaller groups.", "Error", MB_OK);
+        }
+        return;
+    }
+
+    const OpenFileSelection selection = OpenFileSelection::Parse(buffer.data(), buffer.size(), request.nFileOffset);
+    if (selection.paths.empty()) {
+        return;
+    }
+    int notAddedForSpace = 0;
+    if (selection.several) {
+        for (const std::string& path : selection.paths) {
+            ReportFileNotAdded(path.c_str(), AcceptFile(path.c_str()), notAddedForSpace);
+        }
+    } else {
+        const char* path = selection.paths.front().c_str();
+        switch (AcceptFile(path)) {
+        case AcceptResult::Added:
+            break;
+        case AcceptResult::NotMeasured:
+            MessageBox("Can not get the duration of the clip!", "Error", MB_OK);
+            return;
+        case AcceptResult::PathTooLong:
+            MessageBox(PathTooLongText(path).c_str(), "Error", MB_OK);
+            return;
+        case AcceptResult::ListFull:
+            ReportListFull(1);
+            return;
+        }
+    }
+
+    RefreshItemList();
+    // With no item to take it from, the folder the user last added from stays as it was.
+    if (m_items.count > 0) {
+        const MediaItem& last = m_items.items[static_cast<std::size_t>(m_items.count - 1)];
+        application->WriteProfileString(kOptionSection, kLastFolderEntry, FolderPartOf(last.path).c_str());
+    }
+    MirrorAudioTrack();
+    // Last, so the list behind the box is already complete.
+    ReportListFull(notAddedForSpace);
+}
+
+void CMainDlg::OnDropFiles(HDROP drop)
+{
+    const UINT count = DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0);
+    int notAddedForSpace = 0;
+    for (UINT index = 0; index < count; ++index) {
+        // Sized to the path, so a path over the limit is refused by name rather than lost.
+        const std::size_t length = DragQueryFileA(drop, index, nullptr, 0);
+        std::vector<char> path(length + 1, '\0');
+        if (DragQueryFileA(drop, index, path.data(), static_cast<UINT>(path.size())) == 0) {
+            continue;
+        }
+        // Checked before the attributes, which such a path would fail to give.
+        if (length >= MAX_PATH) {
+            ReportFileNotAdded(path.data(), AcceptResult::PathTooLong, notAddedForSpace);
+            continue;
+        }
+        const DWORD attributes = GetFileAttributesA(path.data());
+        // Folders are not searched; a path that has gone is not worth a message.
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            continue;
+        }
+        ReportFileNotAdded(path.data(), AcceptFile(path.data()), notAddedForSpace);
+    }
+    RefreshItemList();
+    MirrorAudioTrack();
+    ReportListFull(notAddedForSpace);
+    CDialog::OnDropFiles(drop);
+}

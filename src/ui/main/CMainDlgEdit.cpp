@@ -1,11 +1,99 @@
 // Reordering and deleting the selected items.
 #include "ui/main/CMainDlg.h"
 
-// Not built yet: each command walks the list view's selection and ends with MirrorAudioTrack.
-void CMainDlg::OnMoveUp() {}
+#include "ui/MessageBox.h"
 
-void CMainDlg::OnMoveDown() {}
+#include <utility>
+#include <vector>
 
-void CMainDlg::OnDeleteSelected() {}
+namespace {
 
-void CMainDlg::OnDeleteAll() {}
+// The selected rows in ascending order, taken before a command changes any row. Rows past the
+// items (a list view out of step) are not items and are left out.
+std::vector<int> SelectedRows(const CListCtrl& list, int itemCount)
+{
+    std::vector<int> rows;
+    for (int row = list.GetNextItem(-1, LVNI_SELECTED); row != -1 && row < itemCount;
+         row = list.GetNextItem(row, LVNI_SELECTED)) {
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void AskForSelection()
+{
+    AfxMessageBox("Please select items!", MB_OK);
+}
+
+} // namespace
+
+void CMainDlg::OnMoveUp()
+{
+    if (m_items.count < 2) {
+        return;
+    }
+    const std::vector<int> selected = SelectedRows(m_list, m_items.count);
+    if (selected.empty()) {
+        AskForSelection();
+        return;
+    }
+    // Top-most first, so a run of selected rows moves as a block; one at the top stops them all.
+    for (const int row : selected) {
+        if (row == 0) {
+            m_list.SetFocus();
+            break;
+        }
+        // The whole item moves, so the values kept during a preview stay with their file.
+        std::swap(m_items.items[static_cast<std::size_t>(row - 1)], m_items.items[static_cast<std::size_t>(row)]);
+        ShowRowsAfterMoveUp(row);
+    }
+    MirrorAudioTrack();
+}
+
+void CMainDlg::OnMoveDown()
+{
+    if (m_items.count < 2) {
+        return;
+    }
+    const std::vector<int> selected = SelectedRows(m_list, m_items.count);
+    if (selected.empty()) {
+        AskForSelection();
+        return;
+    }
+    for (auto row = selected.rbegin(); row != selected.rend(); ++row) {
+        if (*row == m_items.count - 1) {
+            m_list.SetFocus();
+            break;
+        }
+        std::swap(m_items.items[static_cast<std::size_t>(*row)], m_items.items[static_cast<std::size_t>(*row + 1)]);
+        ShowRowsAfterMoveDown(*row);
+    }
+    MirrorAudioTrack();
+}
+
+void CMainDlg::OnDeleteSelected()
+{
+    if (m_items.count == 0) {
+        return;
+    }
+    const std::vector<int> selected = SelectedRows(m_list, m_items.count);
+    if (selected.empty()) {
+        AskForSelection();
+        return;
+    }
+    // Each removal shifts the later items up by one; the rows were numbered before any.
+    int removed = 0;
+    for (const int row : selected) {
+        RemoveItem(row - removed);
+        ++removed;
+    }
+    RefreshItemList();
+    MirrorAudioTrack();
+}
+
+void CMainDlg::OnDeleteAll()
+{
+    m_items.count = 0;
+    RefreshItemList();
+    MirrorAudioTrack();
+}
