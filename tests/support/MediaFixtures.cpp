@@ -136,7 +136,9 @@ std::vector<std::int16_t> DecodeToPcm(const std::string& path, int rate, int cha
         std::ifstream in(raw, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         samples.resize(bytes.size() / sizeof(std::int16_t));
-        std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(std::int16_t));
+        if (!samples.empty()) {
+            std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(std::int16_t));
+        }
     }
     std::error_code ignored;
     std::filesystem::remove(raw, ignored);

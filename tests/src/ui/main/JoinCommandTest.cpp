@@ -224,6 +224,8 @@ TEST_F(JoinCommandTest, StopEndsTheJobAtOnceAndLeavesAReadableFile)
     EXPECT_EQ(m_dialog->m_jobRunning, 0);
     EXPECT_EQ(JoinCaption(), "Tessaro");
     EXPECT_EQ(StatusText(*m_dialog), "Done. Output File: " + output);
+    // However far the join got, the file is finalized: a reader accepts it.
+    EXPECT_TRUE(RunFfmpeg({"-i", output, "-f", "null", "-"}));
     const auto pcm = DecodeToPcm(output, 44100, 2);
     EXPECT_LE(static_cast<double>(pcm.size()) / 2 / 44100, 20.1);
     EXPECT_FALSE(g_jobEvents || g_jobControl || g_jobEngine || g_timeline);
