@@ -106,7 +106,15 @@ QWidget* ControlFactory::Create(const ControlTemplate& control, QWidget* dialog,
         // The template's height includes the dropped list; the closed box is as high as its font needs.
         height = std::min(height, widget->sizeHint().height());
     }
-    widget->setGeometry(rect.left, rect.top, rect.right - rect.left, height);
+    int width = rect.right - rect.left;
+    if (control.kind == ControlKind::StaticText && height < 2 * widget->fontMetrics().height()) {
+        // Templates were laid out for a narrower font: a one-line label grows to its text
+        // instead of wrapping its end out of sight.
+        auto* label = static_cast<QLabel*>(widget);
+        label->setWordWrap(false);
+        width = std::max(width, label->sizeHint().width());
+    }
+    widget->setGeometry(rect.left, rect.top, width, height);
     widget->setEnabled(!(control.style & WS_DISABLED));
     widget->setFocusPolicy((control.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
     if (control.kind == ControlKind::StaticText || control.kind == ControlKind::StaticBlackRect ||
