@@ -2,7 +2,7 @@
 # Joins the same mixed-format inputs with tessaro-join and with the ffmpeg tool (same decode,
 # resample to 44 100 Hz stereo, wmav2 at 128 kbit/s), side by side in one run, and prints
 # wall time and peak memory of each and their ratio. Then measures the peak memory of a join of
-# several hours of sound.
+# several hours of sound (LONG_HOURS 0 leaves that out).
 #   bench/join_vs_ffmpeg.sh [BUILD_DIR] [MINUTES_PER_INPUT] [LONG_HOURS]
 set -euo pipefail
 build=${1:-build}
@@ -47,6 +47,7 @@ printf '%-14s %10s %12.1f %12s\n' tessaro-join "$t_join" "$(echo "$m_join/1024" 
 printf '%-14s %10s %12.1f %12s\n' ffmpeg "$t_ff" "$(echo "$m_ff/1024" | bc -l)" "$(length "$work/ffmpeg.wma")"
 printf 'wall-time ratio tessaro-join / ffmpeg: %.2f\n' "$(echo "$t_join/$t_ff" | bc -l)"
 
+[ "$hours" -gt 0 ] || exit 0
 echo
 echo "long join: two inputs of $hours h each"
 gen -f lavfi -i "sine=frequency=440:duration=$((hours * 3600)):sample_rate=44100" -ac 2 -b:a 96k "$work/long.mp3"
