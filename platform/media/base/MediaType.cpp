@@ -1,5 +1,7 @@
 #include "media/base/MediaType.h"
 
+#include "media/MediaErrors.h"
+
 #include <utility>
 
 MediaType::MediaType() = default;
@@ -36,4 +38,15 @@ MediaType::~MediaType()
 HRESULT MediaType::CopyTo(AM_MEDIA_TYPE* target) const
 {
     return CopyMediaType(target, &m_type);
+}
+
+HRESULT MediaType::CopyAsOnlyType(int position, AM_MEDIA_TYPE* target) const
+{
+    if (!target) {
+        return E_POINTER;
+    }
+    if (position < 0) {
+        return E_INVALIDARG;
+    }
+    return position == 0 ? CopyTo(target) : VFW_S_NO_MORE_ITEMS;
 }

@@ -20,6 +20,8 @@ public:
     bool IsEmpty() const { return m_type.majortype == GUID_NULL; }
     // A deep copy into `target`, which holds nothing yet.
     HRESULT CopyTo(AM_MEDIA_TYPE* target) const;
+    // This type as the whole of a pin's list of preferred types (IPin::GetMediaType).
+    HRESULT CopyAsOnlyType(int position, AM_MEDIA_TYPE* target) const;
     // The wave format of a PCM type, or nullptr.
     const WAVEFORMATEX* Wave() const { return WaveFormatOf(m_type); }
 

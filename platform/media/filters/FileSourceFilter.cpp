@@ -21,16 +21,7 @@ public:
     {
     }
 
-    HRESULT GetMediaType(int position, AM_MEDIA_TYPE* type) override
-    {
-        if (!type) {
-            return E_POINTER;
-        }
-        if (position < 0) {
-            return E_INVALIDARG;
-        }
-        return position == 0 ? m_offered.CopyTo(type) : VFW_S_NO_MORE_ITEMS;
-    }
+    HRESULT GetMediaType(int position, AM_MEDIA_TYPE* type) override { return m_offered.CopyAsOnlyType(position, type); }
 
 protected:
     HRESULT CheckMediaType(const AM_MEDIA_TYPE& type) override
