@@ -102,17 +102,19 @@ HRESULT AudioSpanReader::Read(std::uint8_t* buffer, std::int64_t maxFrames, std:
     std::int64_t wanted = std::min(maxFrames, m_framesLeft);
     while (wanted > 0) {
         std::int64_t count = 0;
-        if (m_leadingSilence > 0 || m_soundEnded) {
-            count = m_soundEnded ? wanted : std::min(wanted, m_leadingSilence);
+        if (m_leadingSilence > 0 && !m_soundEnded) {
+            count = std::min(wanted, m_leadingSilence);
             std::memset(buffer, m_format.SilenceByte(), static_cast<std::size_t>(count * frameBytes));
-            if (!m_soundEnded) {
-                m_leadingSilence -= count;
-            }
+            m_leadingSilence -= count;
         } else if (m_pendingStart < m_pending.size()) {
+            // Before the silence after the sound: the resampler's flushed tail is still sound.
             const std::int64_t available = static_cast<std::int64_t>((m_pending.size() - m_pendingStart) / frameBytes);
             count = std::min(wanted, available);
             std::memcpy(buffer, m_pending.data() + m_pendingStart, static_cast<std::size_t>(count * frameBytes));
             m_pendingStart += static_cast<std::size_t>(count * frameBytes);
+        } else if (m_soundEnded) {
+            count = wanted;
+            std::memset(buffer, m_format.SilenceByte(), static_cast<std::size_t>(count * frameBytes));
         } else {
             m_pending.clear();
             m_pendingStart = 0;

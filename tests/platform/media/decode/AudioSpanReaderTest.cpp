@@ -94,6 +94,22 @@ TEST_F(AudioSpanReaderTest, ProducesExactlyTheSpanWithTheToneWhereTheFileHasSoun
     }
 }
 
+TEST_F(AudioSpanReaderTest, ResampledSoundKeepsItsLastFrames)
+{
+    // 5 Hz for 1.05 s ends on a crest, so the last frames are loud; they come out of the
+    // resampler only when it is flushed at the end of the sound.
+    const std::string path = MakeToneFile(m_folder.File("crest.wav"), {ToneKind::Wav, 5, 1.05, 48000, 2});
+    const std::int64_t frames = SpanFrames(0, 10'500'000, kOutput.sampleRate);
+    HRESULT error = S_OK;
+    auto reader = AudioSpanReader::Open(path, kOutput, frames, 0, &error);
+    ASSERT_TRUE(reader) << std::hex << error;
+    const auto samples = ReadAll(*reader);
+    ASSERT_EQ(static_cast<std::int64_t>(samples.size()), frames * kOutput.channels);
+    for (std::int64_t frame = frames - 8; frame < frames; ++frame) {
+        EXPECT_GT(samples[static_cast<std::size_t>(frame * kOutput.channels)], 500) << "frame " << frame;
+    }
+}
+
 TEST_F(AudioSpanReaderTest, VideoWithoutSoundIsSilenceOfTheSpan)
 {
     const std::string path = MakeToneFile(m_folder.File("silent.mp4"), {ToneKind::VideoOnly, 440, 1.0, 44100, 2});
