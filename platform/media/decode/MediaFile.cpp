@@ -29,7 +29,8 @@ struct PacketDeleter {
 HRESULT OpenInput(const std::string& path, InputPointer& input)
 {
     AVFormatContext* raw = nullptr;
-    const int opened = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    // Always the local file: a name with a ':' must not be read as a network protocol.
+    const int opened = avformat_open_input(&raw, ("file:" + path).c_str(), nullptr, nullptr);
     if (opened < 0) {
         if (opened == AVERROR(ENOENT) || opened == AVERROR(EACCES) || opened == AVERROR(EISDIR)) {
             return VFW_E_NOT_FOUND;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -121,3 +122,15 @@ TEST_F(MediaFileTest, Mp3CutShortAfterItsHeaderHasTheLengthThatIsThere)
 }
 
 } // namespace
+
+TEST_F(MediaFileTest, NameWithAColonIsALocalFileNotAProtocol)
+{
+    MakeToneFile(File("http:tone.wav"), {ToneKind::Wav, 440, 1.0, 44100, 2});
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(File(""));
+    HRESULT error = S_OK;
+    const auto file = MediaFile::Open("http:tone.wav", &error);
+    std::filesystem::current_path(previous);
+    ASSERT_TRUE(file) << std::hex << error;
+    EXPECT_EQ(file->Duration(), 10'000'000);
+}
