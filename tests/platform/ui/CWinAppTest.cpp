@@ -30,6 +30,10 @@ TEST(CWinAppTest, NameComesFromTheProgramFile)
 
 TEST(CWinAppTest, ReadingCreatesTheSectionButNeverTheValue)
 {
+    // A repeated run finds the keys of the previous one; start from none.
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\ProfileRead\\test_ui\\Settings");
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\ProfileRead\\test_ui");
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\ProfileRead");
     CWinApp application;
     application.SetRegistryKey("ProfileRead");
     EXPECT_FALSE(KeyExists("Software\\ProfileRead\\test_ui\\Settings"));
