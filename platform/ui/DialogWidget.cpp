@@ -157,10 +157,18 @@ void DialogWidget::dragMoveEvent(QDragMoveEvent* event)
 
 void DialogWidget::dropEvent(QDropEvent* event)
 {
-    HDROP__ drop{LocalFiles(event->mimeData()), false};
-    if (!acceptDrops() || drop.files.empty()) {
+    std::vector<std::string> files = LocalFiles(event->mimeData());
+    if (!acceptDrops() || files.empty()) {
         return;
     }
     event->acceptProposedAction();
-    SendMessageA(m_handle, WM_DROPFILES, reinterpret_cast<WPARAM>(&drop), 0);
+    // Handled once the drag has finished: the handler may show message boxes, and the program
+    // the files came from must not wait for them.
+    QMetaObject::invokeMethod(
+        this,
+        [handle = m_handle, files = std::move(files)]() {
+            HDROP__ drop{files, false};
+            SendMessageA(handle, WM_DROPFILES, reinterpret_cast<WPARAM>(&drop), 0);
+        },
+        Qt::QueuedConnection);
 }

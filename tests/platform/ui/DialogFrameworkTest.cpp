@@ -296,6 +296,9 @@ TEST_F(DialogFrameworkTest, DropDeliversOnlyLocalFilesInOrder)
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(dialog->Widget(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_TRUE(dialog->m_droppedFiles.empty()) << "handled only after the drag has finished";
+    ScriptedUiSeam::DeliverPostedMessages();
     EXPECT_EQ(dialog->m_droppedFiles, (std::vector<std::string>{"/music/b.mp3", "/music/a b.ogg"}));
 }
 

@@ -28,6 +28,7 @@ protected:
         ASSERT_TRUE(enter.isAccepted());
         QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(m_dialog->Widget(), &drop);
+        ScriptedUiSeam::DeliverPostedMessages();
     }
 
     // The drop the framework makes, for paths Qt would not carry.
