@@ -86,3 +86,43 @@ protected:
 
 inline constexpr DWORD AM_SEEKING_NoPositioning = 0;
 inline constexpr DWORD AM_SEEKING_AbsolutePositioning = 1;
+
+using OAEVENT = LONG_PTR;
+inline constexpr long OATRUE = -1;
+inline constexpr long OAFALSE = 0;
+
+// The video window of a playback graph. Without a video renderer in the graph, the window
+// calls answer E_NOINTERFACE.
+struct IVideoWindow : IUnknown {
+    static constexpr IID Iid = PlatformGuid(0x207);
+    using Base = IUnknown;
+    virtual HRESULT get_Visible(long* visible) = 0;
+    virtual HRESULT put_Visible(long visible) = 0;
+    virtual HRESULT put_Owner(OAHWND owner) = 0;
+    virtual HRESULT get_Owner(OAHWND* owner) = 0;
+    virtual HRESULT NotifyOwnerMessage(OAHWND window, long message, LONG_PTR wParam, LONG_PTR lParam) = 0;
+
+protected:
+    ~IVideoWindow() = default;
+};
+
+struct IBasicVideo : IUnknown {
+    static constexpr IID Iid = PlatformGuid(0x208);
+    using Base = IUnknown;
+    // VFW_E_NOT_CONNECTED without a connected video renderer.
+    virtual HRESULT GetVideoSize(long* width, long* height) = 0;
+
+protected:
+    ~IBasicVideo() = default;
+};
+
+// Volume in hundredths of a decibel, 0 (full) down to -10 000 (silence).
+struct IBasicAudio : IUnknown {
+    static constexpr IID Iid = PlatformGuid(0x209);
+    using Base = IUnknown;
+    virtual HRESULT put_Volume(long volume) = 0;
+    virtual HRESULT get_Volume(long* volume) = 0;
+
+protected:
+    ~IBasicAudio() = default;
+};

@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr CLSID kVideoRendererClassId = PlatformGuid(0x722);
 
 class DiscardingInputPin final : public BaseInputPin {
 public:
@@ -25,7 +24,7 @@ protected:
 
 } // namespace
 
-VideoRenderer::VideoRenderer() : BaseFilter(kVideoRendererClassId)
+VideoRenderer::VideoRenderer() : BaseFilter(kClassId)
 {
     AddPin<DiscardingInputPin>(L"Input");
 }

@@ -7,5 +7,7 @@
 
 class VideoRenderer final : public BaseFilter {
 public:
+    static constexpr CLSID kClassId = PlatformGuid(0x722);
+
     VideoRenderer();
 };

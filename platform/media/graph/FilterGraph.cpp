@@ -550,3 +550,94 @@ HRESULT FilterGraph::QueryInterface(REFIID iid, void** object)
     }
     return ComObject::QueryInterface(iid, object);
 }
+
+bool FilterGraph::HasVideoRenderer()
+{
+    std::lock_guard lock(m_buildMutex);
+    for (const Member& member : m_filters) {
+        CLSID clsid{};
+        if (SUCCEEDED(member.filter->GetClassID(&clsid)) && clsid == VideoRenderer::kClassId) {
+            return true;
+        }
+    }
+    return false;
+}
+
+HRESULT FilterGraph::get_Visible(long* visible)
+{
+    if (!visible) {
+        return E_POINTER;
+    }
+    if (!HasVideoRenderer()) {
+        return E_NOINTERFACE;
+    }
+    std::lock_guard lock(m_buildMutex);
+    *visible = m_videoVisible;
+    return S_OK;
+}
+
+HRESULT FilterGraph::put_Visible(long visible)
+{
+    if (!HasVideoRenderer()) {
+        return E_NOINTERFACE;
+    }
+    std::lock_guard lock(m_buildMutex);
+    m_videoVisible = visible ? OATRUE : OAFALSE;
+    return S_OK;
+}
+
+HRESULT FilterGraph::put_Owner(OAHWND owner)
+{
+    if (!HasVideoRenderer()) {
+        return E_NOINTERFACE;
+    }
+    std::lock_guard lock(m_buildMutex);
+    m_videoOwner = owner;
+    return S_OK;
+}
+
+HRESULT FilterGraph::get_Owner(OAHWND* owner)
+{
+    if (!owner) {
+        return E_POINTER;
+    }
+    if (!HasVideoRenderer()) {
+        return E_NOINTERFACE;
+    }
+    std::lock_guard lock(m_buildMutex);
+    *owner = m_videoOwner;
+    return S_OK;
+}
+
+HRESULT FilterGraph::NotifyOwnerMessage(OAHWND, long, LONG_PTR, LONG_PTR)
+{
+    return HasVideoRenderer() ? S_OK : E_NOINTERFACE;
+}
+
+HRESULT FilterGraph::GetVideoSize(long* width, long* height)
+{
+    if (!width || !height) {
+        return E_POINTER;
+    }
+    return HasVideoRenderer() ? VFW_E_NOT_CONNECTED : E_NOINTERFACE;
+}
+
+HRESULT FilterGraph::put_Volume(long volume)
+{
+    if (volume > 0 || volume < -10'000) {
+        return E_INVALIDARG;
+    }
+    std::lock_guard lock(m_buildMutex);
+    m_volume = volume;
+    return S_OK;
+}
+
+HRESULT FilterGraph::get_Volume(long* volume)
+{
+    if (!volume) {
+        return E_POINTER;
+    }
+    std::lock_guard lock(m_buildMutex);
+    *volume = m_volume;
+    return S_OK;
+}

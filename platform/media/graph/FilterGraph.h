@@ -26,7 +26,9 @@
 #include <string>
 #include <vector>
 
-class FilterGraph final : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, IMediaSeeking, IMediaEventSink> {
+class FilterGraph final
+    : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, IMediaSeeking, IMediaEventSink, IVideoWindow,
+                       IBasicVideo, IBasicAudio> {
 public:
     FilterGraph() = default;
 
@@ -59,6 +61,17 @@ public:
     HRESULT SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop, DWORD stopFlags) override;
     // IMediaEventSink
     HRESULT Notify(long code, LONG_PTR param1, LONG_PTR param2) override;
+    // IVideoWindow: the program shows no pictures, so the window settings are only kept.
+    HRESULT get_Visible(long* visible) override;
+    HRESULT put_Visible(long visible) override;
+    HRESULT put_Owner(OAHWND owner) override;
+    HRESULT get_Owner(OAHWND* owner) override;
+    HRESULT NotifyOwnerMessage(OAHWND window, long message, LONG_PTR wParam, LONG_PTR lParam) override;
+    // IBasicVideo
+    HRESULT GetVideoSize(long* width, long* height) override;
+    // IBasicAudio: the volume is kept for the graph; the audio renderer plays at full level.
+    HRESULT put_Volume(long volume) override;
+    HRESULT get_Volume(long* volume) override;
 
 private:
     struct Member {
@@ -75,6 +88,7 @@ private:
     std::vector<Member>::iterator Find(IBaseFilter* filter);
     std::wstring UniqueName(LPCWSTR wanted) const;
     static void DisconnectPins(IBaseFilter* filter);
+    bool HasVideoRenderer();
     HRESULT RenderFileUnlocked(const std::string& path);
 
     std::recursive_mutex m_buildMutex;
@@ -91,4 +105,8 @@ private:
     std::set<LONG_PTR> m_completedSenders;
     bool m_completeSent = false;
     bool m_aborted = false;
+
+    long m_videoVisible = OAFALSE;
+    OAHWND m_videoOwner = 0;
+    long m_volume = 0;
 };
