@@ -224,6 +224,7 @@ void AcmWrapper::OnStop()
 {
     m_converter.reset();
     m_buffer = {};
+    m_partialFrame.clear();
 }
 
 FlowResult AcmWrapper::Convert(IMediaSample* sample)
@@ -239,10 +240,22 @@ FlowResult AcmWrapper::Convert(IMediaSample* sample)
     if (FAILED(sample->GetPointer(&data)) || length < 0) {
         return FlowResult::Error(E_POINTER);
     }
-    const long frameBytes = m_converter->Input().BytesPerFrame();
+    const std::size_t frameBytes = static_cast<std::size_t>(m_converter->Input().BytesPerFrame());
+    const BYTE* input = data;
+    std::size_t bytes = static_cast<std::size_t>(length);
+    // A sample frame split across two buffers is joined, not dropped: dropping it would put
+    // every later sample out of step.
+    if (!m_partialFrame.empty()) {
+        m_joined.assign(m_partialFrame.begin(), m_partialFrame.end());
+        m_joined.insert(m_joined.end(), data, data + length);
+        input = m_joined.data();
+        bytes = m_joined.size();
+    }
+    const std::size_t wholeFrames = bytes / frameBytes;
+    m_partialFrame.assign(input + wholeFrames * frameBytes, input + bytes);
     const std::int64_t firstFrame = m_converter->FramesOut();
     m_buffer.clear();
-    if (const HRESULT hr = m_converter->Convert(data, length / frameBytes, m_buffer); FAILED(hr)) {
+    if (const HRESULT hr = m_converter->Convert(input, static_cast<std::int64_t>(wholeFrames), m_buffer); FAILED(hr)) {
         NotifyError(hr);
         return FlowResult::Error(hr);
     }

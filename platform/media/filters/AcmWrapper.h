@@ -41,4 +41,7 @@ private:
     AcmOutputPin* m_output = nullptr;
     std::unique_ptr<PcmConverter> m_converter; // none when the formats are equal
     std::vector<BYTE> m_buffer;
+    // The start of a sample frame that the previous buffer ended in the middle of.
+    std::vector<BYTE> m_partialFrame;
+    std::vector<BYTE> m_joined;
 };

@@ -81,11 +81,11 @@ struct Chain {
     ComPtr<TestSink> sink;
 };
 
-Chain BuildChain(const PcmLayout& input, long frames, TestSink::Acceptor accept = nullptr)
+Chain BuildChain(const PcmLayout& input, std::vector<Chunk> chunks, TestSink::Acceptor accept = nullptr)
 {
     Chain chain;
     chain.graph = Create<IGraphBuilder>(CLSID_FilterGraph);
-    chain.source = Make<TestSource>(std::vector<MediaType>{PcmType(input)}, ToneChunks(input, frames, 1000));
+    chain.source = Make<TestSource>(std::vector<MediaType>{PcmType(input)}, std::move(chunks));
     chain.wrapper = Create<IBaseFilter>(CLSID_ACMWrapper);
     chain.sink = Make<TestSink>(std::move(accept));
     chain.graph->AddFilter(chain.source.Get(), L"Source");
@@ -95,6 +95,11 @@ Chain BuildChain(const PcmLayout& input, long frames, TestSink::Acceptor accept 
     EXPECT_EQ(builder->SetFiltergraph(chain.graph.Get()), S_OK);
     EXPECT_EQ(builder->RenderStream(nullptr, nullptr, chain.source->Output(), chain.wrapper.Get(), chain.sink.Get()), S_OK);
     return chain;
+}
+
+Chain BuildChain(const PcmLayout& input, long frames, TestSink::Acceptor accept = nullptr)
+{
+    return BuildChain(input, ToneChunks(input, frames, 1000), std::move(accept));
 }
 
 // The program's way: GetFormat, change the wave fields, SetFormat.
@@ -248,3 +253,38 @@ TEST(AcmWrapper, FindInterfaceUpstreamOfTheSinkFindsTheOutputsStreamConfig)
 }
 
 } // namespace
+
+TEST(AcmWrapper, SampleFramesSplitAcrossBuffersAreJoined)
+{
+    const PcmLayout input{44100, 2, 16};
+    const PcmLayout output{22050, 1, 16};
+    const long frames = 44100;
+    // The same tone, re-cut into buffers of an odd number of bytes.
+    std::vector<BYTE> all;
+    for (const Chunk& chunk : ToneChunks(input, frames, 1000)) {
+        all.insert(all.end(), chunk.bytes.begin(), chunk.bytes.end());
+    }
+    std::vector<Chunk> oddChunks;
+    for (std::size_t offset = 0; offset < all.size(); offset += 1001) {
+        const std::size_t end = std::min(all.size(), offset + 1001);
+        oddChunks.push_back({std::vector<BYTE>(all.begin() + static_cast<long>(offset), all.begin() + static_cast<long>(end)), {}});
+    }
+    Chain chain = BuildChain(input, std::move(oddChunks));
+    ASSERT_EQ(SetOutputFormat(chain.wrapper.Get(), output), S_OK);
+    auto control = As<IMediaControl>(chain.graph.Get());
+    ASSERT_EQ(control->Run(), S_OK);
+    const auto end = WaitForEnd(As<IMediaEventEx>(chain.graph.Get()).Get());
+    RunCapped([&] { control->Stop(); }, 10s, "IMediaControl::Stop");
+    ASSERT_TRUE(end.has_value());
+    ASSERT_EQ(end->code, EC_COMPLETE);
+    const std::vector<BYTE> data = chain.sink->Data();
+    EXPECT_EQ(data.size(), static_cast<std::size_t>(frames / 2 * 2));
+    const std::vector<double> values = Channel0(data, output);
+    EXPECT_NEAR(Frequency(values, output.rate), 440.0, 5.0);
+    // Out-of-step samples would turn the tone into noise: neighbours stay close.
+    double largestStep = 0;
+    for (std::size_t i = 1; i < values.size(); ++i) {
+        largestStep = std::max(largestStep, std::abs(values[i] - values[i - 1]));
+    }
+    EXPECT_LT(largestStep, 0.1);
+}
