@@ -16,15 +16,8 @@ HRESULT BaseInputPin::ReceiveConnection(IPin* connector, const AM_MEDIA_TYPE* ty
         return E_POINTER;
     }
     std::lock_guard lock(Filter().FilterLock());
-    if (IsConnected()) {
-        return VFW_E_ALREADY_CONNECTED;
-    }
-    if (!Filter().IsStopped()) {
-        return VFW_E_NOT_STOPPED;
-    }
-    PIN_DIRECTION direction = PINDIR_INPUT;
-    if (FAILED(connector->QueryDirection(&direction)) || direction != PINDIR_OUTPUT) {
-        return VFW_E_INVALID_DIRECTION;
+    if (const HRESULT allowed = CheckConnectionAllowed(*connector); FAILED(allowed)) {
+        return allowed;
     }
     if (FAILED(CheckMediaType(*type))) {
         return VFW_E_TYPE_NOT_ACCEPTED;

@@ -33,15 +33,8 @@ HRESULT BaseOutputPin::Connect(IPin* receivePin, const AM_MEDIA_TYPE* type)
         return E_POINTER;
     }
     std::lock_guard lock(Filter().FilterLock());
-    if (IsConnected()) {
-        return VFW_E_ALREADY_CONNECTED;
-    }
-    if (!Filter().IsStopped()) {
-        return VFW_E_NOT_STOPPED;
-    }
-    PIN_DIRECTION direction = PINDIR_OUTPUT;
-    if (FAILED(receivePin->QueryDirection(&direction)) || direction != PINDIR_INPUT) {
-        return VFW_E_INVALID_DIRECTION;
+    if (const HRESULT allowed = CheckConnectionAllowed(*receivePin); FAILED(allowed)) {
+        return allowed;
     }
     if (type && IsComplete(*type)) {
         return AttemptConnection(receivePin, *type);

@@ -128,3 +128,18 @@ void BasePin::ClearConnection()
         OnDisconnected();
     }
 }
+
+HRESULT BasePin::CheckConnectionAllowed(IPin& peer) const
+{
+    if (IsConnected()) {
+        return VFW_E_ALREADY_CONNECTED;
+    }
+    if (!m_filter.IsStopped()) {
+        return VFW_E_NOT_STOPPED;
+    }
+    PIN_DIRECTION peerDirection = m_direction;
+    if (FAILED(peer.QueryDirection(&peerDirection)) || peerDirection == m_direction) {
+        return VFW_E_INVALID_DIRECTION;
+    }
+    return S_OK;
+}

@@ -48,6 +48,9 @@ public:
     virtual void WaitForStreamingCalls() {}
 
 protected:
+    // Whether this pin may connect to `peer` now: unconnected, filter stopped, and `peer`
+    // facing the other way. The caller holds the filter lock.
+    HRESULT CheckConnectionAllowed(IPin& peer) const;
     // Whether the pin can carry `type`: S_OK, or a failure (VFW_E_TYPE_NOT_ACCEPTED).
     virtual HRESULT CheckMediaType(const AM_MEDIA_TYPE& type) = 0;
     // After the connection is made, both sides agreed; a failure undoes the connection.
