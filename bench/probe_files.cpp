@@ -1,9 +1,9 @@
 // Measures each file given with the program's duration probe, prints "<seconds>\t<path>" a
 // line, and the wall time of all probes on the error stream. Used by probe_vs_ffprobe.sh.
-#include "media/MessageSink.h"
-#include "media/list/MediaDurationProbe.h"
+#include "src/media/MessageSink.h"
+#include "src/media/list/MediaDurationProbe.h"
 
-#include "com/ComRuntime.h"
+#include "platform/com/ComRuntime.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "WaveHandOff.h"
+#include "components/wavemux/WaveHandOff.h"
 
-#include "system/Registry.h"
+#include "platform/system/Registry.h"
 
 #include <algorithm>
 #include <memory>

@@ -4,7 +4,7 @@
 // HKEY_CURRENT_USER\Software\KORVANE\TESSARO. Plain value; read on the thread starting the graph.
 #pragma once
 
-#include "system/WinTypes.h"
+#include "platform/system/WinTypes.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "WaveHeader.h"
+#include "components/wavemux/WaveHeader.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 // 0 of the wave stream. Plain value; any thread.
 #pragma once
 
-#include "media/MediaTypes.h"
+#include "platform/media/MediaTypes.h"
 
 #include <array>
 #include <cstdint>

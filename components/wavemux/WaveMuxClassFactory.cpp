@@ -1,7 +1,7 @@
-#include "WaveMuxClassFactory.h"
+#include "components/wavemux/WaveMuxClassFactory.h"
 
-#include "WaveMuxFilter.h"
-#include "media/MediaClasses.h"
+#include "components/wavemux/WaveMuxFilter.h"
+#include "platform/media/MediaClasses.h"
 
 HRESULT WaveMuxClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** object)
 {

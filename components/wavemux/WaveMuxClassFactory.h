@@ -1,7 +1,7 @@
 // WaveMuxClassFactory: the module's class object; makes WaveMuxFilter objects. Any thread.
 #pragma once
 
-#include "com/ComObject.h"
+#include "platform/com/ComObject.h"
 
 class WaveMuxClassFactory final : public ComObject<IClassFactory> {
 public:

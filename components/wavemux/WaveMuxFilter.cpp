@@ -1,10 +1,10 @@
-#include "WaveMuxFilter.h"
+#include "components/wavemux/WaveMuxFilter.h"
 
-#include "WaveHeader.h"
-#include "WaveMuxInputPin.h"
-#include "WaveMuxOutputPin.h"
-#include "media/MediaClasses.h"
-#include "media/encode/WmaFileEncoder.h"
+#include "components/wavemux/WaveHeader.h"
+#include "components/wavemux/WaveMuxInputPin.h"
+#include "components/wavemux/WaveMuxOutputPin.h"
+#include "platform/media/MediaClasses.h"
+#include "platform/media/encode/WmaFileEncoder.h"
 
 namespace {
 

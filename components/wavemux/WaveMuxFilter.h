@@ -13,13 +13,13 @@
 // State changes come from the thread controlling the graph; the graph owns the filter.
 #pragma once
 
-#include "media/CaptureInterfaces.h"
-#include "media/base/BaseFilter.h"
-#include "media/base/BoundedQueue.h"
+#include "platform/media/CaptureInterfaces.h"
+#include "platform/media/base/BaseFilter.h"
+#include "platform/media/base/BoundedQueue.h"
 
-#include "com/ComPtr.h"
+#include "platform/com/ComPtr.h"
 
-#include "WaveHandOff.h"
+#include "components/wavemux/WaveHandOff.h"
 
 #include <atomic>
 #include <cstdint>

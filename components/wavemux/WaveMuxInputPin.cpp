@@ -1,7 +1,7 @@
-#include "WaveMuxInputPin.h"
+#include "components/wavemux/WaveMuxInputPin.h"
 
-#include "WaveMuxFilter.h"
-#include "media/encode/WmaFileEncoder.h"
+#include "components/wavemux/WaveMuxFilter.h"
+#include "platform/media/encode/WmaFileEncoder.h"
 
 WaveMuxInputPin::WaveMuxInputPin(BaseFilter& filter, std::wstring name, WaveMuxFilter& owner)
     : BaseInputPin(filter, std::move(name)), m_owner(owner)

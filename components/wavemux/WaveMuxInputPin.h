@@ -4,7 +4,7 @@
 // thread and go straight to the filter's queue (see WaveMuxFilter). Owned by the filter.
 #pragma once
 
-#include "media/base/BaseInputPin.h"
+#include "platform/media/base/BaseInputPin.h"
 
 class WaveMuxFilter;
 

@@ -1,4 +1,4 @@
-#include "WaveMuxOutputPin.h"
+#include "components/wavemux/WaveMuxOutputPin.h"
 
 #include <cstring>
 #include <limits>

@@ -3,7 +3,7 @@
 // the filter's encoding thread. Owned by the filter.
 #pragma once
 
-#include "media/base/BaseOutputPin.h"
+#include "platform/media/base/BaseOutputPin.h"
 
 #include <cstdint>
 

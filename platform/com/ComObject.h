@@ -4,7 +4,7 @@
 // deletes the object.
 #pragma once
 
-#include "com/Unknown.h"
+#include "platform/com/Unknown.h"
 
 #include <atomic>
 #include <type_traits>

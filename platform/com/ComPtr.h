@@ -1,7 +1,7 @@
 // ComPtr: an intrusive owner of one counted reference. Not thread-safe itself; the count is.
 #pragma once
 
-#include "com/Unknown.h"
+#include "platform/com/Unknown.h"
 
 #include <type_traits>
 #include <utility>

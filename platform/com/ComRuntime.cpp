@@ -1,6 +1,6 @@
-#include "com/ComRuntime.h"
+#include "platform/com/ComRuntime.h"
 
-#include "system/FaultPoints.h"
+#include "platform/system/FaultPoints.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

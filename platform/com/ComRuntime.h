@@ -5,7 +5,7 @@
 // A module exports `extern "C" HRESULT DllGetClassObject(const CLSID&, const IID&, void**)`.
 #pragma once
 
-#include "com/Unknown.h"
+#include "platform/com/Unknown.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // GUID: the 128-bit identifier of classes and interfaces. Values only; any thread.
 #pragma once
 
-#include "system/WinTypes.h"
+#include "platform/system/WinTypes.h"
 
 #include <compare>
 #include <optional>

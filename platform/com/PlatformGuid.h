@@ -2,7 +2,7 @@
 // from one prefix and a serial number; only outside classes (the mux) carry given ids.
 #pragma once
 
-#include "com/Guid.h"
+#include "platform/com/Guid.h"
 
 constexpr GUID PlatformGuid(std::uint16_t serial)
 {

@@ -2,7 +2,7 @@
 // object of the platform, the program and outside modules. Counting is thread-safe.
 #pragma once
 
-#include "com/Guid.h"
+#include "platform/com/Guid.h"
 
 #include <type_traits>
 

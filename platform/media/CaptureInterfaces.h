@@ -2,7 +2,7 @@
 // Wrapper's output, the File Writer's sink interfaces, and the mux's interleaving setting.
 #pragma once
 
-#include "media/GraphInterfaces.h"
+#include "platform/media/GraphInterfaces.h"
 
 // Category for FindInterface: search upstream of the given filter only.
 inline constexpr GUID LOOK_UPSTREAM_ONLY = PlatformGuid(0x401);

@@ -1,6 +1,6 @@
-#include "media/DeviceInterfaces.h"
+#include "platform/media/DeviceInterfaces.h"
 
-#include "com/ComRuntime.h"
+#include "platform/com/ComRuntime.h"
 
 void VariantInit(VARIANT* value)
 {

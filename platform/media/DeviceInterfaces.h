@@ -2,8 +2,8 @@
 // property bag holds its "FriendlyName".
 #pragma once
 
-#include "com/PlatformGuid.h"
-#include "com/Unknown.h"
+#include "platform/com/PlatformGuid.h"
+#include "platform/com/Unknown.h"
 
 enum VARENUM : WORD { VT_EMPTY = 0, VT_I4 = 3, VT_BSTR = 8 };
 

@@ -21,7 +21,7 @@
 //   graph is stopped.
 #pragma once
 
-#include "media/MediaTypes.h"
+#include "platform/media/MediaTypes.h"
 
 struct IFilterGraph;
 struct IBaseFilter;

@@ -3,7 +3,7 @@
 // filters' worker threads and reports only through events (see FilterInterfaces.h).
 #pragma once
 
-#include "media/FilterInterfaces.h"
+#include "platform/media/FilterInterfaces.h"
 
 using OAHWND = LONG_PTR;
 using OAFilterState = long;

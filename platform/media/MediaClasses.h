@@ -1,7 +1,7 @@
 // Class ids of the media platform's classes (the layer's own values) and of the outside mux.
 #pragma once
 
-#include "com/PlatformGuid.h"
+#include "platform/com/PlatformGuid.h"
 
 inline constexpr CLSID CLSID_FilterGraph = PlatformGuid(0x701);
 inline constexpr CLSID CLSID_AMTimeline = PlatformGuid(0x702);

@@ -1,7 +1,7 @@
 // The media detector: streams of a file and a picture of its first video frame.
 #pragma once
 
-#include "media/MediaTypes.h"
+#include "platform/media/MediaTypes.h"
 
 #pragma pack(push, 2)
 struct BITMAPINFOHEADER {

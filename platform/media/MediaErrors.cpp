@@ -1,4 +1,4 @@
-#include "media/MediaErrors.h"
+#include "platform/media/MediaErrors.h"
 
 #include <algorithm>
 #include <cstdio>

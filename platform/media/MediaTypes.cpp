@@ -1,6 +1,6 @@
-#include "media/MediaTypes.h"
+#include "platform/media/MediaTypes.h"
 
-#include "com/ComRuntime.h"
+#include "platform/com/ComRuntime.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 // PCM wave format block. Plain data; any thread.
 #pragma once
 
-#include "com/PlatformGuid.h"
-#include "com/Unknown.h"
+#include "platform/com/PlatformGuid.h"
+#include "platform/com/Unknown.h"
 
 struct AM_MEDIA_TYPE {
     GUID majortype;

@@ -2,7 +2,7 @@
 // Called on the user-interface thread only.
 #pragma once
 
-#include "media/GraphInterfaces.h"
+#include "platform/media/GraphInterfaces.h"
 
 enum TIMELINE_MAJOR_TYPE {
     TIMELINE_MAJOR_TYPE_COMPOSITE = 1,

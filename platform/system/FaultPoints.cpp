@@ -1,4 +1,4 @@
-#include "system/FaultPoints.h"
+#include "platform/system/FaultPoints.h"
 
 #include <map>
 #include <mutex>

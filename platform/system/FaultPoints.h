@@ -5,7 +5,7 @@
 // Thread-safe: graph threads may ask while a test arms or clears.
 #pragma once
 
-#include "system/WinTypes.h"
+#include "platform/system/WinTypes.h"
 
 #include <string>
 #include <string_view>

@@ -1,9 +1,9 @@
 // Files on POSIX descriptors. A file HANDLE is a number from a table of open descriptors, so a
 // closed or foreign handle is refused instead of reaching another file.
-#include "system/FileApi.h"
+#include "platform/system/FileApi.h"
 
-#include "system/FaultPoints.h"
-#include "system/PosixError.h"
+#include "platform/system/FaultPoints.h"
+#include "platform/system/PosixError.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

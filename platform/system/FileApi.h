@@ -4,7 +4,7 @@
 // never cut. Opening a directory as a file fails (ERROR_ACCESS_DENIED). Thread-safe.
 #pragma once
 
-#include "system/WinTypes.h"
+#include "platform/system/WinTypes.h"
 
 struct HANDLE__;
 using HANDLE = HANDLE__*;

@@ -1,4 +1,4 @@
-#include "system/PosixError.h"
+#include "platform/system/PosixError.h"
 
 #include <cerrno>
 

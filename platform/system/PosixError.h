@@ -2,6 +2,6 @@
 // report through GetLastError or return Win32 errors. Any thread.
 #pragma once
 
-#include "system/WinTypes.h"
+#include "platform/system/WinTypes.h"
 
 DWORD Win32ErrorFromErrno(int error);

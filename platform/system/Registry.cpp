@@ -1,11 +1,11 @@
 // The Reg* functions on the per-user RegistryStore. An HKEY other than the predefined roots is
 // a heap object naming the key's full path under HKEY_CURRENT_USER; every live handle is kept
 // in a table so an unknown or closed handle is refused instead of followed.
-#include "system/Registry.h"
+#include "platform/system/Registry.h"
 
-#include "system/FaultPoints.h"
-#include "system/RegistryStore.h"
-#include "system/SystemInfo.h"
+#include "platform/system/FaultPoints.h"
+#include "platform/system/RegistryStore.h"
+#include "platform/system/SystemInfo.h"
 
 #include <algorithm>
 #include <cstdlib>

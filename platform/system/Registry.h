@@ -8,7 +8,7 @@
 // The functions return Win32 error numbers (ERROR_SUCCESS = 0). Thread-safe.
 #pragma once
 
-#include "system/WinTypes.h"
+#include "platform/system/WinTypes.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "system/RegistryFileFormat.h"
+#include "platform/system/RegistryFileFormat.h"
 
-#include "system/Registry.h"
+#include "platform/system/Registry.h"
 
 #include <cstdio>
 

@@ -15,7 +15,7 @@
 // as hex(type):. Blank lines and lines starting with ';' are ignored. Values only; any thread.
 #pragma once
 
-#include "system/RegistryHive.h"
+#include "platform/system/RegistryHive.h"
 
 #include <optional>
 #include <string>

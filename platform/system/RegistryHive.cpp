@@ -1,4 +1,4 @@
-#include "system/RegistryHive.h"
+#include "platform/system/RegistryHive.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 // created with. A plain value type: no locking, no file access; one thread at a time.
 #pragma once
 
-#include "system/WinTypes.h"
+#include "platform/system/WinTypes.h"
 
 #include <map>
 #include <string>

@@ -1,7 +1,7 @@
-#include "system/RegistryStore.h"
+#include "platform/system/RegistryStore.h"
 
-#include "system/FaultPoints.h"
-#include "system/RegistryFileFormat.h"
+#include "platform/system/FaultPoints.h"
+#include "platform/system/RegistryFileFormat.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -11,7 +11,7 @@
 // Thread-safe.
 #pragma once
 
-#include "system/RegistryHive.h"
+#include "platform/system/RegistryHive.h"
 
 #include <functional>
 #include <memory>

@@ -1,9 +1,9 @@
 // Version, known folders and the run-time lookup of the folder function. shell32.dll is a
 // pseudo module that holds exactly SHGetFolderPathA.
-#include "system/SystemInfo.h"
+#include "platform/system/SystemInfo.h"
 
-#include "system/FaultPoints.h"
-#include "system/FileApi.h"
+#include "platform/system/FaultPoints.h"
+#include "platform/system/FileApi.h"
 
 #include <pwd.h>
 #include <sys/utsname.h>

@@ -5,7 +5,7 @@
 // folder lookup works as on a modern system; fault points make each step fail for tests.
 #pragma once
 
-#include "system/WinTypes.h"
+#include "platform/system/WinTypes.h"
 
 #include <string>
 

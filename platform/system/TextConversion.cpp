@@ -2,7 +2,7 @@
 // one UTF-32 code point. Invalid input never crashes: each bad byte or code point becomes
 // U+FFFD (or the caller's default character), or fails with ERROR_NO_UNICODE_TRANSLATION when
 // MB_ERR_INVALID_CHARS asks for that.
-#include "system/FileApi.h"
+#include "platform/system/FileApi.h"
 
 #include <cstring>
 #include <string>

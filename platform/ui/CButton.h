@@ -2,7 +2,7 @@
 // parent as WM_COMMAND with BN_CLICKED. Call on the user-interface thread only.
 #pragma once
 
-#include "ui/CWnd.h"
+#include "platform/ui/CWnd.h"
 
 class CButton : public CWnd {
 public:

@@ -1,4 +1,4 @@
-#include "ui/CComboBox.h"
+#include "platform/ui/CComboBox.h"
 
 #include <QComboBox>
 

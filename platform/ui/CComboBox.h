@@ -2,7 +2,7 @@
 // reaches the parent as WM_COMMAND with CBN_SELCHANGE. Call on the user-interface thread only.
 #pragma once
 
-#include "ui/CWnd.h"
+#include "platform/ui/CWnd.h"
 
 #include <string>
 

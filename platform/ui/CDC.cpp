@@ -1,6 +1,6 @@
-#include "ui/CDC.h"
+#include "platform/ui/CDC.h"
 
-#include "ui/IconHandle.h"
+#include "platform/ui/IconHandle.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -3,7 +3,7 @@
 // painter is (CPaintDC: during WM_PAINT). Call on the user-interface thread only.
 #pragma once
 
-#include "ui/UiTypes.h"
+#include "platform/ui/UiTypes.h"
 
 class QPainter;
 

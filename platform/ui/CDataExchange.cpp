@@ -1,6 +1,6 @@
-#include "ui/CDataExchange.h"
+#include "platform/ui/CDataExchange.h"
 
-#include "ui/MessageBox.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QComboBox>
 

@@ -7,7 +7,7 @@
 // Call on the user-interface thread only.
 #pragma once
 
-#include "ui/CWnd.h"
+#include "platform/ui/CWnd.h"
 
 #include <string>
 

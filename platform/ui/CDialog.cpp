@@ -1,13 +1,13 @@
-#include "ui/CDialog.h"
+#include "platform/ui/CDialog.h"
 
-#include "ui/CDataExchange.h"
-#include "ui/ControlFactory.h"
-#include "ui/DialogUnits.h"
-#include "ui/DialogWidget.h"
-#include "ui/ResourceCatalog.h"
-#include "ui/UiSeam.h"
-#include "ui/WindowRegistry.h"
-#include "ui/CWinApp.h"
+#include "platform/ui/CDataExchange.h"
+#include "platform/ui/ControlFactory.h"
+#include "platform/ui/DialogUnits.h"
+#include "platform/ui/DialogWidget.h"
+#include "platform/ui/ResourceCatalog.h"
+#include "platform/ui/UiSeam.h"
+#include "platform/ui/WindowRegistry.h"
+#include "platform/ui/CWinApp.h"
 
 #include <QButtonGroup>
 #include <QGuiApplication>

@@ -7,7 +7,7 @@
 // The object owns its window; call everything on the user-interface thread.
 #pragma once
 
-#include "ui/CWnd.h"
+#include "platform/ui/CWnd.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "ui/CEdit.h"
+#include "platform/ui/CEdit.h"
 
 #include <QLineEdit>
 

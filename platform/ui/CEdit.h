@@ -2,7 +2,7 @@
 // EN_CHANGE. Call on the user-interface thread only.
 #pragma once
 
-#include "ui/CWnd.h"
+#include "platform/ui/CWnd.h"
 
 class CEdit : public CWnd {
 public:

@@ -1,6 +1,6 @@
-#include "ui/CListCtrl.h"
+#include "platform/ui/CListCtrl.h"
 
-#include "ui/ListViewWidget.h"
+#include "platform/ui/ListViewWidget.h"
 
 #include <QHeaderView>
 

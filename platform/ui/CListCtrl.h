@@ -3,7 +3,7 @@
 // NM_CLICK or NM_DBLCLK (NMITEMACTIVATE). Call on the user-interface thread only.
 #pragma once
 
-#include "ui/CWnd.h"
+#include "platform/ui/CWnd.h"
 
 #include <string>
 

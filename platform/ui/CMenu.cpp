@@ -1,4 +1,4 @@
-#include "ui/CMenu.h"
+#include "platform/ui/CMenu.h"
 
 #include <algorithm>
 #include <cstring>

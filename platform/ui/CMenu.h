@@ -3,7 +3,7 @@
 // context menu. Call on the user-interface thread only.
 #pragma once
 
-#include "ui/UiTypes.h"
+#include "platform/ui/UiTypes.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "ui/CPaintDC.h"
+#include "platform/ui/CPaintDC.h"
 
-#include "ui/CWnd.h"
-#include "ui/DialogWidget.h"
+#include "platform/ui/CWnd.h"
+#include "platform/ui/DialogWidget.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 // paints nothing. Lives on the stack of the paint handler; user-interface thread only.
 #pragma once
 
-#include "ui/CDC.h"
+#include "platform/ui/CDC.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 // Call on the user-interface thread only.
 #pragma once
 
-#include "ui/CWnd.h"
+#include "platform/ui/CWnd.h"
 
 class CStatic : public CWnd {
 };

@@ -1,8 +1,8 @@
-#include "ui/CWinApp.h"
+#include "platform/ui/CWinApp.h"
 
-#include "system/Registry.h"
-#include "ui/CWnd.h"
-#include "ui/ResourceCatalog.h"
+#include "platform/system/Registry.h"
+#include "platform/ui/CWnd.h"
+#include "platform/ui/ResourceCatalog.h"
 
 #include <QApplication>
 

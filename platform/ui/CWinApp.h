@@ -7,7 +7,7 @@
 // missing or unreadable value gives the default. Call on the user-interface thread only.
 #pragma once
 
-#include "ui/UiTypes.h"
+#include "platform/ui/UiTypes.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
-#include "ui/CWnd.h"
+#include "platform/ui/CWnd.h"
 
-#include "ui/CDC.h"
-#include "ui/CMenu.h"
-#include "ui/CWinApp.h"
-#include "ui/ControlFactory.h"
-#include "ui/IconHandle.h"
-#include "ui/MessageBox.h"
-#include "ui/WindowRegistry.h"
+#include "platform/ui/CDC.h"
+#include "platform/ui/CMenu.h"
+#include "platform/ui/CWinApp.h"
+#include "platform/ui/ControlFactory.h"
+#include "platform/ui/IconHandle.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -8,10 +8,10 @@
 // Every member runs on the user-interface thread; only PostMessage may be called from others.
 #pragma once
 
-#include "ui/MessageMap.h"
-#include "ui/Shell.h"
-#include "ui/UiTypes.h"
-#include "ui/WindowMessages.h"
+#include "platform/ui/MessageMap.h"
+#include "platform/ui/Shell.h"
+#include "platform/ui/UiTypes.h"
+#include "platform/ui/WindowMessages.h"
 
 #include <memory>
 #include <string>

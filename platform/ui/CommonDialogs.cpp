@@ -1,7 +1,7 @@
-#include "ui/CommonDialogs.h"
+#include "platform/ui/CommonDialogs.h"
 
-#include "ui/UiSeam.h"
-#include "ui/WindowMessages.h"
+#include "platform/ui/UiSeam.h"
+#include "platform/ui/WindowMessages.h"
 
 #include <cstring>
 #include <string>

@@ -6,7 +6,7 @@
 // never cut. Call on the user-interface thread only.
 #pragma once
 
-#include "ui/UiTypes.h"
+#include "platform/ui/UiTypes.h"
 
 inline constexpr DWORD OFN_READONLY = 0x00000001;
 inline constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;

@@ -1,12 +1,12 @@
-#include "ui/ControlFactory.h"
+#include "platform/ui/ControlFactory.h"
 
-#include "ui/CButton.h"
-#include "ui/CComboBox.h"
-#include "ui/CEdit.h"
-#include "ui/CListCtrl.h"
-#include "ui/CStatic.h"
-#include "ui/ListViewWidget.h"
-#include "ui/WindowMessages.h"
+#include "platform/ui/CButton.h"
+#include "platform/ui/CComboBox.h"
+#include "platform/ui/CEdit.h"
+#include "platform/ui/CListCtrl.h"
+#include "platform/ui/CStatic.h"
+#include "platform/ui/ListViewWidget.h"
+#include "platform/ui/WindowMessages.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 // User-interface thread only.
 #pragma once
 
-#include "ui/DialogTemplate.h"
-#include "ui/DialogUnits.h"
+#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/DialogUnits.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 // Templates are constexpr tables owned by the program's resources; the framework only reads them.
 #pragma once
 
-#include "ui/UiTypes.h"
+#include "platform/ui/UiTypes.h"
 
 #include <span>
 

@@ -1,4 +1,4 @@
-#include "ui/DialogUnits.h"
+#include "platform/ui/DialogUnits.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -5,7 +5,7 @@
 // Call on the user-interface thread only (measuring needs the application's fonts).
 #pragma once
 
-#include "ui/UiTypes.h"
+#include "platform/ui/UiTypes.h"
 
 class DialogUnits {
 public:

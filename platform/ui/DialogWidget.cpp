@@ -1,10 +1,10 @@
-#include "ui/DialogWidget.h"
+#include "platform/ui/DialogWidget.h"
 
-#include "ui/CMenu.h"
-#include "ui/DropFiles.h"
-#include "ui/MessageBox.h"
-#include "ui/WindowMessages.h"
-#include "ui/WindowRegistry.h"
+#include "platform/ui/CMenu.h"
+#include "platform/ui/DropFiles.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowMessages.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>

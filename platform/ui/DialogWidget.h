@@ -5,7 +5,7 @@
 // User-interface thread only.
 #pragma once
 
-#include "ui/DialogTemplate.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <QDialog>
 

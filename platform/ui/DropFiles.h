@@ -2,7 +2,7 @@
 // drop delivered them. The framework owns it for the duration of WM_DROPFILES.
 #pragma once
 
-#include "ui/UiTypes.h"
+#include "platform/ui/UiTypes.h"
 
 #include <string>
 #include <vector>

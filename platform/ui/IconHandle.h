@@ -2,7 +2,7 @@
 // so icons may outlive the Qt application object.
 #pragma once
 
-#include "system/WinTypes.h"
+#include "platform/system/WinTypes.h"
 
 #include <QImage>
 

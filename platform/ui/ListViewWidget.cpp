@@ -1,6 +1,6 @@
-#include "ui/ListViewWidget.h"
+#include "platform/ui/ListViewWidget.h"
 
-#include "ui/CListCtrl.h"
+#include "platform/ui/CListCtrl.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>

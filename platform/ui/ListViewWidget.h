@@ -3,7 +3,7 @@
 // turns into WM_NOTIFY (NM_CLICK, NM_DBLCLK). User-interface thread only.
 #pragma once
 
-#include "ui/UiTypes.h"
+#include "platform/ui/UiTypes.h"
 
 #include <QTableWidget>
 

@@ -1,8 +1,8 @@
-#include "ui/MessageBox.h"
+#include "platform/ui/MessageBox.h"
 
-#include "ui/CWinApp.h"
-#include "ui/CWnd.h"
-#include "ui/UiSeam.h"
+#include "platform/ui/CWinApp.h"
+#include "platform/ui/CWnd.h"
+#include "platform/ui/UiSeam.h"
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {

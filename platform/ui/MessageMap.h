@@ -13,8 +13,8 @@
 // Handlers run on the user-interface thread.
 #pragma once
 
-#include "ui/UiTypes.h"
-#include "ui/WindowMessages.h"
+#include "platform/ui/UiTypes.h"
+#include "platform/ui/WindowMessages.h"
 
 #include <span>
 #include <type_traits>

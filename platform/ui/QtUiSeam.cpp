@@ -1,9 +1,9 @@
-#include "ui/QtUiSeam.h"
+#include "platform/ui/QtUiSeam.h"
 
-#include "ui/CDialog.h"
-#include "ui/CommonDialogs.h"
-#include "ui/MessageBox.h"
-#include "ui/WindowRegistry.h"
+#include "platform/ui/CDialog.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -3,7 +3,7 @@
 // Call on the user-interface thread only.
 #pragma once
 
-#include "ui/UiSeam.h"
+#include "platform/ui/UiSeam.h"
 
 class QtUiSeam : public UiSeam {
 public:

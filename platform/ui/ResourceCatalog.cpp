@@ -1,6 +1,6 @@
-#include "ui/ResourceCatalog.h"
+#include "platform/ui/ResourceCatalog.h"
 
-#include "ui/IconHandle.h"
+#include "platform/ui/IconHandle.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 // platform. Call on the user-interface thread only.
 #pragma once
 
-#include "ui/DialogTemplate.h"
+#include "platform/ui/DialogTemplate.h"
 
 #include <cstdint>
 #include <span>

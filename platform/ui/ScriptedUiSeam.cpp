@@ -1,7 +1,7 @@
-#include "ui/ScriptedUiSeam.h"
+#include "platform/ui/ScriptedUiSeam.h"
 
-#include "ui/CDialog.h"
-#include "ui/MessageBox.h"
+#include "platform/ui/CDialog.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

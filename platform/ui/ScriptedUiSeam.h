@@ -8,7 +8,7 @@
 // Call on the user-interface thread only.
 #pragma once
 
-#include "ui/UiSeam.h"
+#include "platform/ui/UiSeam.h"
 
 #include <deque>
 #include <functional>

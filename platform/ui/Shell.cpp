@@ -1,9 +1,9 @@
-#include "ui/Shell.h"
+#include "platform/ui/Shell.h"
 
-#include "system/FaultPoints.h"
-#include "system/FileApi.h"
-#include "ui/DropFiles.h"
-#include "ui/UiSeam.h"
+#include "platform/system/FaultPoints.h"
+#include "platform/system/FileApi.h"
+#include "platform/ui/DropFiles.h"
+#include "platform/ui/UiSeam.h"
 
 #include <cctype>
 #include <cstring>

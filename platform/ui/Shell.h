@@ -3,7 +3,7 @@
 // instead of starting anything. Call on the user-interface thread only.
 #pragma once
 
-#include "ui/UiTypes.h"
+#include "platform/ui/UiTypes.h"
 
 // The files of one WM_DROPFILES message. The framework owns the drop and frees it when the
 // message has been handled; DragFinish marks it finished.

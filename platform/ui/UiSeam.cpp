@@ -1,6 +1,6 @@
-#include "ui/UiSeam.h"
+#include "platform/ui/UiSeam.h"
 
-#include "ui/QtUiSeam.h"
+#include "platform/ui/QtUiSeam.h"
 
 namespace {
 

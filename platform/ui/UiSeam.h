@@ -7,7 +7,7 @@
 // Installation is process-wide; call everything on the user-interface thread.
 #pragma once
 
-#include "ui/UiTypes.h"
+#include "platform/ui/UiTypes.h"
 
 #include <string>
 #include <utility>

@@ -3,7 +3,7 @@
 // Header only; the values are data and may be read from any thread.
 #pragma once
 
-#include "system/WinTypes.h"
+#include "platform/system/WinTypes.h"
 
 using INT_PTR = std::intptr_t;
 using COLORREF = DWORD;

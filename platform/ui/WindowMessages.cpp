@@ -1,7 +1,7 @@
-#include "ui/WindowMessages.h"
+#include "platform/ui/WindowMessages.h"
 
-#include "system/FileApi.h"
-#include "ui/WindowRegistry.h"
+#include "platform/system/FileApi.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -3,7 +3,7 @@
 // user-interface thread. A message posted to a window that is gone is dropped.
 #pragma once
 
-#include "system/WinTypes.h"
+#include "platform/system/WinTypes.h"
 
 inline constexpr UINT WM_DESTROY = 0x0002;
 inline constexpr UINT WM_PAINT = 0x000F;

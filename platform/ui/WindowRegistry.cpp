@@ -1,7 +1,7 @@
-#include "ui/WindowRegistry.h"
+#include "platform/ui/WindowRegistry.h"
 
-#include "ui/CMenu.h"
-#include "ui/CWnd.h"
+#include "platform/ui/CMenu.h"
+#include "platform/ui/CWnd.h"
 
 #include <QCoreApplication>
 #include <QThread>

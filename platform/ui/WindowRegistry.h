@@ -5,8 +5,8 @@
 // Everything but IsLive runs on the user-interface thread; IsLive may be asked from any thread.
 #pragma once
 
-#include "ui/DialogTemplate.h"
-#include "ui/UiTypes.h"
+#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/UiTypes.h"
 
 #include <QPointer>
 #include <QTimer>

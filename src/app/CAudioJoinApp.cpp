@@ -1,7 +1,7 @@
-#include "app/CAudioJoinApp.h"
+#include "src/app/CAudioJoinApp.h"
 
-#include "res/ProgramResources.h"
-#include "ui/main/CMainDlg.h"
+#include "src/res/ProgramResources.h"
+#include "src/ui/main/CMainDlg.h"
 
 #include <memory>
 

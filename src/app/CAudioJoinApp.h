@@ -3,7 +3,7 @@
 // returns FALSE, so the program ends when the dialog closes. User-interface thread only.
 #pragma once
 
-#include "ui/CWinApp.h"
+#include "platform/ui/CWinApp.h"
 
 inline constexpr const char* kRegistryKeyName = "KORVANE";
 

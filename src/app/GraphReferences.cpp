@@ -1,4 +1,4 @@
-#include "app/GraphReferences.h"
+#include "src/app/GraphReferences.h"
 
 ComPtr<IAMTimeline> g_timeline;
 ComPtr<IRenderEngine> g_jobEngine;

@@ -4,9 +4,9 @@
 // user-interface thread touches them.
 #pragma once
 
-#include "com/ComPtr.h"
-#include "media/GraphInterfaces.h"
-#include "media/TimelineInterfaces.h"
+#include "platform/com/ComPtr.h"
+#include "platform/media/GraphInterfaces.h"
+#include "platform/media/TimelineInterfaces.h"
 
 extern ComPtr<IAMTimeline> g_timeline;
 extern ComPtr<IRenderEngine> g_jobEngine;

@@ -1,5 +1,5 @@
 // The program's entry point: the one application object, then the framework's start.
-#include "app/CAudioJoinApp.h"
+#include "src/app/CAudioJoinApp.h"
 
 namespace {
 

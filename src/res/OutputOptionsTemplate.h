@@ -3,7 +3,7 @@
 // start. Positions in dialog units. Constant data; any thread may read it.
 #pragma once
 
-#include "ui/DialogTemplate.h"
+#include "platform/ui/DialogTemplate.h"
 
 inline constexpr UINT IDD_OUTPUT_OPTIONS = 129;
 

@@ -2,7 +2,7 @@
 // Constant data; any thread may read it.
 #pragma once
 
-#include "ui/ResourceCatalog.h"
+#include "platform/ui/ResourceCatalog.h"
 
 inline constexpr const char* kProgramIconRows[] = {
     "                                ",

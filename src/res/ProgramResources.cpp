@@ -1,10 +1,10 @@
-#include "res/ProgramResources.h"
+#include "src/res/ProgramResources.h"
 
-#include "res/MainDialogTemplate.h"
-#include "res/OutputOptionsTemplate.h"
-#include "res/ProgramIcon.h"
-#include "res/ResourceIds.h"
-#include "ui/ResourceCatalog.h"
+#include "src/res/MainDialogTemplate.h"
+#include "src/res/OutputOptionsTemplate.h"
+#include "src/res/ProgramIcon.h"
+#include "src/res/ResourceIds.h"
+#include "platform/ui/ResourceCatalog.h"
 
 namespace {
 

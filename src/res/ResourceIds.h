@@ -2,8 +2,8 @@
 // Constant data; any thread may read it.
 #pragma once
 
-#include "ui/UiTypes.h"
-#include "ui/WindowMessages.h"
+#include "platform/ui/UiTypes.h"
+#include "platform/ui/WindowMessages.h"
 
 inline constexpr UINT IDD_MAIN_DIALOG = 102;
 inline constexpr UINT IDS_ABOUTBOX = 101;

@@ -1,6 +1,6 @@
 // The item list model and its list view: the texts shown for an item, removing items, the
 // audio track copy and rebuilding or updating the rows.
-#include "MainDialogFixture.h"
+#include "tests/src/MainDialogFixture.h"
 
 #include <cstring>
 

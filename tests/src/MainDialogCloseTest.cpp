@@ -1,12 +1,12 @@
 // Closing the main dialog: refused with a message while a job or a preview runs, whether by
 // the close box, Exit, Enter or Escape; otherwise it ends with the cancel result. The
 // minimized dialog paints its icon centred.
-#include "MainDialogFixture.h"
+#include "tests/src/MainDialogFixture.h"
 
-#include "res/ResourceIds.h"
-#include "system/FaultPoints.h"
-#include "ui/CMenu.h"
-#include "ui/MessageBox.h"
+#include "src/res/ResourceIds.h"
+#include "platform/system/FaultPoints.h"
+#include "platform/ui/CMenu.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

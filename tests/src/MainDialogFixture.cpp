@@ -1,7 +1,7 @@
-#include "MainDialogFixture.h"
+#include "tests/src/MainDialogFixture.h"
 
-#include "system/FaultPoints.h"
-#include "system/Registry.h"
+#include "platform/system/FaultPoints.h"
+#include "platform/system/Registry.h"
 
 #include <filesystem>
 

@@ -2,9 +2,9 @@
 // application object with its registry key, a scripted seam, and no fault armed.
 #pragma once
 
-#include "app/CAudioJoinApp.h"
-#include "ui/ScriptedUiSeam.h"
-#include "ui/main/CMainDlg.h"
+#include "src/app/CAudioJoinApp.h"
+#include "platform/ui/ScriptedUiSeam.h"
+#include "src/ui/main/CMainDlg.h"
 
 #include <gtest/gtest.h>
 

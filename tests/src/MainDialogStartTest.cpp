@@ -1,13 +1,13 @@
 // Start-up of the main dialog: settings read with their defaults, the output path from the
 // music folder, the list columns, the hidden controls, the failure messages of start-up.
-#include "MainDialogFixture.h"
+#include "tests/src/MainDialogFixture.h"
 
-#include "res/ResourceIds.h"
-#include "system/FaultPoints.h"
-#include "system/FileApi.h"
-#include "system/Registry.h"
-#include "ui/CMenu.h"
-#include "ui/MessageBox.h"
+#include "src/res/ResourceIds.h"
+#include "platform/system/FaultPoints.h"
+#include "platform/system/FileApi.h"
+#include "platform/system/Registry.h"
+#include "platform/ui/CMenu.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QWidget>
 

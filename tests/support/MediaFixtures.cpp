@@ -1,4 +1,4 @@
-#include "support/MediaFixtures.h"
+#include "tests/support/MediaFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "media/base/BaseFilter.h"
+#include "platform/media/base/BaseFilter.h"
 
-#include "media/GraphInterfaces.h"
-#include "media/base/BasePin.h"
-#include "media/base/PinEnumerator.h"
+#include "platform/media/GraphInterfaces.h"
+#include "platform/media/base/BasePin.h"
+#include "platform/media/base/PinEnumerator.h"
 
 #include <cwchar>
 

@@ -25,10 +25,10 @@
 // everything downstream of it has already stopped and Deliver returns at once.
 #pragma once
 
-#include "media/FilterInterfaces.h"
+#include "platform/media/FilterInterfaces.h"
 
-#include "com/ComObject.h"
-#include "media/base/FlowResult.h"
+#include "platform/com/ComObject.h"
+#include "platform/media/base/FlowResult.h"
 
 #include <atomic>
 #include <memory>

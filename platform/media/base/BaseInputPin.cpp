@@ -1,6 +1,6 @@
-#include "media/base/BaseInputPin.h"
+#include "platform/media/base/BaseInputPin.h"
 
-#include "media/base/BaseFilter.h"
+#include "platform/media/base/BaseFilter.h"
 
 BaseInputPin::BaseInputPin(BaseFilter& filter, std::wstring name) : BasePin(filter, std::move(name), PINDIR_INPUT) {}
 

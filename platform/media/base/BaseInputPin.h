@@ -10,8 +10,8 @@
 // is made (an input pin may offer new output types from there).
 #pragma once
 
-#include "media/base/BasePin.h"
-#include "media/base/FlowResult.h"
+#include "platform/media/base/BasePin.h"
+#include "platform/media/base/FlowResult.h"
 
 #include <atomic>
 #include <mutex>

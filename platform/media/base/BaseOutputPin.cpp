@@ -1,6 +1,6 @@
-#include "media/base/BaseOutputPin.h"
+#include "platform/media/base/BaseOutputPin.h"
 
-#include "media/base/BaseFilter.h"
+#include "platform/media/base/BaseFilter.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 // the failure itself).
 #pragma once
 
-#include "media/base/BasePin.h"
-#include "media/base/FlowResult.h"
+#include "platform/media/base/BasePin.h"
+#include "platform/media/base/FlowResult.h"
 
 class BaseOutputPin : public BasePin {
 public:

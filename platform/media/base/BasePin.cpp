@@ -1,7 +1,7 @@
-#include "media/base/BasePin.h"
+#include "platform/media/base/BasePin.h"
 
-#include "media/MediaErrors.h"
-#include "media/base/BaseFilter.h"
+#include "platform/media/MediaErrors.h"
+#include "platform/media/base/BaseFilter.h"
 
 #include <cwchar>
 

@@ -6,10 +6,10 @@
 // threads may read them without locking.
 #pragma once
 
-#include "media/FilterInterfaces.h"
+#include "platform/media/FilterInterfaces.h"
 
-#include "com/ComPtr.h"
-#include "media/base/MediaType.h"
+#include "platform/com/ComPtr.h"
+#include "platform/media/base/MediaType.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // other outcomes tell the sender to go on or to stop pushing quietly. Plain value; any thread.
 #pragma once
 
-#include "media/MediaErrors.h"
+#include "platform/media/MediaErrors.h"
 
 class FlowResult {
 public:

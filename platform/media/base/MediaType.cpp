@@ -1,6 +1,6 @@
-#include "media/base/MediaType.h"
+#include "platform/media/base/MediaType.h"
 
-#include "media/MediaErrors.h"
+#include "platform/media/MediaErrors.h"
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 // it). Copies are deep. Plain value; one thread at a time.
 #pragma once
 
-#include "media/MediaTypes.h"
+#include "platform/media/MediaTypes.h"
 
 class MediaType {
 public:

@@ -1,7 +1,7 @@
-#include "media/base/PinEnumerator.h"
+#include "platform/media/base/PinEnumerator.h"
 
-#include "media/base/BaseFilter.h"
-#include "media/base/BasePin.h"
+#include "platform/media/base/BaseFilter.h"
+#include "platform/media/base/BasePin.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 // stay valid while it lives. One thread at a time.
 #pragma once
 
-#include "com/ComObject.h"
-#include "com/ComPtr.h"
-#include "media/FilterInterfaces.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/ComPtr.h"
+#include "platform/media/FilterInterfaces.h"
 
 class BaseFilter;
 

@@ -1,7 +1,7 @@
-#include "media/decode/AudioSpanReader.h"
+#include "platform/media/decode/AudioSpanReader.h"
 
-#include "media/MediaErrors.h"
-#include "system/FaultPoints.h"
+#include "platform/media/MediaErrors.h"
+#include "platform/system/FaultPoints.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

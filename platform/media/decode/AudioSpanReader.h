@@ -7,8 +7,8 @@
 // render engine's streaming thread).
 #pragma once
 
-#include "media/decode/MediaFile.h"
-#include "media/decode/PcmFormat.h"
+#include "platform/media/decode/MediaFile.h"
+#include "platform/media/decode/PcmFormat.h"
 
 #include <cstdint>
 #include <memory>

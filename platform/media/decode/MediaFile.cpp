@@ -1,6 +1,6 @@
-#include "media/decode/MediaFile.h"
+#include "platform/media/decode/MediaFile.h"
 
-#include "media/MediaErrors.h"
+#include "platform/media/MediaErrors.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

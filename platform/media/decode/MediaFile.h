@@ -4,7 +4,7 @@
 // owns the demuxer context and reads nothing after Open. One thread at a time.
 #pragma once
 
-#include "system/WinTypes.h"
+#include "platform/system/WinTypes.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 // sample-exact conversion of timeline times to frame positions. Plain data; any thread.
 #pragma once
 
-#include "system/WinTypes.h"
+#include "platform/system/WinTypes.h"
 
 #include <cstdint>
 

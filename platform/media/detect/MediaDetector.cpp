@@ -1,11 +1,11 @@
-#include "media/detect/MediaDetector.h"
+#include "platform/media/detect/MediaDetector.h"
 
-#include "com/ComRuntime.h"
-#include "media/MediaClasses.h"
-#include "media/MediaErrors.h"
-#include "media/decode/MediaFile.h"
-#include "system/FaultPoints.h"
-#include "system/FileApi.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/MediaClasses.h"
+#include "platform/media/MediaErrors.h"
+#include "platform/media/decode/MediaFile.h"
+#include "platform/system/FaultPoints.h"
+#include "platform/system/FileApi.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

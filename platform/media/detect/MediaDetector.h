@@ -3,9 +3,9 @@
 // what it needs from the file; nothing streams. One thread at a time (the user interface's).
 #pragma once
 
-#include "media/MediaDetInterfaces.h"
+#include "platform/media/MediaDetInterfaces.h"
 
-#include "com/ComObject.h"
+#include "platform/com/ComObject.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "media/devices/DeviceMoniker.h"
+#include "platform/media/devices/DeviceMoniker.h"
 
-#include "com/ComPtr.h"
-#include "media/devices/DevicePropertyBag.h"
+#include "platform/com/ComPtr.h"
+#include "platform/media/devices/DevicePropertyBag.h"
 
 HRESULT DeviceMoniker::BindToStorage(IUnknown*, IMoniker*, REFIID iid, void** object)
 {

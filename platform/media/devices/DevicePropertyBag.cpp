@@ -1,6 +1,6 @@
-#include "media/devices/DevicePropertyBag.h"
+#include "platform/media/devices/DevicePropertyBag.h"
 
-#include "com/ComRuntime.h"
+#include "platform/com/ComRuntime.h"
 
 #include <cwchar>
 

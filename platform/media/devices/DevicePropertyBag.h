@@ -2,8 +2,8 @@
 // Immutable after construction; any thread.
 #pragma once
 
-#include "com/ComObject.h"
-#include "media/DeviceInterfaces.h"
+#include "platform/com/ComObject.h"
+#include "platform/media/DeviceInterfaces.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "media/devices/MonikerEnumerator.h"
+#include "platform/media/devices/MonikerEnumerator.h"
 
 HRESULT MonikerEnumerator::Next(ULONG count, IMoniker** monikers, ULONG* fetched)
 {

@@ -1,9 +1,9 @@
 // MonikerEnumerator: IEnumMoniker over a fixed list of monikers. One thread at a time.
 #pragma once
 
-#include "com/ComObject.h"
-#include "com/ComPtr.h"
-#include "media/DeviceInterfaces.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/ComPtr.h"
+#include "platform/media/DeviceInterfaces.h"
 
 #include <vector>
 

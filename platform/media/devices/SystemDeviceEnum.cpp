@@ -1,12 +1,12 @@
-#include "media/devices/SystemDeviceEnum.h"
+#include "platform/media/devices/SystemDeviceEnum.h"
 
-#include "com/ComPtr.h"
-#include "com/ComRuntime.h"
-#include "media/MediaClasses.h"
-#include "media/devices/DeviceMoniker.h"
-#include "media/devices/MonikerEnumerator.h"
-#include "system/FaultPoints.h"
-#include "system/FileApi.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/MediaClasses.h"
+#include "platform/media/devices/DeviceMoniker.h"
+#include "platform/media/devices/MonikerEnumerator.h"
+#include "platform/system/FaultPoints.h"
+#include "platform/system/FileApi.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -4,8 +4,8 @@
 // Any thread; each call takes a fresh snapshot.
 #pragma once
 
-#include "com/ComObject.h"
-#include "media/DeviceInterfaces.h"
+#include "platform/com/ComObject.h"
+#include "platform/media/DeviceInterfaces.h"
 
 class SystemDeviceEnum final : public ComObject<ICreateDevEnum> {
 public:

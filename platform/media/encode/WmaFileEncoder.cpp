@@ -1,7 +1,7 @@
-#include "media/encode/WmaFileEncoder.h"
+#include "platform/media/encode/WmaFileEncoder.h"
 
-#include "media/MediaErrors.h"
-#include "system/FaultPoints.h"
+#include "platform/media/MediaErrors.h"
+#include "platform/system/FaultPoints.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -7,7 +7,7 @@
 // Owned by one caller and used from one thread at a time.
 #pragma once
 
-#include "system/WinTypes.h"
+#include "platform/system/WinTypes.h"
 
 #include <cstddef>
 #include <memory>

@@ -1,11 +1,11 @@
-#include "media/filters/AcmWrapper.h"
+#include "platform/media/filters/AcmWrapper.h"
 
-#include "com/ComRuntime.h"
-#include "media/CaptureInterfaces.h"
-#include "media/MediaClasses.h"
-#include "media/base/BaseInputPin.h"
-#include "media/base/BaseOutputPin.h"
-#include "system/FaultPoints.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/CaptureInterfaces.h"
+#include "platform/media/MediaClasses.h"
+#include "platform/media/base/BaseInputPin.h"
+#include "platform/media/base/BaseOutputPin.h"
+#include "platform/system/FaultPoints.h"
 
 #include <cstring>
 

@@ -8,9 +8,9 @@
 // resampler's tail first, so the output holds exactly round(N * B / A) frames.
 #pragma once
 
-#include "media/base/BaseFilter.h"
-#include "media/base/MediaType.h"
-#include "media/filters/PcmConverter.h"
+#include "platform/media/base/BaseFilter.h"
+#include "platform/media/base/MediaType.h"
+#include "platform/media/filters/PcmConverter.h"
 
 #include <memory>
 

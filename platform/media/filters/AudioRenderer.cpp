@@ -1,6 +1,6 @@
-#include "media/filters/AudioRenderer.h"
+#include "platform/media/filters/AudioRenderer.h"
 
-#include "media/base/BaseInputPin.h"
+#include "platform/media/base/BaseInputPin.h"
 
 #include <SDL2/SDL.h>
 

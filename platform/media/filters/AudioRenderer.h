@@ -7,7 +7,7 @@
 // Controlled on the graph's thread; Receive runs on the upstream streaming thread.
 #pragma once
 
-#include "media/base/BaseFilter.h"
+#include "platform/media/base/BaseFilter.h"
 
 #include <chrono>
 #include <condition_variable>

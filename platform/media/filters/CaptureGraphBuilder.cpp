@@ -1,10 +1,10 @@
-#include "media/filters/CaptureGraphBuilder.h"
+#include "platform/media/filters/CaptureGraphBuilder.h"
 
-#include "com/ComRuntime.h"
-#include "media/MediaClasses.h"
-#include "media/MediaErrors.h"
-#include "media/graph/GraphWalker.h"
-#include "system/FaultPoints.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/MediaClasses.h"
+#include "platform/media/MediaErrors.h"
+#include "platform/media/graph/GraphWalker.h"
+#include "platform/system/FaultPoints.h"
 
 #include <algorithm>
 #include <deque>

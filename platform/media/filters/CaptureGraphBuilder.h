@@ -4,9 +4,9 @@
 // given. Called on the thread building the graph.
 #pragma once
 
-#include "com/ComObject.h"
-#include "com/ComPtr.h"
-#include "media/CaptureInterfaces.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/ComPtr.h"
+#include "platform/media/CaptureInterfaces.h"
 
 class CaptureGraphBuilder final : public ComObject<ICaptureGraphBuilder2> {
 public:

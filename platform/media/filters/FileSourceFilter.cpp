@@ -1,8 +1,8 @@
-#include "media/filters/FileSourceFilter.h"
+#include "platform/media/filters/FileSourceFilter.h"
 
-#include "media/MediaErrors.h"
-#include "media/decode/AudioSpanReader.h"
-#include "media/decode/MediaFile.h"
+#include "platform/media/MediaErrors.h"
+#include "platform/media/decode/AudioSpanReader.h"
+#include "platform/media/decode/MediaFile.h"
 
 #include <algorithm>
 

@@ -6,9 +6,9 @@
 // Created and controlled on the graph's thread; the streaming thread is its own.
 #pragma once
 
-#include "media/GraphInterfaces.h"
-#include "media/base/BaseFilter.h"
-#include "media/base/BaseOutputPin.h"
+#include "platform/media/GraphInterfaces.h"
+#include "platform/media/base/BaseFilter.h"
+#include "platform/media/base/BaseOutputPin.h"
 
 #include <atomic>
 #include <memory>

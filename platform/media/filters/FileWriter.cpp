@@ -1,11 +1,11 @@
-#include "media/filters/FileWriter.h"
+#include "platform/media/filters/FileWriter.h"
 
-#include "com/ComRuntime.h"
-#include "media/MediaClasses.h"
-#include "media/base/BaseInputPin.h"
-#include "system/FaultPoints.h"
-#include "system/FileApi.h"
-#include "system/PosixError.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/MediaClasses.h"
+#include "platform/media/base/BaseInputPin.h"
+#include "platform/system/FaultPoints.h"
+#include "platform/system/FileApi.h"
+#include "platform/system/PosixError.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -9,8 +9,8 @@
 // streaming thread.
 #pragma once
 
-#include "media/CaptureInterfaces.h"
-#include "media/base/BaseFilter.h"
+#include "platform/media/CaptureInterfaces.h"
+#include "platform/media/base/BaseFilter.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
-#include "media/filters/PcmConverter.h"
+#include "platform/media/filters/PcmConverter.h"
 
-#include "media/MediaErrors.h"
-#include "media/MediaTypes.h"
+#include "platform/media/MediaErrors.h"
+#include "platform/media/MediaTypes.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>

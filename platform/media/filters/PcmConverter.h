@@ -5,7 +5,7 @@
 // One thread at a time (the streaming thread).
 #pragma once
 
-#include "system/WinTypes.h"
+#include "platform/system/WinTypes.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "media/filters/VideoRenderer.h"
+#include "platform/media/filters/VideoRenderer.h"
 
-#include "media/base/BaseInputPin.h"
+#include "platform/media/base/BaseInputPin.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // Receive runs on the upstream streaming thread.
 #pragma once
 
-#include "media/base/BaseFilter.h"
+#include "platform/media/base/BaseFilter.h"
 
 class VideoRenderer final : public BaseFilter {
 public:

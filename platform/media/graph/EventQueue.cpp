@@ -1,7 +1,7 @@
-#include "media/graph/EventQueue.h"
+#include "platform/media/graph/EventQueue.h"
 
-#include "media/GraphInterfaces.h"
-#include "ui/WindowMessages.h"
+#include "platform/media/GraphInterfaces.h"
+#include "platform/ui/WindowMessages.h"
 
 #include <chrono>
 

@@ -4,7 +4,7 @@
 // SetNotifyWindow (PostMessageA is thread-safe). Any thread.
 #pragma once
 
-#include "system/WinTypes.h"
+#include "platform/system/WinTypes.h"
 
 #include <condition_variable>
 #include <deque>

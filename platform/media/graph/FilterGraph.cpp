@@ -1,14 +1,14 @@
-#include "media/graph/FilterGraph.h"
+#include "platform/media/graph/FilterGraph.h"
 
-#include "com/ComRuntime.h"
-#include "media/MediaClasses.h"
-#include "media/MediaErrors.h"
-#include "media/filters/AudioRenderer.h"
-#include "media/filters/FileSourceFilter.h"
-#include "media/filters/VideoRenderer.h"
-#include "media/graph/GraphWalker.h"
-#include "system/FaultPoints.h"
-#include "system/FileApi.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/MediaClasses.h"
+#include "platform/media/MediaErrors.h"
+#include "platform/media/filters/AudioRenderer.h"
+#include "platform/media/filters/FileSourceFilter.h"
+#include "platform/media/filters/VideoRenderer.h"
+#include "platform/media/graph/GraphWalker.h"
+#include "platform/system/FaultPoints.h"
+#include "platform/system/FileApi.h"
 
 #include <algorithm>
 #include <cwchar>

@@ -16,10 +16,10 @@
 // - Stop returns when every filter has stopped and joined its threads.
 #pragma once
 
-#include "com/ComObject.h"
-#include "com/ComPtr.h"
-#include "media/GraphInterfaces.h"
-#include "media/graph/EventQueue.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/ComPtr.h"
+#include "platform/media/GraphInterfaces.h"
+#include "platform/media/graph/EventQueue.h"
 
 #include <mutex>
 #include <set>

@@ -1,4 +1,4 @@
-#include "media/graph/GraphWalker.h"
+#include "platform/media/graph/GraphWalker.h"
 
 namespace {
 

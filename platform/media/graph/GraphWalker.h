@@ -3,8 +3,8 @@
 // controlling the graph.
 #pragma once
 
-#include "com/ComPtr.h"
-#include "media/FilterInterfaces.h"
+#include "platform/com/ComPtr.h"
+#include "platform/media/FilterInterfaces.h"
 
 #include <vector>
 

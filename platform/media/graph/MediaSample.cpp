@@ -1,6 +1,6 @@
-#include "media/graph/MediaSample.h"
+#include "platform/media/graph/MediaSample.h"
 
-#include "media/MediaErrors.h"
+#include "platform/media/MediaErrors.h"
 
 #include <new>
 

@@ -3,8 +3,8 @@
 // receiver that keeps it (queues it) AddRefs it and the buffer is never copied.
 #pragma once
 
-#include "com/ComObject.h"
-#include "media/FilterInterfaces.h"
+#include "platform/com/ComObject.h"
+#include "platform/media/FilterInterfaces.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "media/timeline/AudioPlan.h"
+#include "platform/media/timeline/AudioPlan.h"
 
-#include "media/timeline/TimelineGroup.h"
+#include "platform/media/timeline/TimelineGroup.h"
 
 #include <algorithm>
 

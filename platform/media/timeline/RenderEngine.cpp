@@ -1,14 +1,14 @@
-#include "media/timeline/RenderEngine.h"
+#include "platform/media/timeline/RenderEngine.h"
 
-#include "com/ComRuntime.h"
-#include "media/MediaClasses.h"
-#include "media/MediaErrors.h"
-#include "media/decode/MediaFile.h"
-#include "media/filters/AudioRenderer.h"
-#include "media/timeline/AudioPlan.h"
-#include "media/timeline/Timeline.h"
-#include "media/timeline/TimelineSourceFilter.h"
-#include "system/FaultPoints.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/MediaClasses.h"
+#include "platform/media/MediaErrors.h"
+#include "platform/media/decode/MediaFile.h"
+#include "platform/media/filters/AudioRenderer.h"
+#include "platform/media/timeline/AudioPlan.h"
+#include "platform/media/timeline/Timeline.h"
+#include "platform/media/timeline/TimelineSourceFilter.h"
+#include "platform/system/FaultPoints.h"
 
 #include <algorithm>
 #include <set>

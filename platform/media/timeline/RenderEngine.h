@@ -5,10 +5,10 @@
 // User-interface thread only.
 #pragma once
 
-#include "media/TimelineInterfaces.h"
+#include "platform/media/TimelineInterfaces.h"
 
-#include "com/ComObject.h"
-#include "com/ComPtr.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/ComPtr.h"
 
 class Timeline;
 class TimelineSourceFilter;

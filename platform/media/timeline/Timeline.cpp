@@ -1,8 +1,8 @@
-#include "media/timeline/Timeline.h"
+#include "platform/media/timeline/Timeline.h"
 
-#include "com/ComRuntime.h"
-#include "media/MediaClasses.h"
-#include "system/FaultPoints.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/MediaClasses.h"
+#include "platform/system/FaultPoints.h"
 
 #include <algorithm>
 #include <filesystem>

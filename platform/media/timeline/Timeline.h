@@ -4,11 +4,11 @@
 // layout before it streams.
 #pragma once
 
-#include "media/TimelineInterfaces.h"
+#include "platform/media/TimelineInterfaces.h"
 
-#include "com/ComObject.h"
-#include "com/ComPtr.h"
-#include "media/timeline/TimelineGroup.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/ComPtr.h"
+#include "platform/media/timeline/TimelineGroup.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "media/timeline/TimelineGroup.h"
+#include "platform/media/timeline/TimelineGroup.h"
 
-#include "media/MediaErrors.h"
-#include "system/FaultPoints.h"
+#include "platform/media/MediaErrors.h"
+#include "platform/system/FaultPoints.h"
 
 #include <algorithm>
 

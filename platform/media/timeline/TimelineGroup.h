@@ -3,12 +3,12 @@
 // the timeline holds it once added. User-interface thread only.
 #pragma once
 
-#include "media/TimelineInterfaces.h"
+#include "platform/media/TimelineInterfaces.h"
 
-#include "com/ComObject.h"
-#include "com/ComPtr.h"
-#include "media/base/MediaType.h"
-#include "media/timeline/TimelineTrack.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/ComPtr.h"
+#include "platform/media/base/MediaType.h"
+#include "platform/media/timeline/TimelineTrack.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
-#include "media/timeline/TimelineSource.h"
+#include "platform/media/timeline/TimelineSource.h"
 
-#include "com/ComRuntime.h"
-#include "system/FaultPoints.h"
-#include "system/FileApi.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/system/FaultPoints.h"
+#include "platform/system/FileApi.h"
 
 #include <algorithm>
 

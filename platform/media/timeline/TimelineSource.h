@@ -4,9 +4,9 @@
 // streaming.
 #pragma once
 
-#include "media/TimelineInterfaces.h"
+#include "platform/media/TimelineInterfaces.h"
 
-#include "com/ComObject.h"
+#include "platform/com/ComObject.h"
 
 #include <string>
 

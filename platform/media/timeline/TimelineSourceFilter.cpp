@@ -1,8 +1,8 @@
-#include "media/timeline/TimelineSourceFilter.h"
+#include "platform/media/timeline/TimelineSourceFilter.h"
 
-#include "com/PlatformGuid.h"
-#include "media/MediaErrors.h"
-#include "media/decode/AudioSpanReader.h"
+#include "platform/com/PlatformGuid.h"
+#include "platform/media/MediaErrors.h"
+#include "platform/media/decode/AudioSpanReader.h"
 
 #include <algorithm>
 #include <memory>

@@ -7,9 +7,9 @@
 // (joined) when the filter stops.
 #pragma once
 
-#include "media/base/BaseFilter.h"
-#include "media/base/BaseOutputPin.h"
-#include "media/timeline/AudioPlan.h"
+#include "platform/media/base/BaseFilter.h"
+#include "platform/media/base/BaseOutputPin.h"
+#include "platform/media/timeline/AudioPlan.h"
 
 #include <atomic>
 #include <thread>

@@ -1,6 +1,6 @@
-#include "media/timeline/TimelineTrack.h"
+#include "platform/media/timeline/TimelineTrack.h"
 
-#include "system/FaultPoints.h"
+#include "platform/system/FaultPoints.h"
 
 #include <algorithm>
 

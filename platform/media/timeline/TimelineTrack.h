@@ -3,11 +3,11 @@
 // only.
 #pragma once
 
-#include "media/TimelineInterfaces.h"
+#include "platform/media/TimelineInterfaces.h"
 
-#include "com/ComObject.h"
-#include "com/ComPtr.h"
-#include "media/timeline/TimelineSource.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/ComPtr.h"
+#include "platform/media/timeline/TimelineSource.h"
 
 #include <vector>
 

@@ -1,15 +1,15 @@
-#include "media/join/CommandLineJoin.h"
+#include "src/media/join/CommandLineJoin.h"
 
-#include "media/join/JoinGraph.h"
-#include "media/join/JoinGraphBuilder.h"
-#include "media/join/JoinHandOff.h"
-#include "media/join/OutputPathGuard.h"
-#include "media/join/TimelineBuilder.h"
-#include "media/list/MediaDurationProbe.h"
+#include "src/media/join/JoinGraph.h"
+#include "src/media/join/JoinGraphBuilder.h"
+#include "src/media/join/JoinHandOff.h"
+#include "src/media/join/OutputPathGuard.h"
+#include "src/media/join/TimelineBuilder.h"
+#include "src/media/list/MediaDurationProbe.h"
 
-#include "com/ComRuntime.h"
-#include "media/MediaErrors.h"
-#include "system/FileApi.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/MediaErrors.h"
+#include "platform/system/FileApi.h"
 
 #include <ostream>
 #include <unistd.h>

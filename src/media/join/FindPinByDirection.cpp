@@ -1,4 +1,4 @@
-#include "media/join/FindPinByDirection.h"
+#include "src/media/join/FindPinByDirection.h"
 
 ComPtr<IPin> FindPinByDirection(IBaseFilter& filter, int index, PIN_DIRECTION direction)
 {

@@ -2,7 +2,7 @@
 // empty when there is none.
 #pragma once
 
-#include "com/ComPtr.h"
-#include "media/FilterInterfaces.h"
+#include "platform/com/ComPtr.h"
+#include "platform/media/FilterInterfaces.h"
 
 ComPtr<IPin> FindPinByDirection(IBaseFilter& filter, int index, PIN_DIRECTION direction);

@@ -1,4 +1,4 @@
-#include "media/join/JoinGraph.h"
+#include "src/media/join/JoinGraph.h"
 
 void JoinGraph::Release()
 {

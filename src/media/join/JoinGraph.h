@@ -2,8 +2,8 @@
 // event interfaces. Empty when no join runs.
 #pragma once
 
-#include "com/ComPtr.h"
-#include "media/TimelineInterfaces.h"
+#include "platform/com/ComPtr.h"
+#include "platform/media/TimelineInterfaces.h"
 
 struct JoinGraph {
     ComPtr<IRenderEngine> engine;

@@ -1,11 +1,11 @@
-#include "media/join/JoinGraphBuilder.h"
+#include "src/media/join/JoinGraphBuilder.h"
 
-#include "media/join/FindPinByDirection.h"
+#include "src/media/join/FindPinByDirection.h"
 
-#include "com/ComRuntime.h"
-#include "media/MediaClasses.h"
-#include "media/MediaErrors.h"
-#include "system/FileApi.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/MediaClasses.h"
+#include "platform/media/MediaErrors.h"
+#include "platform/system/FileApi.h"
 
 #include <vector>
 

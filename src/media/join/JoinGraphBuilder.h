@@ -5,11 +5,11 @@
 // User-interface thread (or the command-line join's thread).
 #pragma once
 
-#include "media/join/JoinGraph.h"
-#include "media/MessageSink.h"
-#include "media/join/WaveFormatChoice.h"
+#include "src/media/join/JoinGraph.h"
+#include "src/media/MessageSink.h"
+#include "src/media/join/WaveFormatChoice.h"
 
-#include "media/CaptureInterfaces.h"
+#include "platform/media/CaptureInterfaces.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "media/join/JoinHandOff.h"
+#include "src/media/join/JoinHandOff.h"
 
-#include "system/Registry.h"
+#include "platform/system/Registry.h"
 
 #include <cstring>
 #include <string>

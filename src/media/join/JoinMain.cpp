@@ -1,5 +1,5 @@
 // tessaro-join OUTPUT INPUT...: joins the sound of the inputs, in order, into one .wma file.
-#include "media/join/CommandLineJoin.h"
+#include "src/media/join/CommandLineJoin.h"
 
 #include <iostream>
 

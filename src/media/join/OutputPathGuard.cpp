@@ -1,4 +1,4 @@
-#include "media/join/OutputPathGuard.h"
+#include "src/media/join/OutputPathGuard.h"
 
 #include <filesystem>
 

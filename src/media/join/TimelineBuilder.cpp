@@ -1,8 +1,8 @@
-#include "media/join/TimelineBuilder.h"
+#include "src/media/join/TimelineBuilder.h"
 
-#include "com/ComRuntime.h"
-#include "media/MediaClasses.h"
-#include "system/FileApi.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/MediaClasses.h"
+#include "platform/system/FileApi.h"
 
 #include <vector>
 

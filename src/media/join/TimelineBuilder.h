@@ -4,10 +4,10 @@
 // timeline as far as it was built. User-interface thread (or the command-line join's thread).
 #pragma once
 
-#include "media/MessageSink.h"
+#include "src/media/MessageSink.h"
 
-#include "com/ComPtr.h"
-#include "media/TimelineInterfaces.h"
+#include "platform/com/ComPtr.h"
+#include "platform/media/TimelineInterfaces.h"
 
 #include <span>
 

@@ -2,7 +2,7 @@
 // 0 at every start: 44 100 Hz, stereo, 16 bits. Plain value.
 #pragma once
 
-#include "media/MediaTypes.h"
+#include "platform/media/MediaTypes.h"
 
 struct WaveFormatChoice {
     int sampleRateIndex = 0;

@@ -1,10 +1,10 @@
-#include "media/list/MediaDurationProbe.h"
+#include "src/media/list/MediaDurationProbe.h"
 
-#include "com/ComPtr.h"
-#include "com/ComRuntime.h"
-#include "media/GraphInterfaces.h"
-#include "media/MediaClasses.h"
-#include "system/FileApi.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/GraphInterfaces.h"
+#include "platform/media/MediaClasses.h"
+#include "platform/system/FileApi.h"
 
 #include <vector>
 

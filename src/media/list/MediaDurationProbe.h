@@ -4,9 +4,9 @@
 // User-interface thread (or the command-line join's thread); keeps nothing between calls.
 #pragma once
 
-#include "media/MessageSink.h"
+#include "src/media/MessageSink.h"
 
-#include "system/WinTypes.h"
+#include "platform/system/WinTypes.h"
 
 class MediaDurationProbe {
 public:

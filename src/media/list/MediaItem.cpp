@@ -1,4 +1,4 @@
-#include "media/list/MediaItem.h"
+#include "src/media/list/MediaItem.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // Plain data; used on the user-interface thread.
 #pragma once
 
-#include "system/WinTypes.h"
+#include "platform/system/WinTypes.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // matters and duplicates are allowed. Plain data; used on the user-interface thread.
 #pragma once
 
-#include "media/list/MediaItem.h"
+#include "src/media/list/MediaItem.h"
 
 #include <array>
 

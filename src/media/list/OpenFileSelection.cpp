@@ -1,4 +1,4 @@
-#include "media/list/OpenFileSelection.h"
+#include "src/media/list/OpenFileSelection.h"
 
 #include <cstring>
 

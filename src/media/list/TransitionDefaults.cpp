@@ -1,4 +1,4 @@
-#include "media/list/TransitionDefaults.h"
+#include "src/media/list/TransitionDefaults.h"
 
 #include <cstdlib>
 

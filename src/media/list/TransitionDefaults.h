@@ -3,7 +3,7 @@
 // Pure functions; the random mode draws from the C library's generator (seeded at start-up).
 #pragma once
 
-#include "system/WinTypes.h"
+#include "platform/system/WinTypes.h"
 
 inline constexpr int kTransitionEffectCount = 47;
 

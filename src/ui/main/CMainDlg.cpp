@@ -1,16 +1,16 @@
-#include "ui/main/CMainDlg.h"
+#include "src/ui/main/CMainDlg.h"
 
-#include "app/GraphReferences.h"
-#include "com/ComRuntime.h"
-#include "res/ProgramResources.h"
-#include "res/ResourceIds.h"
-#include "system/FileApi.h"
-#include "ui/CDataExchange.h"
-#include "ui/CMenu.h"
-#include "ui/CPaintDC.h"
-#include "ui/CWinApp.h"
-#include "ui/MessageBox.h"
-#include "ui/ResourceCatalog.h"
+#include "src/app/GraphReferences.h"
+#include "platform/com/ComRuntime.h"
+#include "src/res/ProgramResources.h"
+#include "src/res/ResourceIds.h"
+#include "platform/system/FileApi.h"
+#include "platform/ui/CDataExchange.h"
+#include "platform/ui/CMenu.h"
+#include "platform/ui/CPaintDC.h"
+#include "platform/ui/CWinApp.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ResourceCatalog.h"
 
 #include <cctype>
 #include <charconv>

@@ -6,12 +6,12 @@
 // Created and run by the application object; every member runs on the user-interface thread.
 #pragma once
 
-#include "media/join/WaveFormatChoice.h"
-#include "media/list/MediaItemList.h"
-#include "system/SystemInfo.h"
-#include "ui/CDialog.h"
-#include "ui/CListCtrl.h"
-#include "ui/CStatic.h"
+#include "src/media/join/WaveFormatChoice.h"
+#include "src/media/list/MediaItemList.h"
+#include "platform/system/SystemInfo.h"
+#include "platform/ui/CDialog.h"
+#include "platform/ui/CListCtrl.h"
+#include "platform/ui/CStatic.h"
 
 #include <string>
 

@@ -1,15 +1,15 @@
 // Adding items: the Open dialog of the Add button and files dropped on the dialog.
-#include "ui/main/CMainDlg.h"
+#include "src/ui/main/CMainDlg.h"
 
-#include "media/list/MediaDurationProbe.h"
-#include "media/list/OpenFileSelection.h"
-#include "media/list/TransitionDefaults.h"
-#include "system/FileApi.h"
-#include "ui/CWinApp.h"
-#include "ui/CommonDialogs.h"
-#include "ui/MessageBox.h"
-#include "ui/Shell.h"
-#include "ui/main/DialogMessageSink.h"
+#include "src/media/list/MediaDurationProbe.h"
+#include "src/media/list/OpenFileSelection.h"
+#include "src/media/list/TransitionDefaults.h"
+#include "platform/system/FileApi.h"
+#include "platform/ui/CWinApp.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Shell.h"
+#include "src/ui/main/DialogMessageSink.h"
 
 #include <string>
 #include <vector>

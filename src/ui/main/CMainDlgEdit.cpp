@@ -1,7 +1,7 @@
 // Reordering and deleting the selected items.
-#include "ui/main/CMainDlg.h"
+#include "src/ui/main/CMainDlg.h"
 
-#include "ui/MessageBox.h"
+#include "platform/ui/MessageBox.h"
 
 #include <utility>
 #include <vector>

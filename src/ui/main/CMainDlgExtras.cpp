@@ -1,5 +1,5 @@
 // The icon buttons' set-up, the About box, help, the home page and the transition defaults.
-#include "ui/main/CMainDlg.h"
+#include "src/ui/main/CMainDlg.h"
 
 // Not built yet: every button becomes an icon button with its icon, sound, cursor and tooltip.
 // Until then the buttons stay plain push buttons.

@@ -1,5 +1,5 @@
 // Commands on single items: playing them, the first-frame thumbnail, the item property dialog.
-#include "ui/main/CMainDlg.h"
+#include "src/ui/main/CMainDlg.h"
 
 // Not built yet: a click loads the first selected item's thumbnail, a double click plays the
 // selected items, and the hidden change button opens the item property dialog.

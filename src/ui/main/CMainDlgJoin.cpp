@@ -1,19 +1,19 @@
 // The join job: the Join button starts and stops it, the timer shows its progress, the graph's
 // events end it.
-#include "ui/main/CMainDlg.h"
+#include "src/ui/main/CMainDlg.h"
 
-#include "app/GraphReferences.h"
-#include "res/ResourceIds.h"
-#include "media/join/JoinGraphBuilder.h"
-#include "media/join/JoinHandOff.h"
-#include "media/join/OutputPathGuard.h"
-#include "media/join/TimelineBuilder.h"
-#include "ui/main/DialogMessageSink.h"
+#include "src/app/GraphReferences.h"
+#include "src/res/ResourceIds.h"
+#include "src/media/join/JoinGraphBuilder.h"
+#include "src/media/join/JoinHandOff.h"
+#include "src/media/join/OutputPathGuard.h"
+#include "src/media/join/TimelineBuilder.h"
+#include "src/ui/main/DialogMessageSink.h"
 
-#include "media/MediaErrors.h"
-#include "system/FileApi.h"
-#include "ui/MessageBox.h"
-#include "ui/WindowMessages.h"
+#include "platform/media/MediaErrors.h"
+#include "platform/system/FileApi.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowMessages.h"
 
 #include <cstdio>
 #include <vector>

@@ -1,5 +1,5 @@
 // The item list operations every list command ends with.
-#include "ui/main/CMainDlg.h"
+#include "src/ui/main/CMainDlg.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
 // The Options command, main side: the dialog gets the output values and, on OK, gives back the
 // output path and the wave format.
-#include "ui/main/CMainDlg.h"
+#include "src/ui/main/CMainDlg.h"
 
-#include "ui/MessageBox.h"
-#include "ui/options/COutputOptionsDlg.h"
+#include "platform/ui/MessageBox.h"
+#include "src/ui/options/COutputOptionsDlg.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "ui/main/DialogMessageSink.h"
+#include "src/ui/main/DialogMessageSink.h"
 
-#include "ui/MessageBox.h"
+#include "platform/ui/MessageBox.h"
 
 void DialogMessageSink::ShowMessage(const std::string& text, const std::string& caption)
 {

@@ -2,9 +2,9 @@
 // application's name as caption) or a box with the given caption. User-interface thread.
 #pragma once
 
-#include "media/MessageSink.h"
+#include "src/media/MessageSink.h"
 
-#include "ui/CWnd.h"
+#include "platform/ui/CWnd.h"
 
 class DialogMessageSink : public MessageSink {
 public:

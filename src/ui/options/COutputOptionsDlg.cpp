@@ -1,15 +1,15 @@
-#include "ui/options/COutputOptionsDlg.h"
+#include "src/ui/options/COutputOptionsDlg.h"
 
-#include "com/ComPtr.h"
-#include "com/ComRuntime.h"
-#include "media/DeviceInterfaces.h"
-#include "media/MediaClasses.h"
-#include "res/OutputOptionsTemplate.h"
-#include "system/FileApi.h"
-#include "ui/CDataExchange.h"
-#include "ui/CWinApp.h"
-#include "ui/CommonDialogs.h"
-#include "ui/MessageBox.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/DeviceInterfaces.h"
+#include "platform/media/MediaClasses.h"
+#include "src/res/OutputOptionsTemplate.h"
+#include "platform/system/FileApi.h"
+#include "platform/ui/CDataExchange.h"
+#include "platform/ui/CWinApp.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/MessageBox.h"
 
 #include <algorithm>
 #include <cassert>

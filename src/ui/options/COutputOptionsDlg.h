@@ -5,11 +5,11 @@
 // The object lives only for one DoModal; call it on the user-interface thread.
 #pragma once
 
-#include "com/Guid.h"
-#include "media/join/WaveFormatChoice.h"
-#include "ui/CComboBox.h"
-#include "ui/CDialog.h"
-#include "ui/CEdit.h"
+#include "platform/com/Guid.h"
+#include "src/media/join/WaveFormatChoice.h"
+#include "platform/ui/CComboBox.h"
+#include "platform/ui/CDialog.h"
+#include "platform/ui/CEdit.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "components/wavemux/PcmSourceFilter.h"
+#include "tests/components/wavemux/PcmSourceFilter.h"
 
 #include <algorithm>
 #include <cmath>

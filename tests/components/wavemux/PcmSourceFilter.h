@@ -4,8 +4,8 @@
 // mid-way. Built and controlled on the test thread.
 #pragma once
 
-#include "media/base/BaseFilter.h"
-#include "media/base/BaseOutputPin.h"
+#include "platform/media/base/BaseFilter.h"
+#include "platform/media/base/BaseOutputPin.h"
 
 #include <atomic>
 #include <chrono>

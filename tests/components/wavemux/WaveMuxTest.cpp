@@ -1,15 +1,15 @@
-#include "components/wavemux/PcmSourceFilter.h"
-#include "platform/media/encode/DecodedSound.h"
-#include "platform/media/encode/WmaProbe.h"
-#include "support/TempFolder.h"
+#include "tests/components/wavemux/PcmSourceFilter.h"
+#include "tests/platform/media/encode/DecodedSound.h"
+#include "tests/platform/media/encode/WmaProbe.h"
+#include "tests/support/TempFolder.h"
 
-#include "com/ComPtr.h"
-#include "com/ComRuntime.h"
-#include "media/CaptureInterfaces.h"
-#include "media/MediaClasses.h"
-#include "media/MediaErrors.h"
-#include "system/FaultPoints.h"
-#include "system/Registry.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/CaptureInterfaces.h"
+#include "platform/media/MediaClasses.h"
+#include "platform/media/MediaErrors.h"
+#include "platform/system/FaultPoints.h"
+#include "platform/system/Registry.h"
 
 #include <gtest/gtest.h>
 

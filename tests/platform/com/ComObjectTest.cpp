@@ -1,7 +1,7 @@
 // ComObject: QueryInterface along interface chains, object identity and reference counts;
 // ComPtr's ownership rules.
-#include "com/ComObject.h"
-#include "com/ComPtr.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/ComPtr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // CoInitialize counting, CoCreateInstance of built-in classes, unknown classes and classes of
 // an outside module listed in a registration file.
-#include "module/TestModuleInterfaces.h"
+#include "tests/platform/com/module/TestModuleInterfaces.h"
 
-#include "com/ComObject.h"
-#include "com/ComPtr.h"
-#include "com/ComRuntime.h"
-#include "com/PlatformGuid.h"
-#include "support/TempFolder.h"
-#include "system/FaultPoints.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/com/PlatformGuid.h"
+#include "tests/support/TempFolder.h"
+#include "platform/system/FaultPoints.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // GUID text form: round trips and refused strings.
-#include "com/Guid.h"
-#include "com/PlatformGuid.h"
+#include "platform/com/Guid.h"
+#include "platform/com/PlatformGuid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Files, attributes, the last error, the private temporary folder and their fault points.
-#include "support/TempFolder.h"
-#include "system/FaultPoints.h"
-#include "system/FileApi.h"
+#include "tests/support/TempFolder.h"
+#include "platform/system/FaultPoints.h"
+#include "platform/system/FileApi.h"
 
-#include "support/ScopedEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The Reg* calls on the per-user hive: handles, value types and sizes, default values,
 // HKEY_CLASSES_ROOT, and fault points.
-#include "RegistryFixture.h"
+#include "tests/platform/system/RegistryFixture.h"
 
 #include <cstring>
 #include <filesystem>

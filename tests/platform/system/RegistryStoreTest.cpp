@@ -1,10 +1,10 @@
 // The hive in memory, its file format and the store's file discipline: atomic replacement,
 // concurrent writers, killed writers and damaged files.
-#include "RegistryFixture.h"
+#include "tests/platform/system/RegistryFixture.h"
 
-#include "system/RegistryFileFormat.h"
-#include "system/RegistryHive.h"
-#include "system/RegistryStore.h"
+#include "platform/system/RegistryFileFormat.h"
+#include "platform/system/RegistryHive.h"
+#include "platform/system/RegistryStore.h"
 
 #include <signal.h>
 #include <sys/stat.h>

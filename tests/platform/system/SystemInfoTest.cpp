@@ -1,10 +1,10 @@
 // Version, the run-time lookup of the folder function, known folders and their fault points.
-#include "support/TempFolder.h"
-#include "system/FaultPoints.h"
-#include "system/FileApi.h"
-#include "system/SystemInfo.h"
+#include "tests/support/TempFolder.h"
+#include "platform/system/FaultPoints.h"
+#include "platform/system/FileApi.h"
+#include "platform/system/SystemInfo.h"
 
-#include "support/ScopedEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // UTF-8 <-> wide text, with bad input handled without a crash.
-#include "system/FileApi.h"
+#include "platform/system/FileApi.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The application's profile functions keep settings under
 // HKEY_CURRENT_USER\Software\<key>\<application>\<section> with the stored types.
-#include "ui/CWinApp.h"
+#include "platform/ui/CWinApp.h"
 
-#include "system/Registry.h"
+#include "platform/system/Registry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Message boxes, Open and Save dialogs and outside programs reach the user only through the
 // seam: the scripted seam records them in order and answers; the results take the forms the
 // program reads (the Open dialog's buffer, the shell's return codes).
-#include "ui/CommonDialogs.h"
-#include "ui/CWinApp.h"
-#include "ui/MessageBox.h"
-#include "ui/ScriptedUiSeam.h"
-#include "ui/Shell.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/CWinApp.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ScriptedUiSeam.h"
+#include "platform/ui/Shell.h"
 
-#include "support/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Data exchange loads controls from members, reads them back and validates with the
 // framework's own messages; a failed pass keeps the dialog open.
-#include "ProbeDialog.h"
+#include "tests/platform/ui/ProbeDialog.h"
 
-#include "ui/CComboBox.h"
-#include "ui/CWinApp.h"
-#include "ui/MessageBox.h"
-#include "ui/ScriptedUiSeam.h"
+#include "platform/ui/CComboBox.h"
+#include "platform/ui/CWinApp.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ScriptedUiSeam.h"
 
 #include <gtest/gtest.h>
 

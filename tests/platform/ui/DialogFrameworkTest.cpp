@@ -1,12 +1,12 @@
 // Dialog templates become real widgets at their places; messages, commands, notifications and
 // window actions reach the handlers of the message map; modal dialogs are driven by scripts.
-#include "ProbeDialog.h"
+#include "tests/platform/ui/ProbeDialog.h"
 
-#include "ui/CButton.h"
-#include "ui/CComboBox.h"
-#include "ui/CMenu.h"
-#include "ui/DialogUnits.h"
-#include "ui/ScriptedUiSeam.h"
+#include "platform/ui/CButton.h"
+#include "platform/ui/CComboBox.h"
+#include "platform/ui/CMenu.h"
+#include "platform/ui/DialogUnits.h"
+#include "platform/ui/ScriptedUiSeam.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>

@@ -1,9 +1,9 @@
 // Posting is the one way other threads reach a window: messages arrive on the user-interface
 // thread, in order, and a message to a window that is gone is dropped. Timers deliver WM_TIMER
 // with their id until they are killed.
-#include "ProbeDialog.h"
+#include "tests/platform/ui/ProbeDialog.h"
 
-#include "ui/ScriptedUiSeam.h"
+#include "platform/ui/ScriptedUiSeam.h"
 
 #include <gtest/gtest.h>
 

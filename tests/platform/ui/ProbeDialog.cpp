@@ -1,6 +1,6 @@
-#include "ProbeDialog.h"
+#include "tests/platform/ui/ProbeDialog.h"
 
-#include "ui/Shell.h"
+#include "platform/ui/Shell.h"
 
 #include <QCoreApplication>
 #include <QThread>

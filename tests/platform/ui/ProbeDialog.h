@@ -2,10 +2,10 @@
 // of each handler shape, and data exchange of an integer in 1..10, a choice and the list.
 #pragma once
 
-#include "ui/CDataExchange.h"
-#include "ui/CDialog.h"
-#include "ui/CListCtrl.h"
-#include "ui/ResourceCatalog.h"
+#include "platform/ui/CDataExchange.h"
+#include "platform/ui/CDialog.h"
+#include "platform/ui/CListCtrl.h"
+#include "platform/ui/ResourceCatalog.h"
 
 #include <string>
 #include <vector>

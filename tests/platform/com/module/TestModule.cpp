@@ -1,8 +1,8 @@
 // A tiny outside module for the COM tests: one class, handed out by DllGetClassObject through
 // a class factory, as the mux component does.
-#include "TestModuleInterfaces.h"
+#include "tests/platform/com/module/TestModuleInterfaces.h"
 
-#include "com/ComObject.h"
+#include "platform/com/ComObject.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "media/decode/AudioSpanReader.h"
+#include "platform/media/decode/AudioSpanReader.h"
 
-#include "media/MediaErrors.h"
-#include "support/MediaFixtures.h"
-#include "support/TempFolder.h"
-#include "system/FaultPoints.h"
+#include "platform/media/MediaErrors.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/TempFolder.h"
+#include "platform/system/FaultPoints.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "media/decode/MediaFile.h"
+#include "platform/media/decode/MediaFile.h"
 
-#include "media/MediaErrors.h"
-#include "support/MediaFixtures.h"
-#include "support/TempFolder.h"
+#include "platform/media/MediaErrors.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

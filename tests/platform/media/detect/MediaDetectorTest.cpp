@@ -1,11 +1,11 @@
-#include "media/MediaDetInterfaces.h"
+#include "platform/media/MediaDetInterfaces.h"
 
-#include "com/ComPtr.h"
-#include "com/ComRuntime.h"
-#include "media/MediaClasses.h"
-#include "media/MediaErrors.h"
-#include "support/MediaFixtures.h"
-#include "support/TempFolder.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/MediaClasses.h"
+#include "platform/media/MediaErrors.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

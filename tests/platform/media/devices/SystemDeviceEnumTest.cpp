@@ -1,9 +1,9 @@
 // The system device enumerator: FFmpeg's encoders listed as compressors by category.
-#include "com/ComPtr.h"
-#include "com/ComRuntime.h"
-#include "media/DeviceInterfaces.h"
-#include "media/MediaClasses.h"
-#include "system/FaultPoints.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/DeviceInterfaces.h"
+#include "platform/media/MediaClasses.h"
+#include "platform/system/FaultPoints.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

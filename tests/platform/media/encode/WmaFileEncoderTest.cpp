@@ -1,11 +1,11 @@
-#include "media/encode/WmaFileEncoder.h"
+#include "platform/media/encode/WmaFileEncoder.h"
 
-#include "platform/media/encode/DecodedSound.h"
-#include "platform/media/encode/WmaProbe.h"
-#include "support/TempFolder.h"
+#include "tests/platform/media/encode/DecodedSound.h"
+#include "tests/platform/media/encode/WmaProbe.h"
+#include "tests/support/TempFolder.h"
 
-#include "media/MediaErrors.h"
-#include "system/FaultPoints.h"
+#include "platform/media/MediaErrors.h"
+#include "platform/system/FaultPoints.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The ACM Wrapper: PCM conversion with exact frame counts, stream configuration and
 // reconnection, and being found upstream of a sink.
-#include "platform/media/graph/TestFilters.h"
+#include "tests/platform/media/graph/TestFilters.h"
 
-#include "com/ComRuntime.h"
-#include "media/CaptureInterfaces.h"
-#include "media/MediaClasses.h"
-#include "media/MediaErrors.h"
-#include "system/FaultPoints.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/CaptureInterfaces.h"
+#include "platform/media/MediaClasses.h"
+#include "platform/media/MediaErrors.h"
+#include "platform/system/FaultPoints.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The File Writer: positioned and appended writes, the file complete at end of stream and on
 // stop, and the failures a user can meet (a path that cannot be created, a full disk).
-#include "platform/media/graph/TestFilters.h"
-#include "support/TempFolder.h"
+#include "tests/platform/media/graph/TestFilters.h"
+#include "tests/support/TempFolder.h"
 
-#include "com/ComRuntime.h"
-#include "media/CaptureInterfaces.h"
-#include "media/MediaClasses.h"
-#include "media/MediaErrors.h"
-#include "system/FaultPoints.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/CaptureInterfaces.h"
+#include "platform/media/MediaClasses.h"
+#include "platform/media/MediaErrors.h"
+#include "platform/system/FaultPoints.h"
 
 #include <gtest/gtest.h>
 

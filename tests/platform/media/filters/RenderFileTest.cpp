@@ -1,13 +1,13 @@
 // RenderFile on generated media: the stop position is the file's exact length, files that
 // cannot be played are refused, and a rendered graph plays to its end.
-#include "platform/media/graph/TestFilters.h"
-#include "support/MediaFixtures.h"
-#include "support/TempFolder.h"
+#include "tests/platform/media/graph/TestFilters.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/TempFolder.h"
 
-#include "com/ComRuntime.h"
-#include "media/MediaClasses.h"
-#include "media/MediaErrors.h"
-#include "media/decode/MediaFile.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/MediaClasses.h"
+#include "platform/media/MediaErrors.h"
+#include "platform/media/decode/MediaFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The filter graph manager: membership, connection, run and stop order, events and seeking.
-#include "platform/media/graph/TestFilters.h"
+#include "tests/platform/media/graph/TestFilters.h"
 
-#include "com/ComRuntime.h"
-#include "media/MediaClasses.h"
-#include "media/MediaErrors.h"
-#include "system/FaultPoints.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/MediaClasses.h"
+#include "platform/media/MediaErrors.h"
+#include "platform/system/FaultPoints.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Media types, samples, error texts and the bounded queue between streaming threads.
-#include "com/ComPtr.h"
-#include "com/ComRuntime.h"
-#include "media/MediaErrors.h"
-#include "media/base/BoundedQueue.h"
-#include "media/base/MediaType.h"
-#include "media/FilterInterfaces.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/MediaErrors.h"
+#include "platform/media/base/BoundedQueue.h"
+#include "platform/media/base/MediaType.h"
+#include "platform/media/FilterInterfaces.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // SetNotifyWindow: each queued event posts the notification message to the window, from
 // whatever thread queued it, until the window is set back to none.
-#include "com/ComPtr.h"
-#include "com/ComRuntime.h"
-#include "media/GraphInterfaces.h"
-#include "media/MediaClasses.h"
-#include "ui/CWnd.h"
-#include "ui/WindowMessages.h"
-#include "ui/WindowRegistry.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/GraphInterfaces.h"
+#include "platform/media/MediaClasses.h"
+#include "platform/ui/CWnd.h"
+#include "platform/ui/WindowMessages.h"
+#include "platform/ui/WindowRegistry.h"
 
 #include <QCoreApplication>
 #include <QWidget>

@@ -1,12 +1,12 @@
 // The window and volume interfaces a player asks a playback graph for: present on every
 // graph, and answering E_NOINTERFACE for the window when the graph has no video renderer.
-#include "com/ComPtr.h"
-#include "com/ComRuntime.h"
-#include "media/GraphInterfaces.h"
-#include "media/MediaClasses.h"
-#include "media/MediaErrors.h"
-#include "support/MediaFixtures.h"
-#include "support/TempFolder.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/GraphInterfaces.h"
+#include "platform/media/MediaClasses.h"
+#include "platform/media/MediaErrors.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

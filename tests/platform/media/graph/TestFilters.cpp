@@ -1,4 +1,4 @@
-#include "platform/media/graph/TestFilters.h"
+#include "tests/platform/media/graph/TestFilters.h"
 
 #include <gtest/gtest.h>
 

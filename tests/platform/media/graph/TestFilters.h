@@ -4,12 +4,12 @@
 // Plus the capped waits every graph test uses, so a stalled graph fails instead of hanging.
 #pragma once
 
-#include "com/ComPtr.h"
-#include "media/GraphInterfaces.h"
-#include "media/base/BaseFilter.h"
-#include "media/base/BaseInputPin.h"
-#include "media/base/BaseOutputPin.h"
-#include "media/base/MediaType.h"
+#include "platform/com/ComPtr.h"
+#include "platform/media/GraphInterfaces.h"
+#include "platform/media/base/BaseFilter.h"
+#include "platform/media/base/BaseInputPin.h"
+#include "platform/media/base/BaseOutputPin.h"
+#include "platform/media/base/MediaType.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,6 +1,6 @@
-#include "RecordingSink.h"
+#include "tests/platform/media/timeline/RecordingSink.h"
 
-#include "com/PlatformGuid.h"
+#include "platform/com/PlatformGuid.h"
 
 #include <chrono>
 

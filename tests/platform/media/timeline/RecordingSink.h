@@ -4,8 +4,8 @@
 // upstream streaming thread calls Receive.
 #pragma once
 
-#include "media/base/BaseFilter.h"
-#include "media/base/BaseInputPin.h"
+#include "platform/media/base/BaseFilter.h"
+#include "platform/media/base/BaseInputPin.h"
 
 #include <condition_variable>
 #include <cstdint>

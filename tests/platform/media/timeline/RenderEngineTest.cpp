@@ -1,15 +1,15 @@
-#include "media/TimelineInterfaces.h"
+#include "platform/media/TimelineInterfaces.h"
 
-#include "RecordingSink.h"
-#include "com/ComPtr.h"
-#include "com/ComRuntime.h"
-#include "media/MediaClasses.h"
-#include "media/MediaErrors.h"
-#include "media/decode/MediaFile.h"
-#include "media/decode/PcmFormat.h"
-#include "support/MediaFixtures.h"
-#include "support/TempFolder.h"
-#include "system/FaultPoints.h"
+#include "tests/platform/media/timeline/RecordingSink.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/MediaClasses.h"
+#include "platform/media/MediaErrors.h"
+#include "platform/media/decode/MediaFile.h"
+#include "platform/media/decode/PcmFormat.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/TempFolder.h"
+#include "platform/system/FaultPoints.h"
 
 #include <gtest/gtest.h>
 

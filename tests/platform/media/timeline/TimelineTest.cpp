@@ -1,14 +1,14 @@
-#include "media/TimelineInterfaces.h"
+#include "platform/media/TimelineInterfaces.h"
 
-#include "com/ComPtr.h"
-#include "com/ComRuntime.h"
-#include "media/MediaClasses.h"
-#include "media/MediaErrors.h"
-#include "media/timeline/AudioPlan.h"
-#include "media/timeline/TimelineGroup.h"
-#include "support/MediaFixtures.h"
-#include "support/TempFolder.h"
-#include "system/FaultPoints.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/MediaClasses.h"
+#include "platform/media/MediaErrors.h"
+#include "platform/media/timeline/AudioPlan.h"
+#include "platform/media/timeline/TimelineGroup.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/TempFolder.h"
+#include "platform/system/FaultPoints.h"
 
 #include <gtest/gtest.h>
 

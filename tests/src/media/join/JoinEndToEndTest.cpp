@@ -1,10 +1,10 @@
-#include "JoinTestSupport.h"
+#include "tests/src/media/join/JoinTestSupport.h"
 
-#include "media/join/CommandLineJoin.h"
+#include "src/media/join/CommandLineJoin.h"
 
-#include "com/ComRuntime.h"
-#include "support/MediaFixtures.h"
-#include "support/TempFolder.h"
+#include "platform/com/ComRuntime.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Every way the render graph's construction can fail, provoked through the platform's fault
 // points: the message (and the error text where one follows), and whether the job still runs.
-#include "JoinTestSupport.h"
+#include "tests/src/media/join/JoinTestSupport.h"
 
-#include "com/ComRuntime.h"
-#include "media/MediaErrors.h"
-#include "support/MediaFixtures.h"
-#include "support/TempFolder.h"
-#include "media/MediaClasses.h"
-#include "system/FaultPoints.h"
-#include "system/FileApi.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/MediaErrors.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/TempFolder.h"
+#include "platform/media/MediaClasses.h"
+#include "platform/system/FaultPoints.h"
+#include "platform/system/FileApi.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
-#include "JoinTestSupport.h"
+#include "tests/src/media/join/JoinTestSupport.h"
 
-#include "media/join/JoinGraphBuilder.h"
-#include "media/join/JoinHandOff.h"
-#include "media/join/TimelineBuilder.h"
-#include "media/list/MediaDurationProbe.h"
+#include "src/media/join/JoinGraphBuilder.h"
+#include "src/media/join/JoinHandOff.h"
+#include "src/media/join/TimelineBuilder.h"
+#include "src/media/list/MediaDurationProbe.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // and waits, with a cap, for the graph's verdict.
 #pragma once
 
-#include "RecordingMessageSink.h"
+#include "tests/src/media/join/RecordingMessageSink.h"
 
-#include "media/join/JoinGraph.h"
-#include "media/join/WaveFormatChoice.h"
+#include "src/media/join/JoinGraph.h"
+#include "src/media/join/WaveFormatChoice.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // A message sink that keeps what the join code would have shown, in order.
 #pragma once
 
-#include "media/MessageSink.h"
+#include "src/media/MessageSink.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "RecordingMessageSink.h"
+#include "tests/src/media/join/RecordingMessageSink.h"
 
-#include "media/join/TimelineBuilder.h"
+#include "src/media/join/TimelineBuilder.h"
 
-#include "com/ComRuntime.h"
-#include "system/FaultPoints.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/system/FaultPoints.h"
 
 #include <gtest/gtest.h>
 

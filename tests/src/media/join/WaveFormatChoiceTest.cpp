@@ -1,4 +1,4 @@
-#include "media/join/WaveFormatChoice.h"
+#include "src/media/join/WaveFormatChoice.h"
 
 #include <gtest/gtest.h>
 

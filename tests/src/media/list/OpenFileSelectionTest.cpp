@@ -1,9 +1,9 @@
 // Reading the Open dialog's result: one full path or a folder with names, joined into paths,
 // and the folder part remembered for the next Open dialog.
-#include "media/list/OpenFileSelection.h"
+#include "src/media/list/OpenFileSelection.h"
 
-#include "ui/CommonDialogs.h"
-#include "ui/ScriptedUiSeam.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/ScriptedUiSeam.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The Add command: the Open dialog it shows, the files it measures and appends with their
 // transition values, what it tells the user about files it cannot add, and the folder it
 // remembers for next time.
-#include "ItemsFixture.h"
+#include "tests/src/ui/main/ItemsFixture.h"
 
-#include "res/ResourceIds.h"
-#include "ui/CWinApp.h"
-#include "ui/CommonDialogs.h"
+#include "src/res/ResourceIds.h"
+#include "platform/ui/CWinApp.h"
+#include "platform/ui/CommonDialogs.h"
 
 #include <algorithm>
 #include <set>

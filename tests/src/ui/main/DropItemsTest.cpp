@@ -1,8 +1,8 @@
 // Files dropped on the main dialog: real drops from Qt, folders and vanished paths skipped,
 // failures reported per file, and the remembered folder left alone.
-#include "ItemsFixture.h"
+#include "tests/src/ui/main/ItemsFixture.h"
 
-#include "ui/DropFiles.h"
+#include "platform/ui/DropFiles.h"
 
 #include <QCoreApplication>
 #include <QDropEvent>

@@ -1,9 +1,9 @@
-#include "ItemsFixture.h"
+#include "tests/src/ui/main/ItemsFixture.h"
 
-#include "res/ResourceIds.h"
-#include "support/MediaFixtures.h"
-#include "support/TempFolder.h"
-#include "ui/CWinApp.h"
+#include "src/res/ResourceIds.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/TempFolder.h"
+#include "platform/ui/CWinApp.h"
 
 #include <filesystem>
 

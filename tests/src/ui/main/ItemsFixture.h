@@ -3,7 +3,7 @@
 // message boxes and the last-folder setting.
 #pragma once
 
-#include "src/MainDialogFixture.h"
+#include "tests/src/MainDialogFixture.h"
 
 #include <string>
 #include <vector>

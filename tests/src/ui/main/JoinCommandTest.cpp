@@ -1,18 +1,18 @@
 // The Join button as the user meets it: the checks before a join, the replace question, the
 // hand-off, progress, completion, Stop, and what a failed stream shows.
-#include "../../MainDialogFixture.h"
+#include "tests/src/MainDialogFixture.h"
 
-#include "app/GraphReferences.h"
-#include "com/ComObject.h"
-#include "com/ComRuntime.h"
-#include "media/MediaErrors.h"
-#include "res/ResourceIds.h"
-#include "support/MediaFixtures.h"
-#include "support/TempFolder.h"
-#include "system/FaultPoints.h"
-#include "system/FileApi.h"
-#include "system/Registry.h"
-#include "ui/MessageBox.h"
+#include "src/app/GraphReferences.h"
+#include "platform/com/ComObject.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/MediaErrors.h"
+#include "src/res/ResourceIds.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/TempFolder.h"
+#include "platform/system/FaultPoints.h"
+#include "platform/system/FileApi.h"
+#include "platform/system/Registry.h"
+#include "platform/ui/MessageBox.h"
 
 #include <cstring>
 #include <filesystem>

@@ -1,8 +1,8 @@
 // Moving the selected items up and down, deleting the selected items and deleting all: the
 // order of the items and rows, which rows stay selected, and the audio track copy after each.
-#include "ItemsFixture.h"
+#include "tests/src/ui/main/ItemsFixture.h"
 
-#include "res/ResourceIds.h"
+#include "src/res/ResourceIds.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,11 +1,11 @@
 // The main dialog's Options command: what the Output options dialog is given and what comes
 // back into the main dialog when it is confirmed or cancelled.
-#include "src/MainDialogFixture.h"
+#include "tests/src/MainDialogFixture.h"
 
-#include "res/OutputOptionsTemplate.h"
-#include "res/ResourceIds.h"
-#include "ui/CComboBox.h"
-#include "ui/options/COutputOptionsDlg.h"
+#include "src/res/OutputOptionsTemplate.h"
+#include "src/res/ResourceIds.h"
+#include "platform/ui/CComboBox.h"
+#include "src/ui/options/COutputOptionsDlg.h"
 
 #include <cstring>
 #include <string>

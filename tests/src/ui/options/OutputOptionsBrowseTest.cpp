@@ -1,8 +1,8 @@
 // Browse of the Output options dialog: the Save dialog it asks for, where that dialog starts,
 // and the ".wma" name it puts into the path edit.
-#include "OutputOptionsFixture.h"
+#include "tests/src/ui/options/OutputOptionsFixture.h"
 
-#include "ui/CommonDialogs.h"
+#include "platform/ui/CommonDialogs.h"
 
 #include <ostream>
 #include <string>

@@ -1,8 +1,8 @@
 // OK and Cancel of the Output options dialog: what is written to the settings, in which order,
 // what comes back to the caller, and the refusals that keep the dialog open.
-#include "OutputOptionsFixture.h"
+#include "tests/src/ui/options/OutputOptionsFixture.h"
 
-#include "ui/MessageBox.h"
+#include "platform/ui/MessageBox.h"
 
 #include <ostream>
 #include <string>

@@ -1,7 +1,7 @@
-#include "OutputOptionsFixture.h"
+#include "tests/src/ui/options/OutputOptionsFixture.h"
 
-#include "system/Registry.h"
-#include "ui/ResourceCatalog.h"
+#include "platform/system/Registry.h"
+#include "platform/ui/ResourceCatalog.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,13 +3,13 @@
 // seam, and readers for what the dialog shows and what it wrote.
 #pragma once
 
-#include "res/OutputOptionsTemplate.h"
-#include "support/TempFolder.h"
-#include "system/FaultPoints.h"
-#include "ui/CComboBox.h"
-#include "ui/CWinApp.h"
-#include "ui/ScriptedUiSeam.h"
-#include "ui/options/COutputOptionsDlg.h"
+#include "src/res/OutputOptionsTemplate.h"
+#include "tests/support/TempFolder.h"
+#include "platform/system/FaultPoints.h"
+#include "platform/ui/CComboBox.h"
+#include "platform/ui/CWinApp.h"
+#include "platform/ui/ScriptedUiSeam.h"
+#include "src/ui/options/COutputOptionsDlg.h"
 
 #include <gtest/gtest.h>
 

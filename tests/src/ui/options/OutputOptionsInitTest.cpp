@@ -1,8 +1,8 @@
 // What the Output options dialog shows when it opens, and its compressor lists when the
 // system device enumerator fails.
-#include "OutputOptionsFixture.h"
+#include "tests/src/ui/options/OutputOptionsFixture.h"
 
-#include "ui/MessageBox.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QWidget>
 
