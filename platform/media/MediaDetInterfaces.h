@@ -2,25 +2,7 @@
 #pragma once
 
 #include "platform/media/MediaTypes.h"
-
-#pragma pack(push, 2)
-struct BITMAPINFOHEADER {
-    DWORD biSize;
-    LONG biWidth;
-    LONG biHeight;
-    WORD biPlanes;
-    WORD biBitCount;
-    DWORD biCompression;
-    DWORD biSizeImage;
-    LONG biXPelsPerMeter;
-    LONG biYPelsPerMeter;
-    DWORD biClrUsed;
-    DWORD biClrImportant;
-};
-#pragma pack(pop)
-static_assert(sizeof(BITMAPINFOHEADER) == 40);
-
-inline constexpr DWORD BI_RGB = 0;
+#include "platform/ui/DibDrawing.h"
 
 struct IMediaDet : IUnknown {
     static constexpr IID Iid = PlatformGuid(0x601);

@@ -40,6 +40,10 @@ public:
     BOOL SubclassDlgItem(UINT id, CWnd* parent);
 
     CWnd* GetDlgItem(int id) const;
+    // Radio buttons `first` to `last` (ids, inclusive): checks `check` and clears the others
+    // (CWndRadioButtons.cpp); the checked one's id, 0 when none is.
+    void CheckRadioButton(int first, int last, int check);
+    int GetCheckedRadioButton(int first, int last) const;
     int GetDlgCtrlID() const;
     CWnd* GetParent() const;
 

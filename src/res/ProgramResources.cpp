@@ -1,9 +1,11 @@
 #include "src/res/ProgramResources.h"
 
+#include "src/res/ItemPropertyTemplate.h"
 #include "src/res/MainDialogTemplate.h"
 #include "src/res/OutputOptionsTemplate.h"
 #include "src/res/ProgramIcon.h"
 #include "src/res/ResourceIds.h"
+#include "src/res/TransitionTemplate.h"
 #include "platform/ui/ResourceCatalog.h"
 
 namespace {
@@ -11,6 +13,8 @@ namespace {
 constexpr const DialogTemplate* kDialogs[] = {
     &kMainDialogTemplate,
     &kOutputOptionsTemplate,
+    &kTransitionTemplate,
+    &kItemPropertyTemplate,
 };
 
 constexpr StringResource kStrings[] = {

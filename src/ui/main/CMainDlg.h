@@ -8,11 +8,13 @@
 
 #include "src/media/join/WaveFormatChoice.h"
 #include "src/media/list/MediaItemList.h"
+#include "src/media/list/ThumbnailView.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/CStatic.h"
 
+#include <memory>
 #include <string>
 
 struct IAMTimeline;
@@ -66,6 +68,7 @@ public:
     int m_outputWave = 0;
     CStatic m_status;
     CListCtrl m_list;
+    std::unique_ptr<ThumbnailView> m_thumbnail;
 
     const MessageMap* GetMessageMap() const override;
 

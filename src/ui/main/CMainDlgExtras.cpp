@@ -17,6 +17,3 @@ void CMainDlg::OnAbout()
 void CMainDlg::OnHelp() {}
 
 void CMainDlg::OnHomepage() {}
-
-// Not built yet: the transition settings dialog.
-void CMainDlg::OnTransition() {}

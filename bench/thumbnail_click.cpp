@@ -1,0 +1,75 @@
+// Times what one click on an item costs the user-interface thread: the main dialog loads the
+// first frame of the clicked file onto its thumbnail surface. Run it with the files to click:
+//   QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=<scratch> build/bin/thumbnail_click FILE... [-n ROUNDS]
+// Prints one line a file: the fastest and the median click in milliseconds, and whether a
+// picture was made.
+#include "src/res/ResourceIds.h"
+#include "src/ui/main/CMainDlg.h"
+#include "platform/ui/CWinApp.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> g_files;
+int g_rounds = 5;
+
+class ClickBench : public CWinApp {
+public:
+    BOOL InitInstance() override
+    {
+        SetRegistryKey("KORVANE");
+        CMainDlg dialog;
+        if (!dialog.Create()) {
+            std::fprintf(stderr, "the main dialog could not be made\n");
+            return FALSE;
+        }
+        for (const std::string& file : g_files) {
+            dialog.m_items.count = 1;
+            dialog.m_items.items[0] = MediaItem{};
+            if (!dialog.m_items.items[0].SetPath(file.c_str())) {
+                std::fprintf(stderr, "path too long: %s\n", file.c_str());
+                continue;
+            }
+            dialog.RefreshItemList();
+            dialog.m_list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+            std::vector<double> milliseconds;
+            for (int round = 0; round < g_rounds; ++round) {
+                NMITEMACTIVATE notice{};
+                notice.hdr = {dialog.m_list.GetSafeHwnd(), static_cast<UINT_PTR>(IDC_ITEM_LIST), NM_CLICK};
+                const auto start = std::chrono::steady_clock::now();
+                dialog.SendMessage(WM_NOTIFY, IDC_ITEM_LIST, reinterpret_cast<LPARAM>(&notice));
+                milliseconds.push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            }
+            std::sort(milliseconds.begin(), milliseconds.end());
+            std::printf("%8.1f ms fastest %8.1f ms median  picture %s  %s\n", milliseconds.front(),
+                        milliseconds[milliseconds.size() / 2], dialog.m_thumbnail->HasBitmap() ? "yes" : "no",
+                        file.c_str());
+        }
+        dialog.DestroyWindow();
+        return FALSE;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-n") == 0 && i + 1 < argc) {
+            g_rounds = std::max(1, std::atoi(argv[++i]));
+        } else {
+            g_files.emplace_back(argv[i]);
+        }
+    }
+    ClickBench bench;
+    char* qtArguments[] = {argv[0], nullptr};
+    return AfxWinMain(1, qtArguments);
+}

@@ -1,0 +1,57 @@
+// The names of the transition effects, indexed by an item's effect number, as the transition
+// dialogs list them. Constant data; any thread may read it.
+#pragma once
+
+#include "src/media/list/TransitionDefaults.h"
+
+#include <array>
+
+inline constexpr std::array<const char*, kTransitionEffectCount> kTransitionEffectNames = {
+    "None",
+    "Iris",
+    "RadialWipe",
+    "Fade",
+    "ZigZag",
+    "RandomBars",
+    "Spiral",
+    "Pixelate",
+    "Wheel",
+    "Strips",
+    "Inset",
+    "Blinds",
+    "Wipe",
+    "CheckerBoard",
+    "Slide",
+    "Stretch",
+    "RandomDissolve",
+    "Horizontal",
+    "Vertical",
+    "Four corners",
+    "Barn doors, horizontal",
+    "Diagonal, NW to SE",
+    "Triangles, top/bottom",
+    "left/right",
+    "stripe, SW to NE",
+    "Cross",
+    "Diamond Box",
+    "Wedge, top",
+    "Wedge, left",
+    "Sawtooth, left",
+    "Sawtooth, top",
+    "Sawtooth, vertical",
+    "Sawtooth, horizontal",
+    "Box",
+    "Diamond",
+    "Hexagon",
+    "Circle",
+    "Oval, horizontal",
+    "Rounded rectangle, horizontal",
+    "4-point star",
+    "5-point star",
+    "Heart",
+    "Radial, left",
+    "Radial, top split",
+    "Radial, top-right corner",
+    "Center radial, top",
+    "Matrix, horizontal",
+};
