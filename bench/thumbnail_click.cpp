@@ -3,6 +3,9 @@
 //   QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=<scratch> build/bin/thumbnail_click FILE... [-n ROUNDS]
 // Prints one line a file: the fastest and the median click in milliseconds, and whether a
 // picture was made.
+#include "platform/com/ComPtr.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/MediaClasses.h"
 #include "src/res/ResourceIds.h"
 #include "src/ui/main/CMainDlg.h"
 #include "platform/ui/CWinApp.h"
@@ -49,6 +52,21 @@ public:
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             }
             std::sort(milliseconds.begin(), milliseconds.end());
+            // Where a click's time goes: naming the file (its streams) and taking the picture.
+            ComPtr<IMediaDet> detector;
+            CoCreateInstance(CLSID_MediaDet, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&detector));
+            std::wstring wide(file.begin(), file.end());
+            const auto named = std::chrono::steady_clock::now();
+            detector->put_Filename(wide.data());
+            const auto pictured = std::chrono::steady_clock::now();
+            long size = 0;
+            detector->GetBitmapBits(0.0, &size, nullptr, 20, 12);
+            std::vector<char> bits(static_cast<std::size_t>(size));
+            detector->GetBitmapBits(0.0, &size, bits.data(), 20, 12);
+            const auto done = std::chrono::steady_clock::now();
+            std::printf("  file %.1f ms, picture %.1f ms\n",
+                        std::chrono::duration<double, std::milli>(pictured - named).count(),
+                        std::chrono::duration<double, std::milli>(done - pictured).count());
             std::printf("%8.1f ms fastest %8.1f ms median  picture %s  %s\n", milliseconds.front(),
                         milliseconds[milliseconds.size() / 2], dialog.m_thumbnail->HasBitmap() ? "yes" : "no",
                         file.c_str());

@@ -129,12 +129,13 @@ HRESULT MediaDetector::put_Filename(BSTR file)
         return E_POINTER;
     }
     m_path.clear();
+    m_opened.reset();
     m_streams.clear();
     m_current = 0;
     m_hasVideo = false;
     const std::string path = PathOf(file);
     HRESULT error = S_OK;
-    const auto media = MediaFile::Open(path, &error);
+    auto media = MediaFile::Open(path, &error);
     if (!media) {
         return FAILED(error) ? error : VFW_E_NOT_FOUND;
     }
@@ -158,6 +159,7 @@ HRESULT MediaDetector::put_Filename(BSTR file)
     }
     m_path = path;
     m_hasVideo = media->HasVideo();
+    m_opened = std::move(media);
     return S_OK;
 }
 
@@ -242,10 +244,15 @@ HRESULT MediaDetector::GetBitmapBits(double seconds, long* size, char* buffer, l
         return E_INVALIDARG;
     }
 
-    HRESULT error = S_OK;
-    const auto media = MediaFile::Open(m_path, &error);
+    // The file opened for its streams still stands at its start: the first picture reads on
+    // from there instead of opening the file again (for a long file the index alone is costly).
+    std::unique_ptr<MediaFile> media = std::move(m_opened);
     if (!media) {
-        return FAILED(error) ? error : VFW_E_NOT_FOUND;
+        HRESULT error = S_OK;
+        media = MediaFile::Open(m_path, &error);
+        if (!media) {
+            return FAILED(error) ? error : VFW_E_NOT_FOUND;
+        }
     }
     if (!media->HasVideo()) {
         return VFW_E_INVALIDMEDIATYPE;

@@ -6,6 +6,9 @@
 #include "platform/media/MediaDetInterfaces.h"
 
 #include "platform/com/ComObject.h"
+#include "platform/media/decode/MediaFile.h"
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -28,6 +31,8 @@ private:
     };
 
     std::string m_path;
+    // The file as put_Filename opened it, until the first picture is taken from it.
+    std::unique_ptr<MediaFile> m_opened;
     std::vector<Stream> m_streams;
     long m_current = 0;
     bool m_hasVideo = false;
