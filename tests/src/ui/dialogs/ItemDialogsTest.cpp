@@ -37,6 +37,22 @@ std::set<std::string> Captions(CDialog& dialog)
     return captions;
 }
 
+// Labels grow to their text in the platform's font; no field may cover the end of one.
+void ExpectLabelsUncovered(CDialog& dialog)
+{
+    const QList<QWidget*> widgets = dialog.Widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (const QLabel* label : dialog.Widget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        for (const QWidget* other : widgets) {
+            const bool field = other->inherits("QLineEdit") || other->inherits("QComboBox");
+            if (!field) {
+                continue;
+            }
+            EXPECT_FALSE(label->geometry().intersects(other->geometry()))
+                << label->text().toStdString() << " is covered";
+        }
+    }
+}
+
 std::vector<std::string> Entries(CDialog& dialog, int id)
 {
     auto* list = static_cast<CComboBox*>(dialog.GetDlgItem(id));
@@ -70,6 +86,7 @@ TEST_F(ItemDialogsTest, TransitionDialogShowsItsControlsAndTheEffectsInOrder)
     std::string title;
     m_seam.OnModalDialog(IDD_TRANSITION, [&](CDialog& shown) {
         captions = Captions(shown);
+        ExpectLabelsUncovered(shown);
         effects = Entries(shown, IDC_TRANSITION_EFFECT);
         checked = shown.GetCheckedRadioButton(IDC_TRANSITION_RANDOM, IDC_TRANSITION_SEQUENCE);
         selected = static_cast<CComboBox*>(shown.GetDlgItem(IDC_TRANSITION_EFFECT))->GetCurSel();
@@ -123,6 +140,7 @@ TEST_F(ItemDialogsTest, ItemPropertyDialogShowsItsControls)
     int selected = 0;
     m_seam.OnModalDialog(IDD_ITEM_PROPERTY, [&](CDialog& shown) {
         captions = Captions(shown);
+        ExpectLabelsUncovered(shown);
         effects = Entries(shown, IDC_ITEM_EFFECT);
         selected = static_cast<CComboBox*>(shown.GetDlgItem(IDC_ITEM_EFFECT))->GetCurSel();
         shown.GetWindowText(title);
