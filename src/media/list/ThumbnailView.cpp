@@ -9,11 +9,11 @@
 #include <new>
 #include <vector>
 
-ThumbnailView::ThumbnailView(CWnd* surface) : m_window(surface)
+ThumbnailView::ThumbnailView(CWnd* surface) : m_window(surface ? surface->GetSafeHwnd() : nullptr)
 {
     RECT client{};
-    if (m_window) {
-        m_window->GetClientRect(&client);
+    if (surface) {
+        surface->GetClientRect(&client);
     }
     m_width = client.right - client.left;
     m_height = client.bottom - client.top;
@@ -99,7 +99,7 @@ HRESULT ThumbnailView::Load(const char* path)
 
 void ThumbnailView::Paint()
 {
-    CClientDC context(m_window);
+    CClientDC context(CWnd::FromHandle(m_window));
     if (m_hasBitmap) {
         DrawBitmap(&context, 0, 0, m_width, m_height, m_bitmap);
     } else {

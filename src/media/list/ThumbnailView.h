@@ -30,7 +30,8 @@ private:
     ComPtr<IMediaDet> m_detector;
     int m_width = 0;
     int m_height = 0;
-    CWnd* m_window;
+    // The surface by handle: the view may outlive the window, and a handle then finds nothing.
+    HWND m_window = nullptr;
     HBITMAP m_bitmap = nullptr;
     COLORREF m_background = RGB(0, 0, 0);
     int m_hasBitmap = 0;
