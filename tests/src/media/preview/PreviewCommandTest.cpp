@@ -7,12 +7,15 @@
 #include "src/media/preview/PreviewReferences.h"
 #include "src/res/ResourceIds.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 
 #include "platform/system/FaultPoints.h"
 #include "platform/ui/WindowClass.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -275,6 +278,67 @@ TEST_F(PreviewCommandTest, WithoutATimelineNothingIsRendered)
     }
     ExpectIdle();
     EXPECT_EQ(m_dialog->m_items.items[0].duration, 4 * kSecond);
+}
+
+// What the user hears, recorded by SDL's disk output (running faster than real time): the
+// three items cut to 4, 10 and 10 seconds, back to back, then the rewind and silence.
+TEST_F(PreviewCommandTest, ThePreviewSoundsEachItemInItsPlace)
+{
+    const std::string recording = m_folder.File("heard.raw");
+    ScopedEnvironment driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnvironment file("SDL_DISKAUDIOFILE", recording);
+    ScopedEnvironment delay("SDL_DISKAUDIODELAY", "2");
+    const std::vector<double> tones{440.0, 660.0, 880.0};
+    const int seconds[] = {4, 25, 10};
+    for (int i = 0; i < 3; ++i) {
+        const std::string path = MakeToneFile(m_folder.File("item" + std::to_string(i) + ".wav"),
+                                              {ToneKind::Wav, tones[static_cast<std::size_t>(i)],
+                                               static_cast<double>(seconds[i]), 44100, 2});
+        MediaItem& item = m_dialog->m_items.items[m_dialog->m_items.count++];
+        ASSERT_TRUE(item.SetPath(path.c_str()));
+        item.duration = seconds[i] * kSecond;
+    }
+    m_dialog->RefreshItemList();
+    m_dialog->MirrorAudioTrack();
+
+    Press();
+    ASSERT_EQ(m_dialog->m_previewRunning, 1);
+    ASSERT_TRUE(ScriptedUiSeam::PumpUntil([] { return g_player->State() == CPreviewPlayer::Stopped; }, 60000))
+        << "the end of the preview never came";
+    EXPECT_EQ(m_dialog->m_previewRunning, 1) << "the end only rewinds";
+    Press();
+    ExpectIdle();
+    EXPECT_EQ(RowDurations(), (std::vector<std::string>{"4", "25", "10"}));
+
+    std::ifstream in(recording, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    // Tone by tenth of a second, from the first sound on.
+    constexpr std::size_t kFrames = 4410;
+    std::vector<int> tenths;
+    for (std::size_t first = 0; (first + kFrames) * 2 <= samples.size(); first += kFrames) {
+        tenths.push_back(DominantTone(samples.data() + first * 2, kFrames, 2, 44100, tones));
+    }
+    const auto start = std::find_if(tenths.begin(), tenths.end(), [](int tone) { return tone != -1; });
+    ASSERT_NE(start, tenths.end()) << "nothing was heard";
+    const auto end = std::find_if(tenths.rbegin(), tenths.rend(), [](int tone) { return tone != -1; }).base();
+    const std::vector<int> heard(start, end);
+    // A tenth can straddle the start or a change of tone.
+    ASSERT_NEAR(static_cast<double>(heard.size()), 240.0, 1.0);
+    const auto toneAt = [&](double second) { return heard[static_cast<std::size_t>(second * 10)]; };
+    for (double second : {0.2, 2.0, 3.8}) {
+        EXPECT_EQ(toneAt(second), 0) << second;
+    }
+    for (double second : {4.2, 9.0, 13.8}) {
+        EXPECT_EQ(toneAt(second), 1) << second;
+    }
+    for (double second : {14.2, 19.0, 23.8}) {
+        EXPECT_EQ(toneAt(second), 2) << second;
+    }
+    EXPECT_NEAR(static_cast<double>(std::count(heard.begin(), heard.end(), 0)), 40.0, 1.0);
+    EXPECT_NEAR(static_cast<double>(std::count(heard.begin(), heard.end(), 1)), 100.0, 1.0);
+    EXPECT_NEAR(static_cast<double>(std::count(heard.begin(), heard.end(), 2)), 100.0, 1.0);
 }
 
 } // namespace
