@@ -7,9 +7,7 @@
 
 #include <QCloseEvent>
 #include <QColor>
-#include <QGuiApplication>
 #include <QPixmap>
-#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -145,21 +143,6 @@ ProcedureWindow* PlainWindowOf(HWND window)
     return found == windows.end() ? nullptr : found->second.get();
 }
 
-CWnd* WindowOf(HWND window)
-{
-    CWnd* object = CWnd::FromHandle(window);
-    if (!object) {
-        SetLastError(kErrorInvalidWindowHandle);
-    }
-    return object;
-}
-
-QWidget* WidgetOf(HWND window)
-{
-    CWnd* object = WindowOf(window);
-    return object ? object->Widget() : nullptr;
-}
-
 } // namespace
 
 HGDIOBJ GetStockObject(int object)
@@ -282,8 +265,12 @@ BOOL DestroyWindow(HWND window)
     auto& windows = PlainWindows();
     auto found = windows.find(window);
     if (found == windows.end()) {
-        CWnd* object = WindowOf(window);
-        return object ? object->DestroyWindow() : FALSE;
+        CWnd* object = CWnd::FromHandle(window);
+        if (!object) {
+            SetLastError(kErrorInvalidWindowHandle);
+            return FALSE;
+        }
+        return object->DestroyWindow();
     }
     SendMessageA(window, WM_DESTROY, 0, 0);
     SendMessageA(window, WM_NCDESTROY, 0, 0);
@@ -328,112 +315,4 @@ int GetClassNameA(HWND window, LPSTR buffer, int size)
     std::memcpy(buffer, plain->ClassName().data(), static_cast<std::size_t>(copied));
     buffer[copied] = '\0';
     return copied;
-}
-
-BOOL ShowWindow(HWND window, int command)
-{
-    CWnd* object = WindowOf(window);
-    return object ? object->ShowWindow(command) : FALSE;
-}
-
-BOOL IsWindowVisible(HWND window)
-{
-    CWnd* object = CWnd::FromHandle(window);
-    return object ? object->IsWindowVisible() : FALSE;
-}
-
-BOOL UpdateWindow(HWND window)
-{
-    CWnd* object = WindowOf(window);
-    if (!object) {
-        return FALSE;
-    }
-    object->UpdateWindow();
-    return TRUE;
-}
-
-BOOL SetForegroundWindow(HWND window)
-{
-    QWidget* widget = WidgetOf(window);
-    if (!widget) {
-        return FALSE;
-    }
-    QWidget* top = widget->window();
-    if (top->isVisible()) {
-        top->raise();
-        top->activateWindow();
-    }
-    return TRUE;
-}
-
-HWND SetFocus(HWND window)
-{
-    CWnd* previous = CWnd::GetFocus();
-    if (CWnd* object = WindowOf(window)) {
-        object->SetFocus();
-    }
-    return previous ? previous->m_hWnd : nullptr;
-}
-
-BOOL SetWindowTextA(HWND window, LPCSTR text)
-{
-    CWnd* object = WindowOf(window);
-    if (!object) {
-        return FALSE;
-    }
-    object->SetWindowTextA(text);
-    return TRUE;
-}
-
-int GetWindowTextA(HWND window, LPSTR buffer, int size)
-{
-    CWnd* object = CWnd::FromHandle(window);
-    if (!object) {
-        if (buffer && size > 0) {
-            buffer[0] = '\0';
-        }
-        return 0;
-    }
-    return object->GetWindowTextA(buffer, size);
-}
-
-BOOL GetWindowRect(HWND window, RECT* rect)
-{
-    QWidget* widget = WidgetOf(window);
-    if (!widget || !rect) {
-        return FALSE;
-    }
-    QRect frame;
-    if (widget->isWindow()) {
-        frame = widget->frameGeometry();
-    } else {
-        frame = QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-    }
-    *rect = {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
-    return TRUE;
-}
-
-BOOL InvalidateRect(HWND window, const RECT*, BOOL erase)
-{
-    CWnd* object = WindowOf(window);
-    if (!object) {
-        return FALSE;
-    }
-    object->Invalidate(erase);
-    return TRUE;
-}
-
-BOOL SystemParametersInfoA(UINT action, UINT, LPVOID data, UINT)
-{
-    if (action != SPI_GETWORKAREA || !data) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) {
-        return FALSE;
-    }
-    const QRect area = screen->availableGeometry();
-    *static_cast<RECT*>(data) = {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
-    return TRUE;
 }

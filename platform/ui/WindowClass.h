@@ -2,15 +2,15 @@
 // names a procedure, an icon, a cursor and a background; CreateWindowExA makes a real
 // top-level window of that class, and every message to its handle reaches the procedure,
 // which hands what it does not answer to DefWindowProcA. The window lives until
-// DestroyWindow (the default answer to WM_CLOSE). The framework's handle calls
+// DestroyWindow (the default answer to WM_CLOSE). The handle calls of WindowHandleCalls.h
 // (ShowWindow, SetWindowTextA, ...) work on these windows and on dialogs alike.
 // User-interface thread only (PostMessageA to such a window may come from any thread).
 #pragma once
 
 #include "platform/ui/UiTypes.h"
+#include "platform/ui/WindowHandleCalls.h"
 
 using ATOM = WORD;
-using LPVOID = void*;
 using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 struct HBRUSH__;
@@ -89,20 +89,3 @@ BOOL DestroyWindow(HWND window);
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
 LONG_PTR GetWindowLongPtrA(HWND window, int index);
 int GetClassNameA(HWND window, LPSTR buffer, int size);
-
-// Handle calls for every window.
-BOOL ShowWindow(HWND window, int command);
-BOOL IsWindowVisible(HWND window);
-BOOL UpdateWindow(HWND window);
-BOOL SetForegroundWindow(HWND window);
-// Returns the window that had the focus before.
-HWND SetFocus(HWND window);
-BOOL SetWindowTextA(HWND window, LPCSTR text);
-int GetWindowTextA(HWND window, LPSTR buffer, int size);
-// The window's frame in screen coordinates.
-BOOL GetWindowRect(HWND window, RECT* rect);
-BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
-
-inline constexpr UINT SPI_GETWORKAREA = 0x0030;
-// SPI_GETWORKAREA: the primary screen without the desktop's panels, into the RECT at `data`.
-BOOL SystemParametersInfoA(UINT action, UINT parameter, LPVOID data, UINT winIni);
