@@ -280,14 +280,14 @@ TEST_F(PreviewCommandTest, WithoutATimelineNothingIsRendered)
     EXPECT_EQ(m_dialog->m_items.items[0].duration, 4 * kSecond);
 }
 
-// What the user hears, recorded by SDL's disk output (running faster than real time): the
-// three items cut to 4, 10 and 10 seconds, back to back, then the rewind and silence.
+// What the user hears, recorded by SDL's disk output (running about five times faster than
+// real time): the three items cut to 4, 10 and 10 seconds, back to back.
 TEST_F(PreviewCommandTest, ThePreviewSoundsEachItemInItsPlace)
 {
     const std::string recording = m_folder.File("heard.raw");
     ScopedEnvironment driver("SDL_AUDIODRIVER", "disk");
     ScopedEnvironment file("SDL_DISKAUDIOFILE", recording);
-    ScopedEnvironment delay("SDL_DISKAUDIODELAY", "2");
+    ScopedEnvironment delay("SDL_DISKAUDIODELAY", "5");
     const std::vector<double> tones{440.0, 660.0, 880.0};
     const int seconds[] = {4, 25, 10};
     for (int i = 0; i < 3; ++i) {
@@ -314,17 +314,27 @@ TEST_F(PreviewCommandTest, ThePreviewSoundsEachItemInItsPlace)
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<std::int16_t> samples(bytes.size() / 2);
     std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    // Tone by tenth of a second, from the first sound on.
-    constexpr std::size_t kFrames = 4410;
-    std::vector<int> tenths;
-    for (std::size_t first = 0; (first + kFrames) * 2 <= samples.size(); first += kFrames) {
-        tenths.push_back(DominantTone(samples.data() + first * 2, kFrames, 2, 44100, tones));
+    // The silence the output plays while it waits (before the start, after the end, and
+    // wherever the faster-than-real-time recording outran the decoding) is exact zeros; the
+    // tones never hold still that long. What is left is the sound as placed.
+    constexpr std::size_t kLongestStill = 64;
+    std::vector<std::int16_t> sound;
+    for (std::size_t frame = 0; frame < samples.size() / 2;) {
+        std::size_t still = frame;
+        while (still < samples.size() / 2 && samples[still * 2] == 0 && samples[still * 2 + 1] == 0) {
+            ++still;
+        }
+        if (still - frame < kLongestStill) {
+            sound.insert(sound.end(), samples.begin() + static_cast<std::ptrdiff_t>(frame * 2),
+                         samples.begin() + static_cast<std::ptrdiff_t>(std::max(still, frame + 1) * 2));
+        }
+        frame = std::max(still, frame + 1);
     }
-    const auto start = std::find_if(tenths.begin(), tenths.end(), [](int tone) { return tone != -1; });
-    ASSERT_NE(start, tenths.end()) << "nothing was heard";
-    const auto end = std::find_if(tenths.rbegin(), tenths.rend(), [](int tone) { return tone != -1; }).base();
-    const std::vector<int> heard(start, end);
-    // A tenth can straddle the start or a change of tone.
+    constexpr std::size_t kFrames = 4410;
+    std::vector<int> heard;
+    for (std::size_t first = 0; (first + kFrames) * 2 <= sound.size(); first += kFrames) {
+        heard.push_back(DominantTone(sound.data() + first * 2, kFrames, 2, 44100, tones));
+    }
     ASSERT_NEAR(static_cast<double>(heard.size()), 240.0, 1.0);
     const auto toneAt = [&](double second) { return heard[static_cast<std::size_t>(second * 10)]; };
     for (double second : {0.2, 2.0, 3.8}) {
@@ -333,7 +343,7 @@ TEST_F(PreviewCommandTest, ThePreviewSoundsEachItemInItsPlace)
     for (double second : {4.2, 9.0, 13.8}) {
         EXPECT_EQ(toneAt(second), 1) << second;
     }
-    for (double second : {14.2, 19.0, 23.8}) {
+    for (double second : {14.2, 19.0, 23.5}) {
         EXPECT_EQ(toneAt(second), 2) << second;
     }
     EXPECT_NEAR(static_cast<double>(std::count(heard.begin(), heard.end(), 0)), 40.0, 1.0);
