@@ -539,6 +539,10 @@ HRESULT FilterGraph::QueryInterface(REFIID iid, void** object)
 {
     const char* faultName = iid == IMediaControl::Iid   ? "IFilterGraph::QueryInterface(IMediaControl)"
                             : iid == IMediaEventEx::Iid ? "IFilterGraph::QueryInterface(IMediaEventEx)"
+                            : iid == IMediaSeeking::Iid ? "IFilterGraph::QueryInterface(IMediaSeeking)"
+                            : iid == IVideoWindow::Iid  ? "IFilterGraph::QueryInterface(IVideoWindow)"
+                            : iid == IBasicVideo::Iid   ? "IFilterGraph::QueryInterface(IBasicVideo)"
+                            : iid == IBasicAudio::Iid   ? "IFilterGraph::QueryInterface(IBasicAudio)"
                                                         : nullptr;
     if (faultName) {
         if (HRESULT fault = FaultPoints::Hit(faultName); FAILED(fault)) {
@@ -629,6 +633,13 @@ HRESULT FilterGraph::put_Volume(long volume)
     }
     std::lock_guard lock(m_buildMutex);
     m_volume = volume;
+    // Every audio renderer of the graph plays at the graph's level.
+    for (auto& member : m_filters) {
+        ComPtr<IBasicAudio> audio;
+        if (SUCCEEDED(member.filter->QueryInterface(IidOf<IBasicAudio>(), reinterpret_cast<void**>(&audio)))) {
+            audio->put_Volume(volume);
+        }
+    }
     return S_OK;
 }
 

@@ -69,7 +69,7 @@ public:
     HRESULT NotifyOwnerMessage(OAHWND window, long message, LONG_PTR wParam, LONG_PTR lParam) override;
     // IBasicVideo
     HRESULT GetVideoSize(long* width, long* height) override;
-    // IBasicAudio: the volume is kept for the graph; the audio renderer plays at full level.
+    // IBasicAudio: the graph's level, passed on to each audio renderer in it.
     HRESULT put_Volume(long volume) override;
     HRESULT get_Volume(long* volume) override;
 

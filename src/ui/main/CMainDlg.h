@@ -123,6 +123,13 @@ protected:
     void OnOptions();
     // Preview (CMainDlgPreview.cpp).
     void OnPreview();
+    void StartPreview();
+    void StopPreview();
+    void LimitPreviewDurations();
+    void RestorePreviewDurations();
+    HRESULT RenderPreview(IAMTimeline* timeline);
+    // What a failed start made is let go at once, so it holds no files until the next try.
+    void ReleasePreviewObjects();
     // Buttons, About, help, home page and transition defaults (CMainDlgExtras.cpp).
     void SetUpButtons();
     void ShowAboutBox();
