@@ -78,6 +78,14 @@ bool WriteAll(int fd, const std::string& text)
     return true;
 }
 
+// Removes a half-written file without losing the errno that says why writing failed.
+void RemoveKeepingCause(const std::string& path)
+{
+    const int cause = errno;
+    unlink(path.c_str());
+    errno = cause;
+}
+
 std::string FolderOf(const std::string& path)
 {
     const auto slash = path.rfind('/');
@@ -202,13 +210,18 @@ bool RegistryStore::WriteAndReplace(const RegistryHive& hive)
     {
         FileDescriptor file(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
         if (!file || !WriteAll(file.Get(), text) || fsync(file.Get()) != 0) {
-            unlink(temporary.c_str());
+            RemoveKeepingCause(temporary);
             return false;
         }
     }
     // Tests make the last step fail to show that the old file stays.
-    if (FAILED(FaultPoints::Hit("RegistryStore::Replace")) || rename(temporary.c_str(), m_filePath.c_str()) != 0) {
-        unlink(temporary.c_str());
+    if (FAILED(FaultPoints::Hit("RegistryStore::Replace"))) {
+        errno = EIO;
+        RemoveKeepingCause(temporary);
+        return false;
+    }
+    if (rename(temporary.c_str(), m_filePath.c_str()) != 0) {
+        RemoveKeepingCause(temporary);
         return false;
     }
     // The rename itself is durable only once the folder is flushed.
@@ -248,6 +261,7 @@ bool RegistryStore::EnsureFolder() const
     }
     std::filesystem::create_directories(folder, error);
     if (error) {
+        errno = error.value();
         return false;
     }
     // Settings are private to the user, as the folder of a per-user hive should be.

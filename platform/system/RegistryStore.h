@@ -32,7 +32,7 @@ public:
     // Applies one change under the lock. `change` edits the freshly read hive and returns
     // ERROR_SUCCESS to keep it (the file is written only when `modified` was set) or an error
     // to drop it. Returns the change's error, or ERROR_CANTWRITE when the file could not be
-    // written (then the old file stays).
+    // written (then the old file stays and errno holds the system's cause).
     using Change = std::function<LONG(RegistryHive& hive, bool& modified)>;
     LONG Modify(const Change& change);
 

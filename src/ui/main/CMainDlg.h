@@ -64,6 +64,8 @@ public:
     OSVERSIONINFOA m_osVersion{};
     char m_tempWavePath[MAX_PATH] = {};
     int m_outputWave = 0;
+    // The file the running (or last) job writes; Options may change m_outputPath meanwhile.
+    std::string m_jobOutputPath;
     CStatic m_status;
     CListCtrl m_list;
 
@@ -116,6 +118,9 @@ protected:
     void StopJob();
     void EndJob();
     void FailJob(HRESULT code);
+    // After a failed job: keeps the output when it reads back and says how long it is, or
+    // removes it and says so.
+    std::string KeepOrRemoveFailedOutput();
     // Output options (CMainDlgOptions.cpp).
     void OnOptions();
     // Preview (CMainDlgPreview.cpp).
