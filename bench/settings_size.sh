@@ -20,12 +20,15 @@ awk -v lines=$((megabytes * 10000)) 'BEGIN {
   for (i = 0; i < lines; i++) printf "\"Value%08d\"=\"%s\"\n", i, "filler text filler text filler text filler text filler text filler text 0123"
 }' > "$work/large/tessaro/registry.txt"
 size=$(du -m "$work/large/tessaro/registry.txt" | cut -f1)
+# A settings file is normally older than a moment; a just-written one is read in full to be sure.
+sleep 3
 
-measure() { # prints wall seconds of a join with settings under $1
-  /usr/bin/time -f "%e" -o "$work/time.txt" env XDG_CONFIG_HOME="$1" "$join" "$work/out.wma" "$work/in.wav" \
+measure() { # prints wall and CPU seconds of a join with settings under $1
+  /usr/bin/time -f "%e (CPU %U+%S)" -o "$work/time.txt" env XDG_CONFIG_HOME="$1" "$join" "$work/out.wma" "$work/in.wav" \
     2>"$work/stderr.txt" || { cat "$work/stderr.txt" >&2; exit 1; }
   cat "$work/time.txt"
 }
 empty=$(measure "$work/empty")
 large=$(measure "$work/large")
-echo "join of ${seconds} s: empty settings ${empty} s, ${size} MB settings ${large} s"
+again=$(measure "$work/large")
+echo "join of ${seconds} s: empty settings ${empty} s, ${size} MB settings ${large} s (first), ${again} s (next)"

@@ -6,14 +6,17 @@
 
 std::string RegistryHive::FoldName(std::string_view name)
 {
-    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) {
-        std::string folded(name);
-        for (char& c : folded) {
-            if (c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c - 'A' + 'a');
-            }
+    std::string folded(name);
+    bool ascii = true;
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        } else if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
         }
+    }
+    if (ascii) {
         return folded;
     }
     // Names outside ASCII are folded by Unicode rules so "Ä" and "ä" name the same key.
@@ -104,17 +107,35 @@ const RegistryValue* RegistryHive::FindValue(std::string_view path, std::string_
     return found == key->valueIndex.end() ? nullptr : &key->key.values[found->second];
 }
 
+RegistryHive::IndexedKey& RegistryHive::CreateKeySlot(std::string_view path)
+{
+    if (IndexedKey* key = MutableKey(path)) {
+        return *key;
+    }
+    CreateKey(path);
+    return *MutableKey(path);
+}
+
 bool RegistryHive::SetValue(std::string_view path, std::string_view name, DWORD type, std::vector<BYTE> data)
 {
-    bool changed = CreateKey(path);
+    // Most values go to a key that exists; only a missing one costs walking the path.
     IndexedKey* key = MutableKey(path);
-    auto [found, inserted] = key->valueIndex.try_emplace(FoldName(name), key->key.values.size());
+    const bool created = !key && CreateKey(path);
+    if (!key) {
+        key = MutableKey(path);
+    }
+    return SetValueIn(*key, std::string(name), type, std::move(data)) || created;
+}
+
+bool RegistryHive::SetValueIn(IndexedKey& key, std::string name, DWORD type, std::vector<BYTE> data)
+{
+    auto [found, inserted] = key.valueIndex.try_emplace(FoldName(name), key.key.values.size());
     if (inserted) {
-        key->key.values.push_back(RegistryValue{std::string(name), type, std::move(data)});
+        key.key.values.push_back(RegistryValue{std::move(name), type, std::move(data)});
         return true;
     }
-    RegistryValue& value = key->key.values[found->second];
-    changed = changed || value.type != type || value.data != data;
+    RegistryValue& value = key.key.values[found->second];
+    const bool changed = value.type != type || value.data != data;
     value.type = type;
     value.data = std::move(data);
     return changed;

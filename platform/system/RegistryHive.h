@@ -56,16 +56,20 @@ public:
 
     friend bool operator==(const RegistryHive&, const RegistryHive&) = default;
 
-private:
     // A key with its values looked up by folded name, so that a key of many values is read and
-    // changed in constant time a value, not a scan.
+    // changed in constant time a value, not a scan. Public only for building a hive from a file.
     struct IndexedKey {
         RegistryKey key;
         std::unordered_map<std::string, std::size_t> valueIndex; // folded name -> position
 
         friend bool operator==(const IndexedKey& left, const IndexedKey& right) { return left.key == right.key; }
     };
+    // The key at `path`, created when missing; stays valid until that key is deleted.
+    IndexedKey& CreateKeySlot(std::string_view path);
+    // SetValue on a key already found, for the many values of one key in a file.
+    static bool SetValueIn(IndexedKey& key, std::string name, DWORD type, std::vector<BYTE> data);
 
+private:
     IndexedKey* MutableKey(std::string_view path);
     const IndexedKey* FindIndexedKey(std::string_view path) const;
 
