@@ -4,7 +4,12 @@
 #include "components/wavemux/WaveMuxInputPin.h"
 #include "components/wavemux/WaveMuxOutputPin.h"
 #include "platform/media/MediaClasses.h"
+#include "platform/com/ComRuntime.h"
+#include "platform/media/MediaErrors.h"
 #include "platform/media/encode/WmaFileEncoder.h"
+#include "platform/system/FileApi.h"
+
+#include <cwchar>
 
 namespace {
 
@@ -31,7 +36,73 @@ bool WaveMuxFilter::QueryExtraInterface(REFIID iid, void** object)
         *object = static_cast<IConfigInterleaving*>(this);
         return true;
     }
+    if (iid == IFileSinkFilter::Iid) {
+        *object = static_cast<IFileSinkFilter*>(this);
+        return true;
+    }
     return false;
+}
+
+HRESULT WaveMuxFilter::SetFileName(LPCWSTR file, const AM_MEDIA_TYPE*)
+{
+    if (!file) {
+        return E_POINTER;
+    }
+    const int size = WideCharToMultiByte(CP_UTF8, 0, file, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1) {
+        return E_INVALIDARG;
+    }
+    if (static_cast<std::size_t>(size) > MAX_PATH) {
+        return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
+    }
+    std::string path(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, file, -1, path.data(), size, nullptr, nullptr);
+    path.resize(static_cast<std::size_t>(size) - 1);
+
+    std::lock_guard lock(FilterLock());
+    if (!IsStopped()) {
+        return VFW_E_NOT_STOPPED;
+    }
+    m_wideName = file;
+    m_outputPath = std::move(path);
+    return S_OK;
+}
+
+HRESULT WaveMuxFilter::GetCurFile(LPWSTR* file, AM_MEDIA_TYPE* type)
+{
+    if (!file) {
+        return E_POINTER;
+    }
+    std::lock_guard lock(FilterLock());
+    *file = nullptr;
+    if (type) {
+        *type = AM_MEDIA_TYPE{};
+    }
+    if (m_wideName.empty()) {
+        return E_FAIL;
+    }
+    const std::size_t bytes = (m_wideName.size() + 1) * sizeof(wchar_t);
+    *file = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
+    if (!*file) {
+        return E_OUTOFMEMORY;
+    }
+    std::wmemcpy(*file, m_wideName.c_str(), m_wideName.size() + 1);
+    return S_OK;
+}
+
+HRESULT WaveMuxFilter::ResolveOutput(WaveHandOff* output)
+{
+    if (m_outputPath.empty()) {
+        return WaveHandOff::Read(output);
+    }
+    // The path is this job's own; the wave setting is shared, and a missing one means the
+    // header only.
+    WaveHandOff shared;
+    if (SUCCEEDED(WaveHandOff::Read(&shared))) {
+        output->waveOutput = shared.waveOutput;
+    }
+    output->outputPath = m_outputPath;
+    return S_OK;
 }
 
 HRESULT WaveMuxFilter::put_Mode(InterleavingMode mode)
@@ -59,7 +130,7 @@ HRESULT WaveMuxFilter::OnStart()
         return VFW_E_NOT_CONNECTED;
     }
     WaveHandOff handOff;
-    if (HRESULT hr = WaveHandOff::Read(&handOff); FAILED(hr)) {
+    if (HRESULT hr = ResolveOutput(&handOff); FAILED(hr)) {
         return hr;
     }
     HRESULT hr = S_OK;

@@ -1,6 +1,8 @@
 // WaveMuxFilter: the "Wave Mux" component. Takes PCM on its input pin, encodes it into the
-// .wma file named by the registry hand-off (see WaveHandOff), and passes a WAV stream to its
-// output pin for a file writer: the header only, or the header and the whole PCM.
+// .wma file, and passes a WAV stream to its output pin for a file writer: the header only, or
+// the header and the whole PCM. The .wma is the file set through IFileSinkFilter, so jobs
+// running side by side each write their own; a mux given no file name falls back to the path
+// in the registry hand-off (see WaveHandOff), which every job shares.
 //
 // Threads: Receive (upstream streaming thread) only queues the sample, by reference, into a
 // bounded queue; the filter's own encoding thread codes it, so decoding upstream overlaps
@@ -24,13 +26,14 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <thread>
 
 class WaveMuxInputPin;
 class WaveMuxOutputPin;
 class WmaFileEncoder;
 
-class WaveMuxFilter final : public BaseFilter, public IConfigInterleaving {
+class WaveMuxFilter final : public BaseFilter, public IConfigInterleaving, public IFileSinkFilter {
 public:
     WaveMuxFilter();
 
@@ -42,6 +45,10 @@ public:
     // IConfigInterleaving: kept for callers that ask; one stream has nothing to interleave.
     HRESULT put_Mode(InterleavingMode mode) override;
     HRESULT get_Mode(InterleavingMode* mode) override;
+
+    // IFileSinkFilter: the .wma this mux writes; only while stopped. The media type is ignored.
+    HRESULT SetFileName(LPCWSTR file, const AM_MEDIA_TYPE* type) override;
+    HRESULT GetCurFile(LPWSTR* file, AM_MEDIA_TYPE* type) override;
 
     // From the input pin, on the upstream streaming thread.
     FlowResult QueueSample(IMediaSample* sample);
@@ -61,10 +68,15 @@ private:
     void CompleteStream();
     void PassDownstream(const BYTE* data, std::size_t bytes, std::uint64_t position);
     void FailStreaming(HRESULT error);
+    // The file and wave output of the next job: the set file name when there is one.
+    HRESULT ResolveOutput(WaveHandOff* output);
 
     WaveMuxInputPin* m_input = nullptr;
     WaveMuxOutputPin* m_output = nullptr;
     std::atomic<InterleavingMode> m_interleaving{INTERLEAVE_NONE};
+    // Set by SetFileName under the filter lock; read by OnStart.
+    std::wstring m_wideName;
+    std::string m_outputPath;
 
     // Set up by OnStart, used by the encoding thread, torn down by OnStop after the join.
     BoundedQueue<ComPtr<IMediaSample>> m_queue;

@@ -131,6 +131,13 @@ LONG CreateKey(HKEY key, LPCSTR subKey, HKEY* result, DWORD* disposition)
 
 LONG SetValue(const std::string& path, std::string_view name, DWORD type, std::vector<BYTE> data)
 {
+    // Setting what is already there costs no locked copy of the hive; a large settings file
+    // would otherwise be copied on every join for an unchanged value.
+    const auto current = CurrentStore()->Read();
+    if (const RegistryValue* stored = current->FindValue(path, name);
+        stored && stored->type == type && stored->data == data) {
+        return ERROR_SUCCESS;
+    }
     return CurrentStore()->Modify([&](RegistryHive& hive, bool& modified) {
         modified = hive.SetValue(path, name, type, std::move(data));
         return ERROR_SUCCESS;

@@ -5,7 +5,8 @@
 // never lose each other's values and a killed write leaves the old or the new file. A damaged
 // file is renamed aside as a backup and reading goes on from an empty hive.
 // HKEY_CLASSES_ROOT is read through HKEY_CURRENT_USER\Software\Classes.
-// The functions return Win32 error numbers (ERROR_SUCCESS = 0). Thread-safe.
+// The functions return Win32 error numbers (ERROR_SUCCESS = 0); after ERROR_CANTWRITE, errno
+// holds the system's cause. Thread-safe.
 #pragma once
 
 #include "platform/system/WinTypes.h"

@@ -36,60 +36,64 @@ std::string HexBytes(const std::vector<BYTE>& bytes)
     return text;
 }
 
-// Reads a quoted string at the front of `line`; advances `line` past the closing quote.
-std::optional<std::string> ReadQuoted(std::string_view& line)
+// Appends the quoted string at the front of `line` to `text` (a string or bytes); advances
+// `line` past the closing quote. False when the string is damaged.
+template <typename Text>
+bool ReadQuotedInto(std::string_view& line, Text& text)
 {
+    using Unit = typename Text::value_type;
     if (line.empty() || line.front() != '"') {
-        return std::nullopt;
+        return false;
     }
-    std::string text;
     std::size_t i = 1;
     while (i < line.size()) {
-        const char c = line[i];
-        if (c == '"') {
-            line.remove_prefix(i + 1);
-            return text;
+        // Plain runs are taken whole: values may be long.
+        const std::size_t special = line.find_first_of("\"\\", i);
+        if (special == std::string_view::npos) {
+            return false;
         }
-        if (c != '\\') {
-            text += c;
-            ++i;
-            continue;
+        text.insert(text.end(), line.begin() + static_cast<std::ptrdiff_t>(i),
+                    line.begin() + static_cast<std::ptrdiff_t>(special));
+        i = special;
+        if (line[i] == '"') {
+            line.remove_prefix(i + 1);
+            return true;
         }
         if (i + 1 >= line.size()) {
-            return std::nullopt;
+            return false;
         }
         const char escaped = line[i + 1];
         switch (escaped) {
         case '\\':
         case '"':
-            text += escaped;
+            text.push_back(static_cast<Unit>(escaped));
             i += 2;
             break;
         case 'n':
-            text += '\n';
+            text.push_back(static_cast<Unit>('\n'));
             i += 2;
             break;
         case 'r':
-            text += '\r';
+            text.push_back(static_cast<Unit>('\r'));
             i += 2;
             break;
         case 't':
-            text += '\t';
+            text.push_back(static_cast<Unit>('\t'));
             i += 2;
             break;
         case 'x': {
             if (i + 3 >= line.size() || HexValue(line[i + 2]) < 0 || HexValue(line[i + 3]) < 0) {
-                return std::nullopt;
+                return false;
             }
-            text += static_cast<char>(HexValue(line[i + 2]) * 16 + HexValue(line[i + 3]));
+            text.push_back(static_cast<Unit>(HexValue(line[i + 2]) * 16 + HexValue(line[i + 3])));
             i += 4;
             break;
         }
         default:
-            return std::nullopt;
+            return false;
         }
     }
-    return std::nullopt;
+    return false;
 }
 
 std::optional<std::vector<BYTE>> ReadHexBytes(std::string_view text)
@@ -145,23 +149,19 @@ std::optional<RegistryValue> ParseValueLine(std::string_view line)
     if (line.front() == '@') {
         line.remove_prefix(1);
     } else {
-        auto name = ReadQuoted(line);
-        if (!name) {
+        if (!ReadQuotedInto(line, value.name)) {
             return std::nullopt;
         }
-        value.name = std::move(*name);
     }
     if (line.empty() || line.front() != '=') {
         return std::nullopt;
     }
     line.remove_prefix(1);
     if (!line.empty() && line.front() == '"') {
-        auto text = ReadQuoted(line);
-        if (!text || !line.empty()) {
+        if (!ReadQuotedInto(line, value.data) || !line.empty()) {
             return std::nullopt;
         }
         value.type = REG_SZ;
-        value.data.assign(text->begin(), text->end());
         return value;
     }
     if (line.starts_with("dword:")) {
@@ -279,7 +279,7 @@ std::optional<RegistryHive> RegistryFileFormat::Parse(std::string_view text)
 {
     RegistryHive hive;
     bool sawHeader = false;
-    std::optional<std::string> currentKey;
+    RegistryHive::IndexedKey* currentKey = nullptr;
     while (!text.empty()) {
         const auto end = text.find('\n');
         std::string_view line = TrimEnd(text.substr(0, end));
@@ -313,8 +313,7 @@ std::optional<RegistryHive> RegistryFileFormat::Parse(std::string_view text)
             if (!RegistryHive::IsValidKeyPath(path)) {
                 return std::nullopt;
             }
-            currentKey = RegistryHive::JoinPath(path, {});
-            hive.CreateKey(*currentKey);
+            currentKey = &hive.CreateKeySlot(path);
             continue;
         }
         if (!currentKey) {
@@ -324,7 +323,7 @@ std::optional<RegistryHive> RegistryFileFormat::Parse(std::string_view text)
         if (!value) {
             return std::nullopt;
         }
-        hive.SetValue(*currentKey, value->name, value->type, std::move(value->data));
+        RegistryHive::SetValueIn(*currentKey, std::move(value->name), value->type, std::move(value->data));
     }
     if (!sawHeader) {
         return std::nullopt;

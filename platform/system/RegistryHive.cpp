@@ -6,14 +6,17 @@
 
 std::string RegistryHive::FoldName(std::string_view name)
 {
-    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) {
-        std::string folded(name);
-        for (char& c : folded) {
-            if (c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c - 'A' + 'a');
-            }
+    std::string folded(name);
+    bool ascii = true;
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        } else if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
         }
+    }
+    if (ascii) {
         return folded;
     }
     // Names outside ASCII are folded by Unicode rules so "Ä" and "ä" name the same key.
@@ -62,13 +65,19 @@ bool RegistryHive::HasKey(std::string_view path) const
     return FindKey(path) != nullptr;
 }
 
-const RegistryKey* RegistryHive::FindKey(std::string_view path) const
+const RegistryHive::IndexedKey* RegistryHive::FindIndexedKey(std::string_view path) const
 {
     auto found = m_keys.find(FoldName(JoinPath(path, {})));
     return found == m_keys.end() ? nullptr : &found->second;
 }
 
-RegistryKey* RegistryHive::MutableKey(std::string_view path)
+const RegistryKey* RegistryHive::FindKey(std::string_view path) const
+{
+    const IndexedKey* key = FindIndexedKey(path);
+    return key ? &key->key : nullptr;
+}
+
+RegistryHive::IndexedKey* RegistryHive::MutableKey(std::string_view path)
 {
     auto found = m_keys.find(FoldName(JoinPath(path, {})));
     return found == m_keys.end() ? nullptr : &found->second;
@@ -80,9 +89,9 @@ bool RegistryHive::CreateKey(std::string_view path)
     bool created = false;
     for (const auto& part : SplitPath(path)) {
         cased = JoinPath(cased, part);
-        auto [it, inserted] = m_keys.try_emplace(FoldName(cased), RegistryKey{cased, {}});
+        auto [it, inserted] = m_keys.try_emplace(FoldName(cased), IndexedKey{RegistryKey{cased, {}}, {}});
         // Keep the case the key was first created with for the rest of the path.
-        cased = it->second.path;
+        cased = it->second.key.path;
         created = inserted;
     }
     return created;
@@ -90,45 +99,67 @@ bool RegistryHive::CreateKey(std::string_view path)
 
 const RegistryValue* RegistryHive::FindValue(std::string_view path, std::string_view name) const
 {
-    const RegistryKey* key = FindKey(path);
+    const IndexedKey* key = FindIndexedKey(path);
     if (!key) {
         return nullptr;
     }
-    const std::string folded = FoldName(name);
-    for (const auto& value : key->values) {
-        if (FoldName(value.name) == folded) {
-            return &value;
-        }
+    auto found = key->valueIndex.find(FoldName(name));
+    return found == key->valueIndex.end() ? nullptr : &key->key.values[found->second];
+}
+
+RegistryHive::IndexedKey& RegistryHive::CreateKeySlot(std::string_view path)
+{
+    if (IndexedKey* key = MutableKey(path)) {
+        return *key;
     }
-    return nullptr;
+    CreateKey(path);
+    return *MutableKey(path);
 }
 
 bool RegistryHive::SetValue(std::string_view path, std::string_view name, DWORD type, std::vector<BYTE> data)
 {
-    bool changed = CreateKey(path);
-    RegistryKey* key = MutableKey(path);
-    const std::string folded = FoldName(name);
-    for (auto& value : key->values) {
-        if (FoldName(value.name) == folded) {
-            changed = changed || value.type != type || value.data != data;
-            value.type = type;
-            value.data = std::move(data);
-            return changed;
-        }
+    // Most values go to a key that exists; only a missing one costs walking the path.
+    IndexedKey* key = MutableKey(path);
+    const bool created = !key && CreateKey(path);
+    if (!key) {
+        key = MutableKey(path);
     }
-    key->values.push_back(RegistryValue{std::string(name), type, std::move(data)});
-    return true;
+    return SetValueIn(*key, std::string(name), type, std::move(data)) || created;
+}
+
+bool RegistryHive::SetValueIn(IndexedKey& key, std::string name, DWORD type, std::vector<BYTE> data)
+{
+    auto [found, inserted] = key.valueIndex.try_emplace(FoldName(name), key.key.values.size());
+    if (inserted) {
+        key.key.values.push_back(RegistryValue{std::move(name), type, std::move(data)});
+        return true;
+    }
+    RegistryValue& value = key.key.values[found->second];
+    const bool changed = value.type != type || value.data != data;
+    value.type = type;
+    value.data = std::move(data);
+    return changed;
 }
 
 bool RegistryHive::DeleteValue(std::string_view path, std::string_view name)
 {
-    RegistryKey* key = MutableKey(path);
+    IndexedKey* key = MutableKey(path);
     if (!key) {
         return false;
     }
-    const std::string folded = FoldName(name);
-    const auto removed = std::erase_if(key->values, [&](const RegistryValue& value) { return FoldName(value.name) == folded; });
-    return removed > 0;
+    auto found = key->valueIndex.find(FoldName(name));
+    if (found == key->valueIndex.end()) {
+        return false;
+    }
+    const std::size_t position = found->second;
+    key->valueIndex.erase(found);
+    key->key.values.erase(key->key.values.begin() + static_cast<std::ptrdiff_t>(position));
+    for (auto& [folded, index] : key->valueIndex) {
+        if (index > position) {
+            --index;
+        }
+    }
+    return true;
 }
 
 RegistryHive::DeleteKeyResult RegistryHive::DeleteKey(std::string_view path)
@@ -151,9 +182,9 @@ RegistryHive::DeleteKeyResult RegistryHive::DeleteKey(std::string_view path)
 std::vector<const RegistryKey*> RegistryHive::Keys() const
 {
     std::vector<const RegistryKey*> keys;
-    for (const auto& [folded, key] : m_keys) {
-        if (!folded.empty() || !key.values.empty()) {
-            keys.push_back(&key);
+    for (const auto& [folded, entry] : m_keys) {
+        if (!folded.empty() || !entry.key.values.empty()) {
+            keys.push_back(&entry.key);
         }
     }
     return keys;

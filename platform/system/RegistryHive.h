@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct RegistryValue {
@@ -55,9 +56,23 @@ public:
 
     friend bool operator==(const RegistryHive&, const RegistryHive&) = default;
 
+    // A key with its values looked up by folded name, so that a key of many values is read and
+    // changed in constant time a value, not a scan. Public only for building a hive from a file.
+    struct IndexedKey {
+        RegistryKey key;
+        std::unordered_map<std::string, std::size_t> valueIndex; // folded name -> position
+
+        friend bool operator==(const IndexedKey& left, const IndexedKey& right) { return left.key == right.key; }
+    };
+    // The key at `path`, created when missing; stays valid until that key is deleted.
+    IndexedKey& CreateKeySlot(std::string_view path);
+    // SetValue on a key already found, for the many values of one key in a file.
+    static bool SetValueIn(IndexedKey& key, std::string name, DWORD type, std::vector<BYTE> data);
+
 private:
-    RegistryKey* MutableKey(std::string_view path);
+    IndexedKey* MutableKey(std::string_view path);
+    const IndexedKey* FindIndexedKey(std::string_view path) const;
 
     // Folded path -> key; the root ("") is always present.
-    std::map<std::string, RegistryKey> m_keys{{std::string(), RegistryKey{}}};
+    std::map<std::string, IndexedKey> m_keys{{std::string(), IndexedKey{}}};
 };

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
@@ -78,6 +79,42 @@ bool WriteAll(int fd, const std::string& text)
     return true;
 }
 
+// Removes a half-written file without losing the errno that says why writing failed.
+void RemoveKeepingCause(const std::string& path)
+{
+    const int cause = errno;
+    unlink(path.c_str());
+    errno = cause;
+}
+
+std::int64_t Nanoseconds(const timespec& time)
+{
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+// File times may lag the clock by a tick and come from another machine's clock on a network
+// folder; a change this long before the read cannot be confused with a later one.
+constexpr std::int64_t kSettledNs = 2'000'000'000;
+
+} // namespace
+
+RegistryStore::FileStamp RegistryStore::StampOf(const struct stat& status)
+{
+    return FileStamp{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+                     static_cast<std::int64_t>(status.st_size), Nanoseconds(status.st_mtim),
+                     Nanoseconds(status.st_ctim)};
+}
+
+bool RegistryStore::IsSettled(const FileStamp& stamp)
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const std::int64_t settledBefore = Nanoseconds(now) - kSettledNs;
+    return stamp.changedNs < settledBefore && stamp.modifiedNs < settledBefore;
+}
+
+namespace {
+
 std::string FolderOf(const std::string& path)
 {
     const auto slash = path.rfind('/');
@@ -91,49 +128,76 @@ std::string FolderOf(const std::string& path)
 
 RegistryStore::RegistryStore(std::string filePath) : m_filePath(std::move(filePath)) {}
 
-RegistryStore::FileState RegistryStore::ReadFile(std::string& text) const
+RegistryStore::FileState RegistryStore::ReadFile(std::string& text, FileStamp& stamp) const
 {
     FileDescriptor file(open(m_filePath.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file) {
         return errno == ENOENT ? FileState::Missing : FileState::Unreadable;
     }
+    struct stat status {};
+    if (fstat(file.Get(), &status) != 0) {
+        return FileState::Unreadable;
+    }
+    stamp = StampOf(status);
     text.clear();
-    char buffer[16384];
+    // Sized from the file, read in large pieces: a settings file may be many megabytes.
+    text.reserve(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 1);
+    constexpr std::size_t kPiece = 1 << 20;
     while (true) {
-        const ssize_t count = read(file.Get(), buffer, sizeof buffer);
+        const std::size_t used = text.size();
+        text.resize(used + kPiece);
+        const ssize_t count = read(file.Get(), text.data() + used, kPiece);
         if (count < 0) {
+            text.resize(used);
             if (errno == EINTR) {
                 continue;
             }
             return FileState::Unreadable;
         }
+        text.resize(used + static_cast<std::size_t>(count));
         if (count == 0) {
             return FileState::Read;
         }
-        text.append(buffer, static_cast<std::size_t>(count));
     }
 }
 
-std::shared_ptr<const RegistryHive> RegistryStore::ParseCached(const std::string& text)
+std::shared_ptr<const RegistryHive> RegistryStore::ParseCached(const std::string& text, const FileStamp& stamp)
 {
-    if (m_cacheValid && text == m_cachedText) {
-        return m_cachedHive;
+    if (!m_cacheValid || text != m_cachedText) {
+        auto parsed = RegistryFileFormat::Parse(text);
+        if (!parsed) {
+            return nullptr;
+        }
+        m_cachedText = text;
+        m_cachedHive = std::make_shared<RegistryHive>(std::move(*parsed));
+        m_cacheValid = true;
     }
-    auto parsed = RegistryFileFormat::Parse(text);
-    if (!parsed) {
+    m_cachedStamp = stamp;
+    m_stampSettled = IsSettled(stamp);
+    return m_cachedHive;
+}
+
+std::shared_ptr<const RegistryHive> RegistryStore::UnchangedCache() const
+{
+    if (!m_cacheValid || !m_stampSettled) {
         return nullptr;
     }
-    m_cachedText = text;
-    m_cachedHive = std::make_shared<const RegistryHive>(std::move(*parsed));
-    m_cacheValid = true;
+    struct stat status {};
+    if (stat(m_filePath.c_str(), &status) != 0 || StampOf(status) != m_cachedStamp) {
+        return nullptr;
+    }
     return m_cachedHive;
 }
 
 std::shared_ptr<const RegistryHive> RegistryStore::Read()
 {
     std::lock_guard guard(m_mutex);
+    if (auto hive = UnchangedCache()) {
+        return hive;
+    }
     std::string text;
-    switch (ReadFile(text)) {
+    FileStamp stamp;
+    switch (ReadFile(text, stamp)) {
     case FileState::Missing:
         return std::make_shared<const RegistryHive>();
     case FileState::Unreadable:
@@ -142,13 +206,13 @@ std::shared_ptr<const RegistryHive> RegistryStore::Read()
     case FileState::Read:
         break;
     }
-    if (auto hive = ParseCached(text)) {
+    if (auto hive = ParseCached(text, stamp)) {
         return hive;
     }
     // Damaged: look again under the lock, since a writer may have just replaced it.
     HiveLock lock(m_filePath);
-    if (lock.Locked() && ReadFile(text) == FileState::Read) {
-        if (auto hive = ParseCached(text)) {
+    if (lock.Locked() && ReadFile(text, stamp) == FileState::Read) {
+        if (auto hive = ParseCached(text, stamp)) {
             return hive;
         }
         KeepDamagedFile();
@@ -167,48 +231,76 @@ LONG RegistryStore::Modify(const Change& change)
         return ERROR_CANTWRITE;
     }
     std::string text;
-    RegistryHive hive;
-    switch (ReadFile(text)) {
-    case FileState::Missing:
-        break;
-    case FileState::Unreadable:
-        // Writing over a file we cannot read would lose whatever it holds.
-        return ERROR_CANTWRITE;
-    case FileState::Read:
-        if (auto parsed = ParseCached(text)) {
-            hive = *parsed;
-        } else {
-            KeepDamagedFile();
+    FileStamp stamp;
+    std::shared_ptr<const RegistryHive> current = UnchangedCache();
+    if (!current) {
+        switch (ReadFile(text, stamp)) {
+        case FileState::Missing:
+            break;
+        case FileState::Unreadable:
+            // Writing over a file we cannot read would lose whatever it holds.
+            return ERROR_CANTWRITE;
+        case FileState::Read:
+            current = ParseCached(text, stamp);
+            if (!current) {
+                KeepDamagedFile();
+            }
+            break;
         }
-        break;
+    }
+    RegistryHive hive;
+    // A hive nobody else holds is taken from the cache rather than copied: a large settings
+    // file would be copied whole for every change.
+    const bool taken = current && current.use_count() == 2;
+    if (taken) {
+        current.reset();
+        hive = std::move(*m_cachedHive);
+        m_cacheValid = false;
+    } else if (current) {
+        hive = *current;
     }
     bool modified = false;
-    if (const LONG error = change(hive, modified); error != ERROR_SUCCESS) {
-        return error;
-    }
-    if (!modified) {
+    const LONG error = change(hive, modified);
+    if (error == ERROR_SUCCESS && !modified) {
+        if (taken) {
+            *m_cachedHive = std::move(hive);
+            m_cacheValid = true;
+        }
         return ERROR_SUCCESS;
     }
-    if (!WriteAndReplace(hive)) {
+    if (error != ERROR_SUCCESS) {
+        // A refused change may have touched the hive; the next read parses the file again.
+        if (taken) {
+            m_cachedHive.reset();
+            m_stampSettled = false;
+        }
+        return error;
+    }
+    if (!WriteAndReplace(std::move(hive))) {
         return ERROR_CANTWRITE;
     }
     return ERROR_SUCCESS;
 }
 
-bool RegistryStore::WriteAndReplace(const RegistryHive& hive)
+bool RegistryStore::WriteAndReplace(RegistryHive&& hive)
 {
     const std::string text = RegistryFileFormat::Write(hive);
     const std::string temporary = m_filePath + ".tmp";
     {
         FileDescriptor file(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
         if (!file || !WriteAll(file.Get(), text) || fsync(file.Get()) != 0) {
-            unlink(temporary.c_str());
+            RemoveKeepingCause(temporary);
             return false;
         }
     }
     // Tests make the last step fail to show that the old file stays.
-    if (FAILED(FaultPoints::Hit("RegistryStore::Replace")) || rename(temporary.c_str(), m_filePath.c_str()) != 0) {
-        unlink(temporary.c_str());
+    if (FAILED(FaultPoints::Hit("RegistryStore::Replace"))) {
+        errno = EIO;
+        RemoveKeepingCause(temporary);
+        return false;
+    }
+    if (rename(temporary.c_str(), m_filePath.c_str()) != 0) {
+        RemoveKeepingCause(temporary);
         return false;
     }
     // The rename itself is durable only once the folder is flushed.
@@ -217,8 +309,14 @@ bool RegistryStore::WriteAndReplace(const RegistryHive& hive)
         fsync(folder.Get());
     }
     m_cachedText = text;
-    m_cachedHive = std::make_shared<const RegistryHive>(hive);
+    m_cachedHive = std::make_shared<RegistryHive>(std::move(hive));
     m_cacheValid = true;
+    // The file now in place is ours. Another writer's replacement gets another inode, as ours
+    // is in use until then, so a stamp equal to this one is this file unless two more writes
+    // land within one tick of the file clock with the same size.
+    struct stat status {};
+    m_stampSettled = stat(m_filePath.c_str(), &status) == 0;
+    m_cachedStamp = StampOf(status);
     return true;
 }
 
@@ -237,6 +335,7 @@ void RegistryStore::KeepDamagedFile()
         m_lastBackup = backup;
     }
     m_cacheValid = false;
+    m_stampSettled = false;
 }
 
 bool RegistryStore::EnsureFolder() const
@@ -248,6 +347,7 @@ bool RegistryStore::EnsureFolder() const
     }
     std::filesystem::create_directories(folder, error);
     if (error) {
+        errno = error.value();
         return false;
     }
     // Settings are private to the user, as the folder of a per-user hive should be.

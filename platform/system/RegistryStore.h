@@ -2,7 +2,11 @@
 // processes at once.
 //
 // Reading takes no lock: writers replace the file by rename, so a reader always sees a whole
-// file. The parsed hive is cached and parsed again only when the file's bytes changed.
+// file. The parsed hive is cached and parsed again only when the file's bytes changed. A file
+// whose identity (device, inode, size, modification and change times) is as cached is not
+// read again, once its change time lies clearly before the moment it was read (any later
+// change gives a later change time) or when this store wrote it itself; so a large settings
+// file costs one stat a read.
 // Every change takes an exclusive lock (flock on "<file>.lock" beside the hive), re-reads the
 // file, applies its one change, writes "<file>.tmp", flushes it, renames it over the hive and
 // flushes the folder; so no change of another process is lost, and a killed writer leaves the
@@ -13,6 +17,7 @@
 
 #include "platform/system/RegistryHive.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -32,7 +37,7 @@ public:
     // Applies one change under the lock. `change` edits the freshly read hive and returns
     // ERROR_SUCCESS to keep it (the file is written only when `modified` was set) or an error
     // to drop it. Returns the change's error, or ERROR_CANTWRITE when the file could not be
-    // written (then the old file stays).
+    // written (then the old file stays and errno holds the system's cause).
     using Change = std::function<LONG(RegistryHive& hive, bool& modified)>;
     LONG Modify(const Change& change);
 
@@ -41,19 +46,37 @@ public:
 
 private:
     enum class FileState { Missing, Read, Unreadable };
-    // Reads the file's bytes; caller holds m_mutex.
-    FileState ReadFile(std::string& text) const;
+    struct FileStamp {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::int64_t size = -1;
+        std::int64_t modifiedNs = 0;
+        std::int64_t changedNs = 0;
+        friend bool operator==(const FileStamp&, const FileStamp&) = default;
+    };
+    // Reads the file's bytes and their stamp; caller holds m_mutex.
+    FileState ReadFile(std::string& text, FileStamp& stamp) const;
     // Parses `text` through the cache; nullptr when damaged. Caller holds m_mutex.
-    std::shared_ptr<const RegistryHive> ParseCached(const std::string& text);
+    std::shared_ptr<const RegistryHive> ParseCached(const std::string& text, const FileStamp& stamp);
+    static FileStamp StampOf(const struct stat& status);
+    // Whether a file with this stamp was last changed clearly before now.
+    static bool IsSettled(const FileStamp& stamp);
+    // The cached hive when the file is known unchanged without reading it; caller holds m_mutex.
+    std::shared_ptr<const RegistryHive> UnchangedCache() const;
     // Renames a damaged file aside; caller holds m_mutex and the file lock.
     void KeepDamagedFile();
-    bool WriteAndReplace(const RegistryHive& hive);
+    // Takes the hive, which becomes the cache once the file is replaced.
+    bool WriteAndReplace(RegistryHive&& hive);
     bool EnsureFolder() const;
 
     std::string m_filePath;
     mutable std::mutex m_mutex;
     std::string m_cachedText;
     bool m_cacheValid = false;
-    std::shared_ptr<const RegistryHive> m_cachedHive;
+    // Handed out as const; Modify may take it over when nobody else holds it.
+    std::shared_ptr<RegistryHive> m_cachedHive;
+    FileStamp m_cachedStamp;
+    // Whether m_cachedStamp alone proves the file unchanged (see above).
+    bool m_stampSettled = false;
     std::string m_lastBackup;
 };

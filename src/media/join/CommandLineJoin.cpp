@@ -3,14 +3,21 @@
 #include "src/media/join/JoinGraph.h"
 #include "src/media/join/JoinGraphBuilder.h"
 #include "src/media/join/JoinHandOff.h"
+#include "src/media/join/JoinInputCheck.h"
 #include "src/media/join/OutputPathGuard.h"
+#include "src/media/join/StagedOutputFile.h"
+#include "src/media/join/StopSignal.h"
 #include "src/media/join/TimelineBuilder.h"
 #include "src/media/list/MediaDurationProbe.h"
 
 #include "platform/com/ComRuntime.h"
 #include "platform/media/MediaErrors.h"
+#include "platform/media/MediaLog.h"
 #include "platform/system/FileApi.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <ostream>
 #include <unistd.h>
 
@@ -51,6 +58,35 @@ private:
     HRESULT m_result;
 };
 
+// The File Writer's wave, removed however the join ends.
+class TemporaryWave {
+public:
+    TemporaryWave() : m_path(MakePath()) {}
+    ~TemporaryWave()
+    {
+        if (!m_path.empty()) {
+            DeleteFileA(m_path.c_str());
+        }
+    }
+    TemporaryWave(const TemporaryWave&) = delete;
+    TemporaryWave& operator=(const TemporaryWave&) = delete;
+    const std::string& Path() const { return m_path; }
+
+private:
+    static std::string MakePath()
+    {
+        char folder[MAX_PATH] = {};
+        const DWORD length = GetTempPathA(sizeof folder, folder);
+        if (length == 0 || length >= sizeof folder) {
+            return {};
+        }
+        // One file a process, so joins running side by side do not share it.
+        return std::string(folder) + "av2wtemp-" + std::to_string(getpid()) + ".wav";
+    }
+
+    std::string m_path;
+};
+
 std::string ErrorText(HRESULT hr)
 {
     char text[160] = {};
@@ -58,27 +94,40 @@ std::string ErrorText(HRESULT hr)
     return text;
 }
 
-std::string TempWavePath()
+constexpr unsigned kWin32Facility = 7;
+
+bool IsSystemError(HRESULT hr)
 {
-    char folder[MAX_PATH] = {};
-    const DWORD length = GetTempPathA(sizeof folder, folder);
-    if (length == 0 || length >= sizeof folder) {
-        return {};
-    }
-    // One file a process, so joins running side by side do not share it.
-    return std::string(folder) + "av2wtemp-" + std::to_string(getpid()) + ".wav";
+    return ((static_cast<std::uint32_t>(hr) >> 16) & 0x1FFF) == kWin32Facility;
+}
+
+// Seconds of sound in a finished file, or 0 when it cannot be measured.
+double MeasuredSeconds(const std::string& path)
+{
+    LineMessageSink ignored;
+    MediaDurationProbe probe(ignored);
+    REFERENCE_TIME duration = 0;
+    return probe.Probe(path.c_str(), duration) ? static_cast<double>(duration) / 1e7 : 0.0;
 }
 
 } // namespace
 
 int CommandLineJoin::Run(const std::vector<std::string>& arguments)
 {
-    if (arguments.size() < 2) {
-        m_errors << "usage: tessaro-join OUTPUT INPUT...\n";
+    std::size_t first = 0;
+    MediaLogOutput log = MediaLogOutput::Quiet;
+    if (first < arguments.size() && arguments[first] == "--verbose") {
+        log = MediaLogOutput::Verbose;
+        ++first;
+    }
+    SetMediaLogOutput(log);
+    if (arguments.size() < first + 2) {
+        m_errors << "usage: tessaro-join [--verbose] OUTPUT INPUT...\n";
         return 2;
     }
-    const std::vector<std::string> inputs(arguments.begin() + 1, arguments.end());
-    return Join(arguments[0], inputs);
+    const std::vector<std::string> inputs(arguments.begin() + static_cast<std::ptrdiff_t>(first) + 1,
+                                          arguments.end());
+    return Join(arguments[first], inputs);
 }
 
 int CommandLineJoin::Fail(const std::string& line)
@@ -87,13 +136,31 @@ int CommandLineJoin::Fail(const std::string& line)
     return 1;
 }
 
+int CommandLineJoin::Stopped(int signal, const std::string& outputPath, double writtenSeconds)
+{
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", writtenSeconds);
+    if (writtenSeconds > 0.0) {
+        m_errors << "tessaro-join: stopped by " << StopSignal::Name(signal) << "; " << outputPath << " holds the first "
+                 << seconds << " seconds of the join.\n";
+    } else {
+        m_errors << "tessaro-join: stopped by " << StopSignal::Name(signal) << " before any sound was written; "
+                 << outputPath << " was not changed.\n";
+    }
+    return StopSignal::ExitStatus(signal);
+}
+
 int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::string>& inputPaths)
 {
+    const StopSignal stop;
     if (outputPath.size() >= MAX_PATH) {
         return Fail("the output path is too long: " + outputPath);
     }
     if (OutputPathGuard::IsOneOf(outputPath, inputPaths)) {
         return Fail(OutputPathGuard::kRefusal);
+    }
+    if (const std::string refusal = OutputPathGuard::RefusalOfExisting(outputPath); !refusal.empty()) {
+        return Fail(refusal);
     }
     ComScope com;
     if (FAILED(com.Result())) {
@@ -105,12 +172,15 @@ int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::
     std::vector<REFERENCE_TIME> durations;
     std::vector<TimelineEntry> entries;
     for (const std::string& input : inputPaths) {
-        if (input.size() >= MAX_PATH) {
-            return Fail("the path is too long: " + input);
+        if (const std::string problem = JoinInputCheck::Problem(input); !problem.empty()) {
+            return Fail(problem);
         }
         REFERENCE_TIME duration = 0;
         if (!probe.Probe(input.c_str(), duration)) {
             return Fail(messages.Empty() ? "Can not get the duration of " + input : messages.Line());
+        }
+        if (const int signal = StopSignal::Received(); signal != 0) {
+            return Stopped(signal, outputPath, 0.0);
         }
         durations.push_back(duration);
     }
@@ -118,8 +188,11 @@ int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::
         entries.push_back(TimelineEntry{inputPaths[i].c_str(), durations[i]});
     }
 
-    DeleteFileA(outputPath.c_str());
-    JoinHandOff::Write(outputPath, 0);
+    if (const std::string failure = JoinHandOff::Write(outputPath, 0); !failure.empty()) {
+        return Fail(failure);
+    }
+    StagedOutputFile output(outputPath);
+    const TemporaryWave tempWave;
 
     ComPtr<IAMTimeline> timeline;
     REFERENCE_TIME totalDuration = 0;
@@ -129,19 +202,25 @@ int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::
     }
     JoinGraph job;
     JoinGraphBuilder graphBuilder(messages);
-    const std::string tempWavePath = TempWavePath();
-    const HRESULT built = graphBuilder.Build(*timeline, tempWavePath, WaveFormatChoice{}, nullptr, 0, job);
+    const HRESULT built =
+        graphBuilder.Build(*timeline, output.StagedPath(), tempWave.Path(), WaveFormatChoice{}, nullptr, 0, job);
     if (FAILED(built)) {
         return Fail(messages.Empty() ? ErrorText(built) : messages.Line());
     }
 
-    // The graph streams on its own threads; this thread only waits for its verdict.
+    // The graph streams on its own threads; this thread waits for its verdict or a signal.
+    constexpr long kPollMs = 100;
     HRESULT verdict = E_FAIL;
+    int signal = 0;
     for (;;) {
+        signal = StopSignal::Received();
+        if (signal != 0) {
+            break;
+        }
         long code = 0;
         LONG_PTR first = 0;
         LONG_PTR second = 0;
-        if (FAILED(job.events->GetEvent(&code, &first, &second, 500))) {
+        if (FAILED(job.events->GetEvent(&code, &first, &second, kPollMs))) {
             continue;
         }
         job.events->FreeEventParams(code, first, second);
@@ -154,14 +233,31 @@ int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::
             break;
         }
     }
+    // Stopping finalizes the mux's file, complete or shorter.
     job.Release();
     timeline.Reset();
-    DeleteFileA(tempWavePath.c_str());
-    if (FAILED(verdict)) {
-        return Fail("Join failed: " + ErrorText(verdict));
+    if (signal != 0) {
+        // Only a file that reads back replaces the old one.
+        const double written = MeasuredSeconds(output.StagedPath());
+        // Less than this is the coder's lead-in only, no sound of the inputs.
+        constexpr double kLeastKeptSeconds = 0.05;
+        if (written < kLeastKeptSeconds) {
+            return Stopped(signal, outputPath, 0.0);
+        }
+        if (const std::string failure = output.Commit(); !failure.empty()) {
+            return Fail(failure);
+        }
+        return Stopped(signal, outputPath, written);
     }
-    if (GetFileAttributesA(outputPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        return Fail("the output file was not written: " + outputPath);
+    if (FAILED(verdict)) {
+        if (IsSystemError(verdict)) {
+            return Fail("Join failed writing " + outputPath + ": " + ErrorText(verdict) + " " + outputPath +
+                        " was not changed.");
+        }
+        return Fail("Join failed: " + ErrorText(verdict) + " " + outputPath + " was not changed.");
+    }
+    if (const std::string failure = output.Commit(); !failure.empty()) {
+        return Fail(failure);
     }
     return 0;
 }

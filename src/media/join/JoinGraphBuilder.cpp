@@ -29,13 +29,13 @@ std::string FallbackTempWavePath()
 
 } // namespace
 
-HRESULT JoinGraphBuilder::Build(IAMTimeline& timeline, const std::string& tempWavePath,
+HRESULT JoinGraphBuilder::Build(IAMTimeline& timeline, const std::string& outputPath, const std::string& tempWavePath,
                                 const WaveFormatChoice& waveFormat, HWND notifyWindow, long notifyMessage,
                                 JoinGraph& job)
 {
     HRESULT hr = SetUpEngine(timeline, job);
     if (SUCCEEDED(hr)) {
-        hr = CompleteGraph(tempWavePath.empty() ? FallbackTempWavePath() : tempWavePath, waveFormat, job);
+        hr = CompleteGraph(outputPath, tempWavePath.empty() ? FallbackTempWavePath() : tempWavePath, waveFormat, job);
     }
     if (SUCCEEDED(hr)) {
         ComPtr<IGraphBuilder> graph;
@@ -82,8 +82,8 @@ HRESULT JoinGraphBuilder::SetUpEngine(IAMTimeline& timeline, JoinGraph& job)
     return S_OK;
 }
 
-HRESULT JoinGraphBuilder::CompleteGraph(const std::string& tempWavePath, const WaveFormatChoice& waveFormat,
-                                        JoinGraph& job)
+HRESULT JoinGraphBuilder::CompleteGraph(const std::string& outputPath, const std::string& tempWavePath,
+                                        const WaveFormatChoice& waveFormat, JoinGraph& job)
 {
     ComPtr<ICaptureGraphBuilder2> builder;
     HRESULT hr = CoCreateInstance(CLSID_CaptureGraphBuilder2, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&builder));
@@ -123,6 +123,13 @@ HRESULT JoinGraphBuilder::CompleteGraph(const std::string& tempWavePath, const W
     if (FAILED(hr)) {
         m_messages.ShowMessage("pGraph->AddFilter( pMux, Wave Mux )");
         return hr;
+    }
+    if (auto muxSink = mux.As<IFileSinkFilter>()) {
+        hr = muxSink->SetFileName(WidePath(outputPath).data(), nullptr);
+        if (FAILED(hr)) {
+            ShowWithErrorText("The output file name was refused: " + outputPath, hr);
+            return hr;
+        }
     }
 
     ComPtr<IFileSinkFilter> writer;

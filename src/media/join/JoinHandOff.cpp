@@ -2,27 +2,44 @@
 
 #include "platform/system/Registry.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
 namespace {
 
-void WriteDefaultValue(const char* subKey, const std::string& text)
+std::string FailureText(LONG error, int cause)
+{
+    std::string text = "Could not save the output settings in " + RegistryFilePath() + ": ";
+    if (cause != 0) {
+        return text + std::strerror(cause) + ".";
+    }
+    return text + "error " + std::to_string(error) + ".";
+}
+
+// "" when written, else why not.
+std::string WriteDefaultValue(const char* subKey, const std::string& text)
 {
     HKEY key = nullptr;
-    if (RegCreateKeyA(HKEY_CURRENT_USER, JoinHandOff::kKey, &key) != ERROR_SUCCESS) {
-        return;
+    errno = 0;
+    if (LONG error = RegCreateKeyA(HKEY_CURRENT_USER, JoinHandOff::kKey, &key); error != ERROR_SUCCESS) {
+        return FailureText(error, errno);
     }
-    RegSetValueA(key, subKey, REG_SZ, text.c_str(), static_cast<DWORD>(text.size()));
+    errno = 0;
+    const LONG error = RegSetValueA(key, subKey, REG_SZ, text.c_str(), static_cast<DWORD>(text.size()));
+    const int cause = errno;
     RegCloseKey(key);
+    return error == ERROR_SUCCESS ? std::string() : FailureText(error, cause);
 }
 
 } // namespace
 
-void JoinHandOff::Write(const std::string& outputPath, int outputWave)
+std::string JoinHandOff::Write(const std::string& outputPath, int outputWave)
 {
-    WriteDefaultValue("OutputWMAName", outputPath);
-    WriteDefaultValue("OUTPUTWAVE", std::to_string(outputWave));
+    if (std::string failure = WriteDefaultValue("OutputWMAName", outputPath); !failure.empty()) {
+        return failure;
+    }
+    return WriteDefaultValue("OUTPUTWAVE", std::to_string(outputWave));
 }
 
 void JoinHandOff::DisableDivXFeedback()

@@ -66,6 +66,8 @@ public:
     OSVERSIONINFOA m_osVersion{};
     char m_tempWavePath[MAX_PATH] = {};
     int m_outputWave = 0;
+    // The file the running (or last) job writes; Options may change m_outputPath meanwhile.
+    std::string m_jobOutputPath;
     CStatic m_status;
     CListCtrl m_list;
     std::unique_ptr<ThumbnailView> m_thumbnail;
@@ -119,6 +121,9 @@ protected:
     void StopJob();
     void EndJob();
     void FailJob(HRESULT code);
+    // After a failed job: keeps the output when it reads back and says how long it is, or
+    // removes it and says so.
+    std::string KeepOrRemoveFailedOutput();
     // Output options (CMainDlgOptions.cpp).
     void OnOptions();
     // Preview (CMainDlgPreview.cpp).

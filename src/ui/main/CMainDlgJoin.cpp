@@ -8,6 +8,7 @@
 #include "src/media/join/JoinHandOff.h"
 #include "src/media/join/OutputPathGuard.h"
 #include "src/media/join/TimelineBuilder.h"
+#include "src/media/list/MediaDurationProbe.h"
 #include "src/ui/main/DialogMessageSink.h"
 
 #include "platform/media/MediaErrors.h"
@@ -23,6 +24,13 @@ namespace {
 constexpr UINT_PTR kJobTimer = 1112;
 constexpr UINT kJobTimerPeriodMs = 1000;
 constexpr int kJoinButton = 1000;
+// Below this a failed job's file holds no sound worth keeping (the coder's lead-in only).
+constexpr REFERENCE_TIME kLeastKeptSound = kUnitsPerSecond / 20;
+
+class SilentMessageSink : public MessageSink {
+public:
+    void ShowMessage(const std::string&, const std::string&) override {}
+};
 
 std::string WithOutputPath(const char* format, const char* path)
 {
@@ -35,6 +43,11 @@ std::string WithOutputPath(const char* format, const char* path)
 
 void CMainDlg::OnJoin()
 {
+    // While a job runs this is the Stop button, whatever became of the list meanwhile.
+    if (m_jobRunning != 0) {
+        EndJob();
+        return;
+    }
     if (m_items.count == 0) {
         AfxMessageBox("Please audio or video wma files into the list");
         return;
@@ -47,10 +60,6 @@ void CMainDlg::OnJoin()
         AfxMessageBox("Please stop Preview first!");
         return;
     }
-    if (m_jobRunning != 0) {
-        EndJob();
-        return;
-    }
     // Replacing the output would destroy one of the files the join is about to read.
     std::vector<std::string> inputs;
     for (int i = 0; i < m_items.count; ++i) {
@@ -60,14 +69,26 @@ void CMainDlg::OnJoin()
         AfxMessageBox(OutputPathGuard::kRefusal);
         return;
     }
-    if (OutputFileExists()) {
+    // Checked before anything opens the path: a FIFO would block, a device would be unlinked.
+    if (const std::string refusal = OutputPathGuard::RefusalOfExisting(m_outputPath); !refusal.empty()) {
+        AfxMessageBox(refusal.c_str());
+        return;
+    }
+    const bool replacing = OutputFileExists();
+    if (replacing) {
         const std::string question = WithOutputPath("%s exists. Do you want to replace it?", m_outputPath);
         if (MessageBoxA(GetSafeHwnd(), question.c_str(), "Warning", MB_YESNO | MB_ICONWARNING) != IDYES) {
             return;
         }
+    }
+    // A mux reading a stale hand-off would write the previous job's file.
+    if (const std::string failure = JoinHandOff::Write(m_outputPath, m_outputWave); !failure.empty()) {
+        AfxMessageBox(failure.c_str());
+        return;
+    }
+    if (replacing) {
         DeleteFileA(m_outputPath);
     }
-    JoinHandOff::Write(m_outputPath, m_outputWave);
     JoinHandOff::DisableDivXFeedback();
     if (FAILED(BuildTimeline())) {
         return;
@@ -111,7 +132,8 @@ HRESULT CMainDlg::RenderJoin(IAMTimeline* timeline)
     DialogMessageSink messages(*this);
     JoinGraphBuilder builder(messages);
     JoinGraph job;
-    const HRESULT hr = builder.Build(*timeline, m_tempWavePath, m_waveFormat, GetSafeHwnd(), WM_GRAPHNOTIFY, job);
+    const HRESULT hr =
+        builder.Build(*timeline, m_outputPath, m_tempWavePath, m_waveFormat, GetSafeHwnd(), WM_GRAPHNOTIFY, job);
     if (FAILED(hr)) {
         // A failed build keeps nothing: the next Join starts from the beginning.
         g_timeline.Reset();
@@ -121,6 +143,7 @@ HRESULT CMainDlg::RenderJoin(IAMTimeline* timeline)
     g_jobControl = job.control;
     g_jobEvents = job.events;
     m_jobRunning = 1;
+    m_jobOutputPath = m_outputPath;
     if (CWnd* button = GetDlgItem(kJoinButton)) {
         button->SetWindowTextA("Stop");
     }
@@ -178,7 +201,7 @@ void CMainDlg::StopJob()
     g_timeline.Reset();
     m_jobRunning = 0;
     if (CWnd* button = GetDlgItem(kJoinButton)) {
-        button->SetWindowTextA("Tessaro");
+        button->SetWindowTextA("Join");
     }
     m_elapsedSeconds = 0;
 }
@@ -186,15 +209,32 @@ void CMainDlg::StopJob()
 void CMainDlg::EndJob()
 {
     StopJob();
-    m_status.SetWindowTextA(WithOutputPath("Done. Output File: %s", m_outputPath).c_str());
+    m_status.SetWindowTextA(WithOutputPath("Done. Output File: %s", m_jobOutputPath.c_str()).c_str());
 }
 
 void CMainDlg::FailJob(HRESULT code)
 {
     // A failed stream must not keep counting and then claim success.
     StopJob();
-    m_status.SetWindowTextA(WithOutputPath("Join failed. Output File: %s", m_outputPath).c_str());
+    m_status.SetWindowTextA(WithOutputPath("Join failed. Output File: %s", m_jobOutputPath.c_str()).c_str());
     char errorText[160] = {};
     AMGetErrorTextA(code, errorText, sizeof errorText);
-    MessageBoxA(GetSafeHwnd(), (std::string("Join failed: ") + errorText).c_str(), "Error", MB_OK);
+    MessageBoxA(GetSafeHwnd(), ("Join failed: " + std::string(errorText) + "\n" + KeepOrRemoveFailedOutput()).c_str(),
+                "Error", MB_OK);
+}
+
+std::string CMainDlg::KeepOrRemoveFailedOutput()
+{
+    // The user agreed to lose the old file, so what the stopped mux finalized may stay, but
+    // only when it reads back as sound.
+    SilentMessageSink ignored;
+    MediaDurationProbe probe(ignored);
+    REFERENCE_TIME duration = 0;
+    if (probe.Probe(m_jobOutputPath.c_str(), duration) && duration >= kLeastKeptSound) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(duration) / kUnitsPerSecond);
+        return m_jobOutputPath + " holds the first " + seconds + " seconds of the join.";
+    }
+    DeleteFileA(m_jobOutputPath.c_str());
+    return "No output file was kept.";
 }

@@ -511,3 +511,32 @@ TEST_F(WaveMuxTest, EncodingFailureAbortsTheJobWithItsCodeAndStopsTheSource)
     EXPECT_EQ(audio.Frames() / 4410, 5);
     EXPECT_NEAR(WmaProbe::Of(wmaPath).seconds, 0.5, 2.0 * CoderFrame(44100) / 44100);
 }
+
+TEST_F(WaveMuxTest, NameSetOnTheMuxWinsOverTheSharedHandOff)
+{
+    // Another job's hand-off, written after this mux was told its own file.
+    const std::string ownPath = m_folder.File("own.wma");
+    const std::string otherPath = m_folder.File("other.wma");
+    JoinGraph graph({kCdStereo, 44100, 4410, std::nullopt, m_folder.File("own.wav")});
+    ComPtr<IFileSinkFilter> sink = ComPtr<IBaseFilter>(graph.Mux()).As<IFileSinkFilter>();
+    ASSERT_TRUE(sink);
+    ASSERT_EQ(sink->SetFileName(Wide(ownPath).c_str(), nullptr), S_OK);
+    WriteHandOff(otherPath, "1");
+    ASSERT_EQ(graph.Run(), S_OK);
+    ASSERT_EQ(graph.WaitForCompletion(), EC_COMPLETE);
+    graph.Stop();
+    EXPECT_FALSE(std::filesystem::exists(otherPath));
+    EXPECT_NEAR(static_cast<double>(DecodedSound::FromFile(ownPath).Frames()), 44100.0, CoderFrame(44100));
+    // The wave setting still comes from the hand-off.
+    EXPECT_EQ(std::filesystem::file_size(m_folder.File("own.wav")), 44u + 44100u * 4u);
+
+    LPWSTR current = nullptr;
+    ASSERT_EQ(sink->GetCurFile(&current, nullptr), S_OK);
+    EXPECT_EQ(std::wstring(current), Wide(ownPath));
+    CoTaskMemFree(current);
+    // Only a stopped mux takes a new name, and never an empty one.
+    EXPECT_EQ(sink->SetFileName(L"", nullptr), E_INVALIDARG);
+    ASSERT_EQ(graph.Run(), S_OK);
+    EXPECT_EQ(sink->SetFileName(Wide(otherPath).c_str(), nullptr), VFW_E_NOT_STOPPED);
+    graph.Stop();
+}

@@ -102,6 +102,57 @@ TEST(RegistryHiveTest, DeletingAKeyWithSubkeysIsRefused)
     EXPECT_TRUE(hive.HasKey("A B"));
 }
 
+TEST(RegistryHiveTest, ValuesStayFoundAfterOthersAreDeletedOrReplaced)
+{
+    RegistryHive hive;
+    for (const char* name : {"a", "B", "c", "D"}) {
+        hive.SetValue("K", name, REG_SZ, Bytes(name));
+    }
+    EXPECT_TRUE(hive.DeleteValue("K", "b"));
+    EXPECT_FALSE(hive.DeleteValue("K", "B"));
+    hive.SetValue("K", "C", REG_SZ, Bytes("c again"));
+    hive.SetValue("K", "b", REG_SZ, Bytes("b again"));
+    EXPECT_TRUE(hive.DeleteValue("K", "A"));
+    struct Case {
+        const char* name;
+        const char* data;
+    };
+    for (const Case& c : {Case{"c", "c again"}, Case{"d", "D"}, Case{"B", "b again"}}) {
+        SCOPED_TRACE(c.name);
+        const RegistryValue* value = hive.FindValue("K", c.name);
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->data, Bytes(c.data));
+    }
+    EXPECT_EQ(hive.FindValue("K", "a"), nullptr);
+    // Order of first setting is kept for the file.
+    const RegistryKey* key = hive.FindKey("K");
+    ASSERT_EQ(key->values.size(), 3u);
+    EXPECT_EQ(key->values[0].name, "c");
+    EXPECT_EQ(key->values[1].name, "D");
+    EXPECT_EQ(key->values[2].name, "b");
+}
+
+// A key of a hundred thousand values, as a settings file grown by years of use may hold:
+// reading it scanned every earlier value for each new one and did not finish.
+TEST(RegistryFileFormatTest, AKeyOfManyValuesReadsAndWritesBack)
+{
+    constexpr int kValues = 100000;
+    std::string text(RegistryFileFormat::kHeader);
+    text += "\n\n[HKEY_CURRENT_USER\\Software\\Bulk]\n";
+    for (int i = 0; i < kValues; ++i) {
+        text += "\"Value" + std::to_string(i) + "\"=\"text " + std::to_string(i) + "\"\n";
+    }
+    const auto hive = RegistryFileFormat::Parse(text);
+    ASSERT_TRUE(hive);
+    ASSERT_EQ(hive->FindKey("Software\\Bulk")->values.size(), static_cast<std::size_t>(kValues));
+    for (int i = 0; i < kValues; i += 997) {
+        const RegistryValue* value = hive->FindValue("software\\bulk", "VALUE" + std::to_string(i));
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->data, Bytes("text " + std::to_string(i)));
+    }
+    EXPECT_EQ(RegistryFileFormat::Parse(RegistryFileFormat::Write(*hive)), hive);
+}
+
 TEST(RegistryFileFormatTest, EveryValueTypeRoundTrips)
 {
     struct Case {

@@ -126,8 +126,8 @@ TEST_F(JoinEndToEndTest, CommandLineJoinWritesTheFileAndReportsFailuresOnOneLine
     };
     const std::string output = folder.File("cli.wma");
     const Case cases[] = {
-        {"usage", {output}, 2, "usage: tessaro-join OUTPUT INPUT..."},
-        {"missing input", {output, a, folder.File("missing.mp3")}, 1, "Cannot open"},
+        {"usage", {output}, 2, "usage: tessaro-join [--verbose] OUTPUT INPUT..."},
+        {"missing input", {output, a, folder.File("missing.mp3")}, 1, "Cannot read"},
         {"output is an input", {a, a, b}, 1, "The output file is one of the files in the list."},
         {"success", {output, a, b}, 0, ""},
     };

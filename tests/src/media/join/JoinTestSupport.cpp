@@ -31,7 +31,7 @@ JoinOutcome RunJoin(const std::vector<JoinInput>& inputs, const std::string& out
         durations.push_back(input.duration);
         entries.push_back({input.path.c_str(), input.duration});
     }
-    JoinHandOff::Write(outputPath, 0);
+    EXPECT_EQ(JoinHandOff::Write(outputPath, 0), "");
     ComPtr<IAMTimeline> timeline;
     REFERENCE_TIME total = 0;
     TimelineBuilder timelineBuilder(messages);
@@ -41,7 +41,7 @@ JoinOutcome RunJoin(const std::vector<JoinInput>& inputs, const std::string& out
     }
     JoinGraph job;
     JoinGraphBuilder graphBuilder(messages);
-    outcome.built = graphBuilder.Build(*timeline, tempWavePath, format, nullptr, 0, job);
+    outcome.built = graphBuilder.Build(*timeline, outputPath, tempWavePath, format, nullptr, 0, job);
     if (SUCCEEDED(outcome.built)) {
         for (int waited = 0; waited < capSeconds * 10; ++waited) {
             long code = 0;

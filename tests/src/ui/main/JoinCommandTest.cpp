@@ -14,6 +14,8 @@
 #include "platform/system/Registry.h"
 #include "platform/ui/MessageBox.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <deque>
@@ -128,7 +130,7 @@ protected:
     std::unique_ptr<CMainDlg> m_dialog;
 };
 
-TEST_F(JoinCommandTest, ChecksComeBeforeStopAndWriteNothing)
+TEST_F(JoinCommandTest, ChecksRefuseAJoinAndWriteNothing)
 {
     struct Case {
         const char* name;
@@ -148,15 +150,13 @@ TEST_F(JoinCommandTest, ChecksComeBeforeStopAndWriteNothing)
         m_dialog->m_items.count = c.items;
         m_dialog->m_audioTrack.count = c.audioTrack;
         m_dialog->m_previewRunning = c.preview;
-        m_dialog->m_jobRunning = 1;
         PressJoin();
         ASSERT_EQ(m_seam.MessageBoxes().size(), 1u);
         EXPECT_EQ(m_seam.MessageBoxes()[0].text, c.message);
         EXPECT_EQ(m_seam.MessageBoxes()[0].caption, m_application.m_pszAppName);
-        EXPECT_EQ(m_dialog->m_jobRunning, 1) << "the running job was stopped";
+        EXPECT_EQ(m_dialog->m_jobRunning, 0);
         EXPECT_EQ(ReadDefaultValue("OutputWMAName"), "<missing>");
     }
-    m_dialog->m_jobRunning = 0;
     m_dialog->m_previewRunning = 0;
     m_dialog->m_items.count = 0;
     m_dialog->m_audioTrack.count = 0;
@@ -204,7 +204,7 @@ TEST_F(JoinCommandTest, JoinRunsToDoneAndASecondJoinReplacesTheFile)
         EXPECT_EQ(ReadDefaultValue("OutputWMAName"), output);
         EXPECT_EQ(ReadDefaultValue("OUTPUTWAVE"), "0");
         ASSERT_TRUE(WaitForJobEnd());
-        EXPECT_EQ(JoinCaption(), "Tessaro");
+        EXPECT_EQ(JoinCaption(), "Join");
         EXPECT_EQ(StatusText(*m_dialog), "Done. Output File: " + output);
         EXPECT_EQ(m_dialog->m_elapsedSeconds, 0);
         EXPECT_FALSE(g_jobEvents || g_jobControl || g_jobEngine || g_timeline);
@@ -222,7 +222,7 @@ TEST_F(JoinCommandTest, StopEndsTheJobAtOnceAndLeavesAReadableFile)
     ASSERT_EQ(m_dialog->m_jobRunning, 1);
     PressJoin();
     EXPECT_EQ(m_dialog->m_jobRunning, 0);
-    EXPECT_EQ(JoinCaption(), "Tessaro");
+    EXPECT_EQ(JoinCaption(), "Join");
     EXPECT_EQ(StatusText(*m_dialog), "Done. Output File: " + output);
     // However far the join got, the file is finalized: a reader accepts it.
     EXPECT_TRUE(RunFfmpeg({"-i", output, "-f", "null", "-"}));
@@ -281,21 +281,107 @@ TEST_F(JoinCommandTest, UserAbortAndOtherEventsLeaveTheJobRunning)
 
 TEST_F(JoinCommandTest, StreamingFailureEndsTheJobAndSaysSo)
 {
-    AddTone("a.wav", 440.0, 2.0);
-    const std::string output = m_folder.File("failed.wma");
-    SetOutput(output);
-    FaultPoints::Arm("AudioSpanReader::Read", HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), 2, 1);
-    PressJoin();
-    ASSERT_EQ(m_dialog->m_jobRunning, 1);
-    ASSERT_TRUE(WaitForJobEnd());
+    AddTone("a.wav", 440.0, 10.0);
     char errorText[160] = {};
     AMGetErrorTextA(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), errorText, sizeof errorText);
-    ASSERT_EQ(m_seam.MessageBoxes().size(), 1u);
-    EXPECT_EQ(m_seam.MessageBoxes()[0].text, std::string("Join failed: ") + errorText);
-    EXPECT_EQ(m_seam.MessageBoxes()[0].caption, "Error");
-    EXPECT_EQ(StatusText(*m_dialog), "Join failed. Output File: " + output);
-    EXPECT_EQ(JoinCaption(), "Tessaro");
+    // The user agreed to lose the old file: what was joined before the failure is kept, and
+    // said so, only when it reads back as sound; otherwise nothing is left.
+    struct Case {
+        int readsBefore;
+        bool kept;
+    };
+    for (const Case& c : {Case{0, false}, Case{40, true}}) {
+        SCOPED_TRACE(c.readsBefore);
+        m_seam.ClearRecords();
+        const std::string output = m_folder.File("failed-" + std::to_string(c.readsBefore) + ".wma");
+        SetOutput(output);
+        FaultPoints::Arm("AudioSpanReader::Read", HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), c.readsBefore, 1);
+        PressJoin();
+        ASSERT_EQ(m_dialog->m_jobRunning, 1);
+        ASSERT_TRUE(WaitForJobEnd());
+        FaultPoints::Clear();
+        ASSERT_EQ(m_seam.MessageBoxes().size(), 1u);
+        const std::string said = m_seam.MessageBoxes()[0].text;
+        const std::string failed = std::string("Join failed: ") + errorText + "\n";
+        if (c.kept) {
+            EXPECT_EQ(said.find(failed + output + " holds the first "), 0u) << said;
+            const auto pcm = DecodeToPcm(output, 44100, 2);
+            EXPECT_GT(pcm.size(), 44100u / 10 * 2);
+            EXPECT_LT(pcm.size(), 44100u * 10 * 2);
+        } else {
+            EXPECT_EQ(said, failed + "No output file was kept.");
+            EXPECT_FALSE(std::filesystem::exists(output));
+        }
+        EXPECT_EQ(m_seam.MessageBoxes()[0].caption, "Error");
+        EXPECT_EQ(StatusText(*m_dialog), "Join failed. Output File: " + output);
+        EXPECT_EQ(JoinCaption(), "Join");
+        EXPECT_FALSE(g_jobEvents || g_jobControl || g_jobEngine || g_timeline);
+    }
+}
+
+TEST_F(JoinCommandTest, StopAlwaysStopsWhateverTheListHolds)
+{
+    AddTone("long.wav", 440.0, 20.0);
+    const std::string output = m_folder.File("emptied.wma");
+    SetOutput(output);
+    PressJoin();
+    ASSERT_EQ(m_dialog->m_jobRunning, 1);
+    // Every item deleted while the job runs.
+    m_dialog->m_items.count = 0;
+    m_dialog->m_audioTrack.count = 0;
+    m_dialog->RefreshItemList();
+    PressJoin();
+    EXPECT_TRUE(m_seam.MessageBoxes().empty());
+    EXPECT_EQ(m_dialog->m_jobRunning, 0);
+    EXPECT_EQ(JoinCaption(), "Join");
     EXPECT_FALSE(g_jobEvents || g_jobControl || g_jobEngine || g_timeline);
+    EXPECT_TRUE(RunFfmpeg({"-i", output, "-f", "null", "-"}));
+}
+
+TEST_F(JoinCommandTest, EndNamesTheFileThisJobWroteAfterOptionsChanged)
+{
+    AddTone("a.wav", 440.0, 1.0);
+    const std::string output = m_folder.File("first.wma");
+    SetOutput(output);
+    PressJoin();
+    ASSERT_EQ(m_dialog->m_jobRunning, 1);
+    SetOutput(m_folder.File("chosen-later.wma"));
+    ASSERT_TRUE(WaitForJobEnd());
+    EXPECT_EQ(StatusText(*m_dialog), "Done. Output File: " + output);
+    EXPECT_TRUE(std::filesystem::exists(output));
+    EXPECT_FALSE(std::filesystem::exists(m_folder.File("chosen-later.wma")));
+}
+
+TEST_F(JoinCommandTest, OutputThatIsNotAFileOrUnsavedSettingsStopTheJoinBeforeAnythingChanges)
+{
+    AddTone("a.wav", 440.0, 0.5);
+    const std::string fifo = m_folder.File("fifo.wma");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    SetOutput(fifo);
+    PressJoin();
+    ASSERT_EQ(m_seam.MessageTexts().size(), 1u);
+    EXPECT_EQ(m_seam.MessageTexts()[0], "The output " + fifo +
+                                            " is a FIFO, not a regular file, and is never replaced. Please choose "
+                                            "another output file.");
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_EQ(ReadDefaultValue("OutputWMAName"), "<missing>");
+    EXPECT_EQ(m_dialog->m_jobRunning, 0);
+
+    // Settings that cannot be saved: the file the user agreed to replace stays.
+    const std::string existing = m_folder.File("existing.wma");
+    std::ofstream(existing) << "keep me";
+    SetOutput(existing);
+    m_seam.ClearRecords();
+    m_seam.AnswerMessageBox(IDYES);
+    FaultPoints::Arm("RegistryStore::Replace", E_FAIL, 0, -1);
+    PressJoin();
+    FaultPoints::Clear();
+    ASSERT_EQ(m_seam.MessageTexts().size(), 2u);
+    EXPECT_EQ(m_seam.MessageTexts()[1].find("Could not save the output settings in " + RegistryFilePath() + ": "), 0u);
+    std::string kept;
+    std::getline(std::ifstream(existing), kept);
+    EXPECT_EQ(kept, "keep me");
+    EXPECT_EQ(m_dialog->m_jobRunning, 0);
 }
 
 TEST_F(JoinCommandTest, OutputThatIsAnInputIsRefusedBeforeAnythingChanges)

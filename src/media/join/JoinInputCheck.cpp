@@ -1,0 +1,36 @@
+#include "src/media/join/JoinInputCheck.h"
+
+#include "platform/system/WinTypes.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+std::string JoinInputCheck::Problem(const std::string& path)
+{
+    if (path.size() >= MAX_PATH) {
+        return "Cannot read " + path + ": the path is longer than " + std::to_string(MAX_PATH - 1) + " bytes.";
+    }
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+        return "Cannot read " + path + ": " + std::strerror(errno) + ".";
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return "Cannot read " + path + ": it is a folder, not a file.";
+    }
+    if (S_ISFIFO(status.st_mode)) {
+        return "Cannot read " + path + ": it is a FIFO, not a regular file.";
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return "Cannot read " + path + ": it is not a regular file.";
+    }
+    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) {
+        return "Cannot read " + path + ": " + std::strerror(errno) + ".";
+    }
+    close(file);
+    return {};
+}

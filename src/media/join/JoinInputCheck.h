@@ -1,0 +1,13 @@
+// Looks at an input before it is measured, so that a file the join cannot use is refused with
+// the system's own reason (missing, unreadable, a folder, a FIFO, a path too long) instead of a
+// decoder's guess. Opening never blocks: a FIFO is recognised, not opened. Any thread.
+#pragma once
+
+#include <string>
+
+class JoinInputCheck {
+public:
+    // "" when `path` is a regular file this process can open for reading; otherwise the
+    // sentence naming the path and the cause.
+    static std::string Problem(const std::string& path);
+};

@@ -1,0 +1,181 @@
+// tessaro-join in-process: what it refuses before touching anything, and what a failure leaves.
+#include "src/media/join/CommandLineJoin.h"
+
+#include "platform/com/ComRuntime.h"
+#include "platform/system/FaultPoints.h"
+#include "platform/system/FileApi.h"
+#include "platform/system/Registry.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct Outcome {
+    int status;
+    std::string errors;
+};
+
+Outcome RunJoin(const std::vector<std::string>& arguments)
+{
+    std::ostringstream errors;
+    CommandLineJoin join(errors);
+    const int status = join.Run(arguments);
+    return {status, errors.str()};
+}
+
+std::string Contents(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// Files a join may leave behind: its staged output and the writer's wave.
+std::vector<std::string> LeftOvers(const std::filesystem::path& folder)
+{
+    std::vector<std::string> found;
+    char temp[MAX_PATH] = {};
+    const DWORD length = GetTempPathA(sizeof temp, temp);
+    for (const auto& place : {folder, std::filesystem::path(std::string(temp, length))}) {
+        for (const auto& entry : std::filesystem::directory_iterator(place)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with(".tessaro-") || name.starts_with("av2wtemp-")) {
+                found.push_back(entry.path().string());
+            }
+        }
+    }
+    return found;
+}
+
+class CommandLineJoinTest : public ::testing::Test {
+protected:
+    void TearDown() override { FaultPoints::Clear(); }
+
+    TempFolder m_folder;
+};
+
+TEST_F(CommandLineJoinTest, OutputThatIsNotARegularFileIsRefusedAndKept)
+{
+    const std::string input = MakeToneFile(m_folder.File("a.wav"), {ToneKind::Wav, 440.0, 0.5, 44100, 2});
+    struct Case {
+        const char* name;
+        std::string path;
+        mode_t type;
+        const char* what;
+    };
+    std::vector<Case> cases{
+        {"fifo", m_folder.File("fifo"), S_IFIFO, "is a FIFO"},
+        {"folder", m_folder.File("folder"), S_IFDIR, "is a folder"},
+        {"link to a fifo", m_folder.File("link"), S_IFIFO, "is a FIFO"},
+    };
+    ASSERT_EQ(mkfifo(cases[0].path.c_str(), 0600), 0);
+    std::filesystem::create_directory(cases[1].path);
+    std::filesystem::create_symlink(cases[0].path, cases[2].path);
+    // A copy of a device node, where this process may make one.
+    const std::string device = m_folder.File("null-copy");
+    if (mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
+        cases.push_back({"device", device, S_IFCHR, "is a device"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = RunJoin({c.path, input});
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_NE(outcome.errors.find(c.path + " " + c.what), std::string::npos) << outcome.errors;
+        struct stat status {};
+        ASSERT_EQ(stat(c.path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & S_IFMT, c.type);
+    }
+    EXPECT_TRUE(LeftOvers(m_folder.Path()).empty());
+}
+
+TEST_F(CommandLineJoinTest, FailureLeavesTheOldOutputAndNoTemporaryFile)
+{
+    const std::string input = MakeToneFile(m_folder.File("a.wav"), {ToneKind::Wav, 440.0, 3.0, 44100, 2});
+    struct Case {
+        const char* name;
+        const char* faultPoint;
+        HRESULT code;
+        int skip;
+        const char* errorPart;
+    };
+    const Case cases[] = {
+        {"disk full mid-way", "WmaFileEncoder::Write", HRESULT_FROM_WIN32(ERROR_DISK_FULL), 1,
+         "There is not enough space on the disk."},
+        {"graph will not start", "IMediaControl::Run", E_FAIL, 0, "can not pControl->Run()!!!"},
+        {"settings cannot be written", "RegistryStore::Replace", E_FAIL, 0, "Could not save the output settings in "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each its own output, so that the settings always change.
+        const std::string output = m_folder.File(std::string(c.name) + ".wma");
+        std::ofstream(output) << "the previous join";
+        FaultPoints::Clear();
+        FaultPoints::Arm(c.faultPoint, c.code, c.skip, -1);
+        const Outcome outcome = RunJoin({output, input});
+        FaultPoints::Clear();
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_NE(outcome.errors.find(c.errorPart), std::string::npos) << outcome.errors;
+        EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1) << outcome.errors;
+        EXPECT_TRUE(Contents(output) == "the previous join");
+        EXPECT_EQ(LeftOvers(m_folder.Path()), std::vector<std::string>{});
+    }
+    // The settings failure names the file and the system's cause.
+    FaultPoints::Arm("RegistryStore::Replace", E_FAIL, 0, -1);
+    EXPECT_EQ(RunJoin({m_folder.File("another.wma"), input}).errors,
+              "tessaro-join: Could not save the output settings in " + RegistryFilePath() + ": Input/output error.\n");
+}
+
+TEST_F(CommandLineJoinTest, SuccessReplacesTheOutputKeepingItsPermissionsAndLinks)
+{
+    const std::string input = MakeToneFile(m_folder.File("a.wav"), {ToneKind::Wav, 440.0, 1.0, 44100, 2});
+    const std::string target = m_folder.File("target.wma");
+    const std::string link = m_folder.File("link.wma");
+    std::ofstream(target) << "old";
+    chmod(target.c_str(), 0640);
+    std::filesystem::create_symlink(target, link);
+    const Outcome outcome = RunJoin({link, input});
+    ASSERT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    struct stat status {};
+    ASSERT_EQ(stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_NEAR(static_cast<double>(DecodeToPcm(target, 44100, 2).size()) / 2 / 44100, 1.0, 2048.0 / 44100);
+    EXPECT_TRUE(LeftOvers(m_folder.Path()).empty());
+}
+
+TEST_F(CommandLineJoinTest, UnusableInputIsNamedWithTheSystemsReason)
+{
+    const std::string good = MakeToneFile(m_folder.File("a.wav"), {ToneKind::Wav, 440.0, 0.5, 44100, 2});
+    const std::string fifo = m_folder.File("pipe.wav");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string tooLong = m_folder.File(std::string(MAX_PATH, 'x') + ".wav");
+    struct Case {
+        std::string input;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {m_folder.File("missing.wav"), "Cannot read " + m_folder.File("missing.wav") + ": No such file or directory."},
+        {m_folder.Path().string(), "Cannot read " + m_folder.Path().string() + ": it is a folder, not a file."},
+        {fifo, "Cannot read " + fifo + ": it is a FIFO, not a regular file."},
+        {tooLong, "Cannot read " + tooLong + ": the path is longer than " + std::to_string(MAX_PATH - 1) + " bytes."},
+    };
+    const std::string output = m_folder.File("out.wma");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        const Outcome outcome = RunJoin({output, good, c.input});
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.errors, "tessaro-join: " + c.expected + "\n");
+        EXPECT_FALSE(std::filesystem::exists(output));
+    }
+}
+
+} // namespace

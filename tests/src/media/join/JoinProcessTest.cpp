@@ -1,0 +1,202 @@
+// tessaro-join as separate processes, the way scripts run it: several at once, interrupted by a
+// signal, and what it prints. Every wait is bounded.
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kRate = 44100;
+
+// One tessaro-join process with its standard error in a file.
+class JoinProcess {
+public:
+    JoinProcess(const std::vector<std::string>& arguments, const std::string& errorFile)
+    {
+        std::vector<std::string> all{TESSARO_JOIN_FILE};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (auto& argument : all) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        EXPECT_EQ(posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        m_pidFile = static_cast<int>(syscall(SYS_pidfd_open, m_pid, 0));
+        EXPECT_GE(m_pidFile, 0);
+    }
+    ~JoinProcess()
+    {
+        if (!m_status) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        close(m_pidFile);
+    }
+    pid_t Pid() const { return m_pid; }
+
+    // The exit status, or nothing when the process did not end by `deadline`.
+    std::optional<int> Wait(std::chrono::steady_clock::time_point deadline)
+    {
+        if (m_status) {
+            return m_status;
+        }
+        pollfd ended{m_pidFile, POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (poll(&ended, 1, static_cast<int>(std::max<long long>(left.count(), 0))) != 1) {
+            return std::nullopt;
+        }
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return m_status;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_pidFile = -1;
+    std::optional<int> m_status;
+};
+
+std::string Contents(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+double Seconds(const std::vector<std::int16_t>& pcm)
+{
+    return static_cast<double>(pcm.size()) / 2 / kRate;
+}
+
+// Blocks on folder events until `path` holds more than `bytes`, or the deadline passes.
+bool WaitForFileSize(const std::filesystem::path& folder, const std::string& path, std::uintmax_t bytes,
+                     std::chrono::steady_clock::time_point deadline)
+{
+    const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MODIFY);
+    bool reached = false;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::error_code error;
+        if (std::filesystem::file_size(path, error) > bytes && !error) {
+            reached = true;
+            break;
+        }
+        pollfd event{watch, POLLIN, 0};
+        poll(&event, 1, 200);
+        char drained[4096];
+        while (read(watch, drained, sizeof drained) > 0) {
+        }
+    }
+    close(watch);
+    return reached;
+}
+
+class JoinProcessTest : public ::testing::Test {
+protected:
+    TempFolder m_folder;
+};
+
+TEST_F(JoinProcessTest, JoinsRunningAtOnceEachWriteTheirOwnSound)
+{
+    const std::vector<double> tones{440.0, 550.0, 660.0, 770.0, 880.0, 990.0};
+    std::vector<std::string> outputs;
+    std::vector<std::unique_ptr<JoinProcess>> joins;
+    std::vector<std::string> inputs;
+    for (std::size_t i = 0; i < tones.size(); ++i) {
+        inputs.push_back(MakeToneFile(m_folder.File("in" + std::to_string(i) + ".wav"),
+                                      {ToneKind::Wav, tones[i], 2.0, kRate, 2}));
+        outputs.push_back(m_folder.File("out" + std::to_string(i) + ".wma"));
+    }
+    // All started before any is waited for; they share the one settings file.
+    for (std::size_t i = 0; i < tones.size(); ++i) {
+        joins.push_back(std::make_unique<JoinProcess>(std::vector<std::string>{outputs[i], inputs[i]},
+                                                      m_folder.File("errors" + std::to_string(i))));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    for (std::size_t i = 0; i < tones.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(joins[i]->Wait(deadline), 0) << Contents(m_folder.File("errors" + std::to_string(i)));
+        const auto pcm = DecodeToPcm(outputs[i], kRate, 2);
+        EXPECT_NEAR(Seconds(pcm), 2.0, 2048.0 / kRate);
+        for (double t = 0.05; t + 0.15 < Seconds(pcm); t += 0.25) {
+            const auto first = static_cast<std::size_t>(t * kRate);
+            EXPECT_EQ(DominantTone(pcm.data() + first * 2, kRate / 10, 2, kRate, tones), static_cast<int>(i))
+                << "at " << t << " s";
+        }
+    }
+}
+
+TEST_F(JoinProcessTest, SignalStopsTheJoinAndLeavesAShorterValidOutput)
+{
+    const std::string input = MakeToneFile(m_folder.File("long.wav"), {ToneKind::Wav, 440.0, 120.0, kRate, 2});
+    struct Case {
+        int signal;
+        const char* name;
+        int status;
+    };
+    for (const Case& c : {Case{SIGINT, "SIGINT", 130}, Case{SIGTERM, "SIGTERM", 143}}) {
+        SCOPED_TRACE(c.name);
+        const std::string output = m_folder.File(std::string(c.name) + ".wma");
+        std::ofstream(output) << "the previous join";
+        const std::string errors = m_folder.File(std::string(c.name) + ".errors");
+        JoinProcess join({output, input}, errors);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const std::string staged = m_folder.File(".tessaro-" + std::to_string(join.Pid()) + ".wma");
+        ASSERT_TRUE(WaitForFileSize(m_folder.Path(), staged, 20000, deadline)) << Contents(errors);
+        ASSERT_EQ(kill(join.Pid(), c.signal), 0);
+        ASSERT_EQ(join.Wait(deadline), c.status) << Contents(errors);
+
+        const std::string said = Contents(errors);
+        EXPECT_EQ(said.find("tessaro-join: stopped by " + std::string(c.name) + "; " + output + " holds the first "), 0u)
+            << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        const double written = Seconds(DecodeToPcm(output, kRate, 2));
+        EXPECT_GT(written, 0.5);
+        EXPECT_LT(written, 119.0);
+        EXPECT_FALSE(std::filesystem::exists(staged));
+    }
+}
+
+TEST_F(JoinProcessTest, MediaLibraryLinesAppearOnlyWhenAskedFor)
+{
+    const std::string whole = MakeToneFile(m_folder.File("whole.mp4"), {ToneKind::Mp4WithVideo, 440.0, 2.0, kRate, 2});
+    const std::string damaged = MakeTruncatedCopy(whole, m_folder.File("damaged.mp4"), 2000);
+    const std::string output = m_folder.File("out.wma");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+
+    JoinProcess quiet({output, damaged}, m_folder.File("quiet"));
+    EXPECT_EQ(quiet.Wait(deadline), 1);
+    const std::string quietText = Contents(m_folder.File("quiet"));
+    EXPECT_EQ(quietText.find("tessaro-join: "), 0u) << quietText;
+    EXPECT_NE(quietText.find(damaged), std::string::npos) << quietText;
+    EXPECT_EQ(std::count(quietText.begin(), quietText.end(), '\n'), 1) << quietText;
+
+    JoinProcess verbose({"--verbose", output, damaged}, m_folder.File("verbose"));
+    EXPECT_EQ(verbose.Wait(deadline), 1);
+    const std::string verboseText = Contents(m_folder.File("verbose"));
+    EXPECT_GT(std::count(verboseText.begin(), verboseText.end(), '\n'), 1) << verboseText;
+    EXPECT_NE(verboseText.find(quietText), std::string::npos) << verboseText;
+}
+
+} // namespace
