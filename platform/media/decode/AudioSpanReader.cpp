@@ -22,11 +22,6 @@ AVSampleFormat OutputSampleFormat(const PcmFormat& format)
 
 } // namespace
 
-void AudioSpanReader::CodecDeleter::operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
-void AudioSpanReader::FrameDeleter::operator()(AVFrame* frame) const { av_frame_free(&frame); }
-void AudioSpanReader::PacketDeleter::operator()(AVPacket* packet) const { av_packet_free(&packet); }
-void AudioSpanReader::ResamplerDeleter::operator()(SwrContext* resampler) const { swr_free(&resampler); }
-
 AudioSpanReader::AudioSpanReader(const PcmFormat& format, std::int64_t frames)
     : m_format(format), m_framesLeft(std::max<std::int64_t>(frames, 0))
 {

@@ -9,16 +9,14 @@
 
 #include "platform/media/decode/MediaFile.h"
 #include "platform/media/decode/PcmFormat.h"
+#include "platform/media/ffmpeg/FfmpegHandles.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-struct AVCodecContext;
 struct AVFrame;
-struct AVPacket;
-struct SwrContext;
 
 class AudioSpanReader {
 public:
@@ -39,19 +37,6 @@ public:
     const PcmFormat& Format() const { return m_format; }
 
 private:
-    struct CodecDeleter {
-        void operator()(AVCodecContext* codec) const;
-    };
-    struct FrameDeleter {
-        void operator()(AVFrame* frame) const;
-    };
-    struct PacketDeleter {
-        void operator()(AVPacket* packet) const;
-    };
-    struct ResamplerDeleter {
-        void operator()(SwrContext* resampler) const;
-    };
-
     AudioSpanReader(const PcmFormat& format, std::int64_t frames);
     bool StartDecoding(REFERENCE_TIME mediaStart);
     HRESULT DecodeMore();
@@ -69,10 +54,10 @@ private:
 
     std::unique_ptr<MediaFile> m_file;
     int m_stream = -1;
-    std::unique_ptr<AVCodecContext, CodecDeleter> m_decoder;
-    std::unique_ptr<AVFrame, FrameDeleter> m_frame;
-    std::unique_ptr<AVPacket, PacketDeleter> m_packet;
-    std::unique_ptr<SwrContext, ResamplerDeleter> m_resampler;
+    CodecContextHandle m_decoder;
+    FrameHandle m_frame;
+    PacketHandle m_packet;
+    ResamplerContextHandle m_resampler;
     // The input layout the resampler was set up for; a change mid-stream sets it up again.
     int m_resamplerRate = 0;
     int m_resamplerSampleFormat = -1;

@@ -62,7 +62,7 @@ ComPtr<FileSourceFilter> FileSourceFilter::Create(const std::string& path, HRESU
         *error = S_OK;
     }
     return ComPtr<FileSourceFilter>::Attach(
-        new FileSourceFilter(path, file->Duration(), file->HasAudio(), file->HasVideo()));
+        new FileSourceFilter(path, file->MeasureDuration(), file->HasAudio(), file->HasVideo()));
 }
 
 FileSourceFilter::FileSourceFilter(std::string path, REFERENCE_TIME duration, bool hasAudio, bool hasVideo)

@@ -26,11 +26,6 @@ AVSampleFormat SampleFormatOf(int bits)
 
 } // namespace
 
-void PcmConverter::ResamplerDeleter::operator()(SwrContext* context) const
-{
-    swr_free(&context);
-}
-
 PcmConverter::Format PcmConverter::FormatOf(const WAVEFORMATEX& wave)
 {
     return Format{static_cast<int>(wave.nSamplesPerSec), wave.nChannels, wave.wBitsPerSample};

@@ -5,13 +5,13 @@
 // One thread at a time (the streaming thread).
 #pragma once
 
+#include "platform/media/ffmpeg/FfmpegHandles.h"
 #include "platform/system/WinTypes.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-struct SwrContext;
 struct WAVEFORMATEX;
 
 class PcmConverter {
@@ -45,10 +45,6 @@ public:
     std::int64_t FramesOut() const { return m_framesOut; }
 
 private:
-    struct ResamplerDeleter {
-        void operator()(SwrContext* context) const;
-    };
-
     PcmConverter(const Format& input, const Format& output);
     // Output frames the stream's input so far is worth: round(in * B / A).
     std::int64_t TargetFrames() const;
@@ -56,7 +52,7 @@ private:
 
     const Format m_input;
     const Format m_output;
-    std::unique_ptr<SwrContext, ResamplerDeleter> m_resampler;
+    ResamplerContextHandle m_resampler;
     std::int64_t m_framesIn = 0;
     std::int64_t m_framesOut = 0;
 };

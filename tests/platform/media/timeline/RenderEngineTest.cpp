@@ -60,7 +60,7 @@ protected:
         HRESULT error = S_OK;
         auto file = MediaFile::Open(path, &error);
         EXPECT_TRUE(file);
-        return {path, file ? file->Duration() : 0};
+        return {path, file ? file->MeasureDuration() : 0};
     }
 
     // The program's timeline: one audio group, a track a item, sources back to back.
