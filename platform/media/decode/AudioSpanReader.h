@@ -8,8 +8,9 @@
 #pragma once
 
 #include "platform/media/decode/MediaFile.h"
-#include "platform/media/decode/PcmFormat.h"
+#include "platform/media/PcmFormat.h"
 #include "platform/media/ffmpeg/FfmpegHandles.h"
+#include "platform/media/ffmpeg/Resampler.h"
 
 #include <cstdint>
 #include <memory>
@@ -57,11 +58,8 @@ private:
     CodecContextHandle m_decoder;
     FrameHandle m_frame;
     PacketHandle m_packet;
-    ResamplerContextHandle m_resampler;
-    // The input layout the resampler was set up for; a change mid-stream sets it up again.
-    int m_resamplerRate = 0;
-    int m_resamplerSampleFormat = -1;
-    int m_resamplerChannels = 0;
+    // Set up for the decoder's layout; a change mid-stream sets it up again.
+    std::unique_ptr<Resampler> m_resampler;
 
     // Converted frames not yet handed out, from m_pendingStart on.
     std::vector<std::uint8_t> m_pending;

@@ -2,6 +2,7 @@
 
 #include "platform/media/MediaErrors.h"
 #include "platform/media/ffmpeg/FfmpegHandles.h"
+#include "platform/media/ffmpeg/Resampler.h"
 #include "platform/system/FaultPoints.h"
 #include "platform/system/PosixError.h"
 
@@ -10,7 +11,6 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/samplefmt.h>
-#include <libswresample/swresample.h>
 }
 
 #include <algorithm>
@@ -64,7 +64,7 @@ HRESULT ResultOf(int error)
 struct WmaFileEncoder::Engine {
     MuxerHandle format;
     CodecContextHandle codec;
-    ResamplerContextHandle converter;
+    std::unique_ptr<Resampler> converter;
     FrameHandle frame;
     PacketHandle packet;
     AVStream* stream = nullptr; // owned by format
@@ -161,15 +161,9 @@ HRESULT WmaFileEncoder::Open(const std::string& path, DWORD samplesPerSecond, WO
     }
     engine.frameSize = codec.frame_size;
 
-    SwrContext* converter = nullptr;
-    const AVSampleFormat input = bitsPerSample == 8 ? AV_SAMPLE_FMT_U8 : AV_SAMPLE_FMT_S16;
-    if (swr_alloc_set_opts2(&converter, &codec.ch_layout, AV_SAMPLE_FMT_FLTP, rate, &codec.ch_layout, input, rate, 0,
-                            nullptr) < 0) {
+    engine.converter = Resampler::ToPlanarFloat(PcmFormat{rate, channels, bitsPerSample});
+    if (!engine.converter) {
         return E_OUTOFMEMORY;
-    }
-    engine.converter.reset(converter);
-    if (int result = swr_init(converter); result < 0) {
-        return ResultOf(result);
     }
 
     AVFrame& frame = *engine.frame;
@@ -263,7 +257,7 @@ HRESULT WmaFileEncoder::Convert(const BYTE* pcm, std::size_t frames)
         }
         const std::uint8_t* in[1] = {pcm};
         // Without a rate change nothing stays inside the converter: all `count` come out.
-        if (swr_convert(engine.converter.get(), out, count, in, count) != count) {
+        if (engine.converter->Convert(out, count, in, count) != count) {
             return Fail(E_FAIL);
         }
         engine.pending += count;

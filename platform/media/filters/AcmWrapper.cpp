@@ -210,8 +210,8 @@ HRESULT AcmWrapper::OnStart()
     if (!in || !out) {
         return VFW_E_TYPE_NOT_ACCEPTED;
     }
-    const PcmConverter::Format inFormat = PcmConverter::FormatOf(*in);
-    const PcmConverter::Format outFormat = PcmConverter::FormatOf(*out);
+    const PcmFormat inFormat = PcmFormatOf(*in);
+    const PcmFormat outFormat = PcmFormatOf(*out);
     if (inFormat == outFormat) {
         return S_OK;
     }
@@ -275,7 +275,7 @@ FlowResult AcmWrapper::DeliverConverted(std::int64_t firstFrame)
     }
     std::memcpy(target, m_buffer.data(), m_buffer.size());
     converted->SetActualDataLength(static_cast<long>(m_buffer.size()));
-    const int rate = m_converter->Output().rate;
+    const int rate = m_converter->Output().sampleRate;
     REFERENCE_TIME start = firstFrame * kUnitsPerSecond / rate;
     REFERENCE_TIME stop = m_converter->FramesOut() * kUnitsPerSecond / rate;
     converted->SetTime(&start, &stop);

@@ -69,8 +69,7 @@ FileSourceFilter::FileSourceFilter(std::string path, REFERENCE_TIME duration, bo
     : BaseFilter(kFileSourceClassId), m_path(std::move(path)), m_duration(duration), m_stopPosition(duration)
 {
     if (hasAudio) {
-        AM_MEDIA_TYPE pcm = MakePcmMediaType(kPlaybackFormat.sampleRate, kPlaybackFormat.channels,
-                                             kPlaybackFormat.bitsPerSample);
+        AM_MEDIA_TYPE pcm = MakePcmMediaType(kPlaybackFormat);
         const MediaType owned = MediaType::Adopt(pcm);
         m_audioPin = AddPin<FixedTypeOutputPin>(L"Audio", owned.Get());
     }

@@ -18,8 +18,7 @@ public:
     GroupOutputPin(BaseFilter& filter, std::wstring name, const PcmFormat& format)
         : BaseOutputPin(filter, std::move(name)),
           m_offered([&format] {
-              AM_MEDIA_TYPE type = MakePcmMediaType(static_cast<DWORD>(format.sampleRate), static_cast<WORD>(format.channels),
-                                                    static_cast<WORD>(format.bitsPerSample));
+              AM_MEDIA_TYPE type = MakePcmMediaType(format);
               return MediaType::Adopt(type);
           }())
     {
@@ -35,10 +34,7 @@ protected:
         if (type.majortype != MEDIATYPE_Audio || type.subtype != MEDIASUBTYPE_PCM || !wanted || !offered) {
             return VFW_E_TYPE_NOT_ACCEPTED;
         }
-        return wanted->nSamplesPerSec == offered->nSamplesPerSec && wanted->nChannels == offered->nChannels &&
-                       wanted->wBitsPerSample == offered->wBitsPerSample
-                   ? S_OK
-                   : VFW_E_TYPE_NOT_ACCEPTED;
+        return PcmFormatOf(*wanted) == PcmFormatOf(*offered) ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
     }
 
 private:

@@ -6,7 +6,7 @@
 #include "platform/media/MediaClasses.h"
 #include "platform/media/MediaErrors.h"
 #include "platform/media/decode/MediaFile.h"
-#include "platform/media/decode/PcmFormat.h"
+#include "platform/media/PcmFormat.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TempFolder.h"
 #include "platform/system/FaultPoints.h"
