@@ -238,6 +238,7 @@ FlowResult AcmWrapper::Convert(IMediaSample* sample)
     BYTE* data = nullptr;
     const long length = sample->GetActualDataLength();
     if (FAILED(sample->GetPointer(&data)) || length < 0) {
+        NotifyError(E_POINTER);
         return FlowResult::Error(E_POINTER);
     }
     const std::size_t frameBytes = static_cast<std::size_t>(m_converter->Input().BytesPerFrame());

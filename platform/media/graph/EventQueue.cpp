@@ -74,6 +74,12 @@ bool EventQueue::WaitForCompletion(long timeoutMs, long& code)
     return true;
 }
 
+void EventQueue::Flush()
+{
+    std::lock_guard lock(m_mutex);
+    m_events.clear();
+}
+
 void EventQueue::ResetCompletion()
 {
     std::lock_guard lock(m_mutex);

@@ -28,6 +28,8 @@ public:
     // ResetCompletion, waiting up to `timeoutMs`; false on timeout.
     bool WaitForCompletion(long timeoutMs, long& code);
     void ResetCompletion();
+    // Drops every event not yet taken, as a stopped run's news is stale.
+    void Flush();
 
 private:
     std::mutex m_mutex;

@@ -9,6 +9,7 @@
 
 #include "platform/com/ComRuntime.h"
 #include "platform/media/MediaErrors.h"
+#include "platform/media/graph/WaitForCompletion.h"
 #include "platform/system/FileApi.h"
 
 #include <ostream>
@@ -136,23 +137,12 @@ int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::
     }
 
     // The graph streams on its own threads; this thread only waits for its verdict.
+    const auto end = WaitForCompletion(job.events.Get(), std::chrono::milliseconds(-1));
     HRESULT verdict = E_FAIL;
-    for (;;) {
-        long code = 0;
-        LONG_PTR first = 0;
-        LONG_PTR second = 0;
-        if (FAILED(job.events->GetEvent(&code, &first, &second, 500))) {
-            continue;
-        }
-        job.events->FreeEventParams(code, first, second);
-        if (code == EC_COMPLETE) {
-            verdict = S_OK;
-            break;
-        }
-        if (code == EC_ERRORABORT || code == EC_USERABORT) {
-            verdict = FAILED(static_cast<HRESULT>(first)) ? static_cast<HRESULT>(first) : E_ABORT;
-            break;
-        }
+    if (end && end->code == EC_COMPLETE) {
+        verdict = S_OK;
+    } else if (end) {
+        verdict = FAILED(static_cast<HRESULT>(end->param1)) ? static_cast<HRESULT>(end->param1) : E_ABORT;
     }
     job.Release();
     timeline.Reset();
