@@ -8,6 +8,7 @@
 #include "platform/system/FaultPoints.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -268,14 +269,12 @@ FlowResult AcmWrapper::DeliverConverted(std::int64_t firstFrame)
     if (m_buffer.empty()) {
         return FlowResult::Ok();
     }
-    ComPtr<IMediaSample> converted = BaseOutputPin::NewSample(static_cast<long>(m_buffer.size()));
-    BYTE* target = nullptr;
-    if (!converted || FAILED(converted->GetPointer(&target))) {
+    // The converted bytes move into the sample; the next conversion starts a fresh buffer.
+    ComPtr<IMediaSample> converted = BaseOutputPin::NewSample(std::exchange(m_buffer, {}));
+    if (!converted) {
         NotifyError(E_OUTOFMEMORY);
         return FlowResult::Error(E_OUTOFMEMORY);
     }
-    std::memcpy(target, m_buffer.data(), m_buffer.size());
-    converted->SetActualDataLength(static_cast<long>(m_buffer.size()));
     const int rate = m_converter->Output().sampleRate;
     REFERENCE_TIME start = firstFrame * kUnitsPerSecond / rate;
     REFERENCE_TIME stop = m_converter->FramesOut() * kUnitsPerSecond / rate;
