@@ -48,6 +48,17 @@ HRESULT CopyMediaType(AM_MEDIA_TYPE* target, const AM_MEDIA_TYPE* source)
     return S_OK;
 }
 
+AM_MEDIA_TYPE MakePcmMediaType(const PcmFormat& format)
+{
+    return MakePcmMediaType(static_cast<DWORD>(format.sampleRate), static_cast<WORD>(format.channels),
+                            static_cast<WORD>(format.bitsPerSample));
+}
+
+PcmFormat PcmFormatOf(const WAVEFORMATEX& wave)
+{
+    return {static_cast<int>(wave.nSamplesPerSec), wave.nChannels, wave.wBitsPerSample};
+}
+
 AM_MEDIA_TYPE MakePcmMediaType(DWORD samplesPerSecond, WORD channels, WORD bitsPerSample)
 {
     WAVEFORMATEX wave{};

@@ -2,6 +2,7 @@
 // PCM wave format block. Plain data; any thread.
 #pragma once
 
+#include "platform/media/PcmFormat.h"
 #include "platform/com/PlatformGuid.h"
 #include "platform/com/Unknown.h"
 
@@ -50,5 +51,8 @@ void DeleteMediaType(AM_MEDIA_TYPE* type);
 HRESULT CopyMediaType(AM_MEDIA_TYPE* target, const AM_MEDIA_TYPE* source);
 // A PCM audio type with its wave format block.
 AM_MEDIA_TYPE MakePcmMediaType(DWORD samplesPerSecond, WORD channels, WORD bitsPerSample);
+AM_MEDIA_TYPE MakePcmMediaType(const PcmFormat& format);
+// The layout a wave format block describes; whether it is PCM at all is the caller's check.
+PcmFormat PcmFormatOf(const WAVEFORMATEX& wave);
 // The wave format of a PCM type, or nullptr when `type` is not one.
 const WAVEFORMATEX* WaveFormatOf(const AM_MEDIA_TYPE& type);

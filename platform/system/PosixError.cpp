@@ -30,6 +30,7 @@ DWORD Win32ErrorFromErrno(int error)
         return ERROR_FILENAME_EXCED_RANGE;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:
         return ERROR_DISK_FULL;
     case EMFILE:
     case ENFILE:

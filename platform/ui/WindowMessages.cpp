@@ -1,6 +1,7 @@
 #include "platform/ui/WindowMessages.h"
 
 #include "platform/system/FileApi.h"
+#include "platform/system/NotificationTarget.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,18 @@
 namespace {
 
 constexpr DWORD kErrorInvalidWindowHandle = 1400;
+
+// Graphs post their event notifications through this once the dialog framework is loaded.
+class WindowNotificationTarget final : public NotificationTarget {
+public:
+    WindowNotificationTarget() { Install(this); }
+    bool Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        return PostMessageA(window, message, wParam, lParam) != FALSE;
+    }
+};
+
+const WindowNotificationTarget g_windowNotificationTarget;
 
 } // namespace
 

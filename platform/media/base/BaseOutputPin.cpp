@@ -1,6 +1,7 @@
 #include "platform/media/base/BaseOutputPin.h"
 
 #include "platform/media/base/BaseFilter.h"
+#include "platform/media/graph/MediaSample.h"
 
 namespace {
 
@@ -111,6 +112,11 @@ ComPtr<IMediaSample> BaseOutputPin::NewSample(long size)
         return nullptr;
     }
     return ComPtr<IMediaSample>::Attach(sample);
+}
+
+ComPtr<IMediaSample> BaseOutputPin::NewSample(std::vector<BYTE> bytes)
+{
+    return ComPtr<IMediaSample>::Attach(MediaSample::Adopt(std::move(bytes)));
 }
 
 FlowResult BaseOutputPin::Deliver(IMediaSample* sample)

@@ -16,6 +16,8 @@
 #include "platform/media/base/BasePin.h"
 #include "platform/media/base/FlowResult.h"
 
+#include <vector>
+
 class BaseOutputPin : public BasePin {
 public:
     BaseOutputPin(BaseFilter& filter, std::wstring name);
@@ -27,6 +29,8 @@ public:
 
     // A sample of `size` bytes, or nullptr when memory runs out.
     static ComPtr<IMediaSample> NewSample(long size);
+    // A sample that takes over `bytes` without copying them, all of them in use.
+    static ComPtr<IMediaSample> NewSample(std::vector<BYTE> bytes);
     FlowResult Deliver(IMediaSample* sample);
     FlowResult DeliverEndOfStream();
 

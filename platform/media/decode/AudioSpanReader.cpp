@@ -6,26 +6,10 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
 }
 
 #include <algorithm>
 #include <cstring>
-
-namespace {
-
-AVSampleFormat OutputSampleFormat(const PcmFormat& format)
-{
-    return format.bitsPerSample == 8 ? AV_SAMPLE_FMT_U8 : AV_SAMPLE_FMT_S16;
-}
-
-} // namespace
-
-void AudioSpanReader::CodecDeleter::operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
-void AudioSpanReader::FrameDeleter::operator()(AVFrame* frame) const { av_frame_free(&frame); }
-void AudioSpanReader::PacketDeleter::operator()(AVPacket* packet) const { av_packet_free(&packet); }
-void AudioSpanReader::ResamplerDeleter::operator()(SwrContext* resampler) const { swr_free(&resampler); }
 
 AudioSpanReader::AudioSpanReader(const PcmFormat& format, std::int64_t frames)
     : m_format(format), m_framesLeft(std::max<std::int64_t>(frames, 0))
@@ -189,8 +173,7 @@ HRESULT AudioSpanReader::DecodeMore()
 
 HRESULT AudioSpanReader::ConfigureResampler(const AVFrame* frame)
 {
-    if (m_resampler && frame->sample_rate == m_resamplerRate && frame->format == m_resamplerSampleFormat &&
-        frame->ch_layout.nb_channels == m_resamplerChannels) {
+    if (m_resampler && m_resampler->Takes(*frame)) {
         return S_OK;
     }
     if (m_resampler) {
@@ -198,28 +181,8 @@ HRESULT AudioSpanReader::ConfigureResampler(const AVFrame* frame)
             return flushed;
         }
     }
-    AVChannelLayout input{};
-    if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
-        av_channel_layout_default(&input, frame->ch_layout.nb_channels);
-    } else if (av_channel_layout_copy(&input, &frame->ch_layout) < 0) {
-        return E_OUTOFMEMORY;
-    }
-    AVChannelLayout output{};
-    av_channel_layout_default(&output, m_format.channels);
-    SwrContext* raw = nullptr;
-    const int allocated = swr_alloc_set_opts2(&raw, &output, OutputSampleFormat(m_format), m_format.sampleRate, &input,
-                                              static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&input);
-    av_channel_layout_uninit(&output);
-    m_resampler.reset(raw);
-    if (allocated < 0 || swr_init(raw) < 0) {
-        m_resampler.reset();
-        return E_FAIL;
-    }
-    m_resamplerRate = frame->sample_rate;
-    m_resamplerSampleFormat = frame->format;
-    m_resamplerChannels = frame->ch_layout.nb_channels;
-    return S_OK;
+    m_resampler = Resampler::FromFrame(*frame, m_format);
+    return m_resampler ? S_OK : E_FAIL;
 }
 
 HRESULT AudioSpanReader::Convert(const AVFrame* frame)
@@ -227,15 +190,14 @@ HRESULT AudioSpanReader::Convert(const AVFrame* frame)
     if (const HRESULT configured = ConfigureResampler(frame); FAILED(configured)) {
         return configured;
     }
-    const int room = swr_get_out_samples(m_resampler.get(), frame->nb_samples);
+    const int room = m_resampler->OutputRoom(frame->nb_samples);
     if (room < 0) {
         return E_FAIL;
     }
     const std::size_t used = m_pending.size();
     m_pending.resize(used + static_cast<std::size_t>(room) * m_format.BytesPerFrame());
     std::uint8_t* target = m_pending.data() + used;
-    const int converted = swr_convert(m_resampler.get(), &target, room, const_cast<const uint8_t**>(frame->extended_data),
-                                      frame->nb_samples);
+    const int converted = m_resampler->Convert(&target, room, frame->extended_data, frame->nb_samples);
     if (converted < 0) {
         m_pending.resize(used);
         return E_FAIL;
@@ -251,11 +213,11 @@ HRESULT AudioSpanReader::FlushResampler()
         return S_OK;
     }
     for (;;) {
-        const int room = std::max(swr_get_out_samples(m_resampler.get(), 0), 0) + 256;
+        const int room = std::max(m_resampler->OutputRoom(0), 0) + 256;
         const std::size_t used = m_pending.size();
         m_pending.resize(used + static_cast<std::size_t>(room) * m_format.BytesPerFrame());
         std::uint8_t* target = m_pending.data() + used;
-        const int converted = swr_convert(m_resampler.get(), &target, room, nullptr, 0);
+        const int converted = m_resampler->Convert(&target, room, nullptr, 0);
         m_pending.resize(used + static_cast<std::size_t>(std::max(converted, 0)) * m_format.BytesPerFrame());
         if (converted < 0) {
             return E_FAIL;

@@ -8,17 +8,16 @@
 #pragma once
 
 #include "platform/media/decode/MediaFile.h"
-#include "platform/media/decode/PcmFormat.h"
+#include "platform/media/PcmFormat.h"
+#include "platform/media/ffmpeg/FfmpegHandles.h"
+#include "platform/media/ffmpeg/Resampler.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-struct AVCodecContext;
 struct AVFrame;
-struct AVPacket;
-struct SwrContext;
 
 class AudioSpanReader {
 public:
@@ -39,19 +38,6 @@ public:
     const PcmFormat& Format() const { return m_format; }
 
 private:
-    struct CodecDeleter {
-        void operator()(AVCodecContext* codec) const;
-    };
-    struct FrameDeleter {
-        void operator()(AVFrame* frame) const;
-    };
-    struct PacketDeleter {
-        void operator()(AVPacket* packet) const;
-    };
-    struct ResamplerDeleter {
-        void operator()(SwrContext* resampler) const;
-    };
-
     AudioSpanReader(const PcmFormat& format, std::int64_t frames);
     bool StartDecoding(REFERENCE_TIME mediaStart);
     HRESULT DecodeMore();
@@ -69,14 +55,11 @@ private:
 
     std::unique_ptr<MediaFile> m_file;
     int m_stream = -1;
-    std::unique_ptr<AVCodecContext, CodecDeleter> m_decoder;
-    std::unique_ptr<AVFrame, FrameDeleter> m_frame;
-    std::unique_ptr<AVPacket, PacketDeleter> m_packet;
-    std::unique_ptr<SwrContext, ResamplerDeleter> m_resampler;
-    // The input layout the resampler was set up for; a change mid-stream sets it up again.
-    int m_resamplerRate = 0;
-    int m_resamplerSampleFormat = -1;
-    int m_resamplerChannels = 0;
+    CodecContextHandle m_decoder;
+    FrameHandle m_frame;
+    PacketHandle m_packet;
+    // Set up for the decoder's layout; a change mid-stream sets it up again.
+    std::unique_ptr<Resampler> m_resampler;
 
     // Converted frames not yet handed out, from m_pendingStart on.
     std::vector<std::uint8_t> m_pending;

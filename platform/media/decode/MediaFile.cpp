@@ -17,16 +17,7 @@ namespace {
 
 constexpr AVRational kReferenceTimeBase{1, static_cast<int>(kUnitsPerSecond)};
 
-struct InputDeleter {
-    void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
-};
-using InputPointer = std::unique_ptr<AVFormatContext, InputDeleter>;
-
-struct PacketDeleter {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-
-HRESULT OpenInput(const std::string& path, InputPointer& input)
+HRESULT OpenInput(const std::string& path, DemuxerHandle& input)
 {
     AVFormatContext* raw = nullptr;
     // Always the local file: a name with a ':' must not be read as a network protocol.
@@ -68,11 +59,11 @@ bool IsStillImageFormat(const AVInputFormat* format)
 // decoding gives for formats whose header carries no length.
 REFERENCE_TIME MeasureFromPackets(const std::string& path, int streamIndex)
 {
-    InputPointer input;
+    DemuxerHandle input;
     if (FAILED(OpenInput(path, input))) {
         return 0;
     }
-    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+    PacketHandle packet(av_packet_alloc());
     if (!packet) {
         return 0;
     }
@@ -88,11 +79,6 @@ REFERENCE_TIME MeasureFromPackets(const std::string& path, int streamIndex)
 }
 
 } // namespace
-
-void MediaFile::FormatDeleter::operator()(AVFormatContext* format) const
-{
-    avformat_close_input(&format);
-}
 
 MediaFile::~MediaFile() = default;
 
@@ -120,7 +106,7 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& path, HRESULT* err
         return fail(VFW_E_FILE_TOO_SHORT);
     }
 
-    InputPointer input;
+    DemuxerHandle input;
     if (const HRESULT opened = OpenInput(path, input); FAILED(opened)) {
         return fail(opened);
     }
@@ -145,25 +131,41 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& path, HRESULT* err
         return fail(VFW_E_UNSUPPORTED_STREAM);
     }
 
-    const int primary = file->HasAudio() ? file->m_audioStream : file->m_videoStream;
-    const bool estimated = input->duration == AV_NOPTS_VALUE ||
-                           input->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
-    if (estimated) {
-        file->m_duration = MeasureFromPackets(path, primary);
+    const int primary = file->PrimaryStreamIndex();
+    if (input->duration == AV_NOPTS_VALUE || input->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) {
+        file->m_statedLength = StatedLength::Estimated;
     } else {
-        file->m_duration = av_rescale_q(input->duration, AV_TIME_BASE_Q, kReferenceTimeBase);
+        file->m_statedDuration = av_rescale_q(input->duration, AV_TIME_BASE_Q, kReferenceTimeBase);
         // An MP3 header states its frame count; a file cut short after it was written holds
-        // less, and its length is what is really there. Only a file too small for its stated
-        // length and bit rate is read through.
+        // less. Only a file too small for its stated length and bit rate is worth reading.
         const int64_t bitRate = input->streams[primary]->codecpar->bit_rate;
         const double sizeSeconds = bitRate > 0 ? static_cast<double>(size) * 8.0 / static_cast<double>(bitRate) : 0.0;
-        if (std::string_view(input->iformat->name) == "mp3" && sizeSeconds * 1e7 < 0.99 * static_cast<double>(file->m_duration)) {
-            const REFERENCE_TIME measured = MeasureFromPackets(path, primary);
-            if (measured < file->m_duration - file->m_duration / 100) {
-                file->m_duration = measured;
-            }
+        if (std::string_view(input->iformat->name) == "mp3" &&
+            sizeSeconds * 1e7 < 0.99 * static_cast<double>(file->m_statedDuration)) {
+            file->m_statedLength = StatedLength::TooLong;
         }
     }
-    file->m_format.reset(input.release());
+    file->m_format = std::move(input);
     return file;
+}
+
+int MediaFile::PrimaryStreamIndex() const
+{
+    return HasAudio() ? m_audioStream : m_videoStream;
+}
+
+REFERENCE_TIME MediaFile::MeasureDuration() const
+{
+    switch (m_statedLength) {
+    case StatedLength::Trusted:
+        return m_statedDuration;
+    case StatedLength::Estimated:
+        return MeasureFromPackets(m_path, PrimaryStreamIndex());
+    case StatedLength::TooLong: {
+        // The length is what is really there, unless the shortfall is within the margin.
+        const REFERENCE_TIME measured = MeasureFromPackets(m_path, PrimaryStreamIndex());
+        return measured < m_statedDuration - m_statedDuration / 100 ? measured : m_statedDuration;
+    }
+    }
+    return m_statedDuration;
 }

@@ -1,15 +1,16 @@
-// MediaFile: an opened media file with its exact length and which kinds of stream it holds.
-// Opening reads the container's headers and stream information; where the container only
-// estimates the length (bit-rate estimates), the packets are read to measure it. The object
-// owns the demuxer context and reads nothing after Open. One thread at a time.
+// MediaFile: an opened media file and which kinds of stream it holds. Opening reads only the
+// container's headers and stream information, so it stays cheap for readers that know the
+// span they want. Its exact length is asked for explicitly: where the container only estimates
+// it (an MP3 without a length header) MeasureDuration reads the packets through. The object
+// owns the demuxer context. One thread at a time.
 #pragma once
 
+#include "platform/media/ffmpeg/FfmpegHandles.h"
 #include "platform/system/WinTypes.h"
 
 #include <memory>
 #include <string>
 
-struct AVFormatContext;
 
 class MediaFile {
 public:
@@ -22,8 +23,10 @@ public:
     MediaFile(const MediaFile&) = delete;
     MediaFile& operator=(const MediaFile&) = delete;
 
-    // Exact length in 100 ns units, the longest of the container's streams.
-    REFERENCE_TIME Duration() const { return m_duration; }
+    // Exact length in 100 ns units, the longest of the container's streams. Reads the whole
+    // file on a second handle when the container's figure is only an estimate or claims more
+    // than the file can hold; leaves Format() where it was.
+    REFERENCE_TIME MeasureDuration() const;
     bool HasAudio() const { return m_audioStream >= 0; }
     // Attached pictures (cover art) do not count as video.
     bool HasVideo() const { return m_videoStream >= 0; }
@@ -31,19 +34,24 @@ public:
     // Stream indexes of the first decodable audio and video stream, or -1.
     int AudioStreamIndex() const { return m_audioStream; }
     int VideoStreamIndex() const { return m_videoStream; }
+    // The stream whose length is the file's: the audio, else the video.
+    int PrimaryStreamIndex() const;
     // The demuxer context, for readers that go on from here; owned by this object.
     AVFormatContext* Format() const { return m_format.get(); }
 
 private:
-    struct FormatDeleter {
-        void operator()(AVFormatContext* format) const;
+    enum class StatedLength {
+        Trusted,   // the container's figure is the length
+        Estimated, // a bit-rate guess, or none at all
+        TooLong,   // more than the file's size can hold at its bit rate
     };
 
     MediaFile() = default;
 
     std::string m_path;
-    std::unique_ptr<AVFormatContext, FormatDeleter> m_format;
-    REFERENCE_TIME m_duration = 0;
+    DemuxerHandle m_format;
+    REFERENCE_TIME m_statedDuration = 0;
+    StatedLength m_statedLength = StatedLength::Trusted;
     int m_audioStream = -1;
     int m_videoStream = -1;
 };

@@ -4,6 +4,7 @@
 #include "platform/media/MediaClasses.h"
 #include "platform/media/MediaErrors.h"
 #include "platform/media/decode/MediaFile.h"
+#include "platform/media/ffmpeg/FfmpegHandles.h"
 #include "platform/system/FaultPoints.h"
 #include "platform/system/FileApi.h"
 
@@ -19,22 +20,6 @@ extern "C" {
 #include <memory>
 
 namespace {
-
-struct CodecDeleter {
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
-};
-struct FrameDeleter {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct ScalerDeleter {
-    void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
-};
-struct BufferDeleter {
-    void operator()(std::uint8_t* buffer) const { av_free(buffer); }
-};
 
 constexpr long kMaxPictureSide = 16384;
 
@@ -62,9 +47,9 @@ HRESULT DecodeFrameAt(const MediaFile& file, double seconds, AVFrame* frame)
     AVFormatContext* input = file.Format();
     const AVStream* stream = input->streams[file.VideoStreamIndex()];
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    std::unique_ptr<AVCodecContext, CodecDeleter> decoder(avcodec_alloc_context3(codec));
-    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
-    std::unique_ptr<AVFrame, FrameDeleter> candidate(av_frame_alloc());
+    CodecContextHandle decoder(avcodec_alloc_context3(codec));
+    PacketHandle packet(av_packet_alloc());
+    FrameHandle candidate(av_frame_alloc());
     if (!decoder || !packet || !candidate || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0 ||
         avcodec_open2(decoder.get(), codec, nullptr) < 0) {
         return VFW_E_UNSUPPORTED_STREAM;
@@ -140,7 +125,7 @@ HRESULT MediaDetector::put_Filename(BSTR file)
         return FAILED(error) ? error : VFW_E_NOT_FOUND;
     }
     const AVFormatContext* input = media->Format();
-    const double fileSeconds = media->Duration() / 1e7;
+    const double fileSeconds = media->MeasureDuration() / 1e7;
     // The streams the file plays, in file order: decodable sound and moving pictures.
     for (unsigned index = 0; index < input->nb_streams; ++index) {
         const AVStream* stream = input->streams[index];
@@ -257,7 +242,7 @@ HRESULT MediaDetector::GetBitmapBits(double seconds, long* size, char* buffer, l
     if (!media->HasVideo()) {
         return VFW_E_INVALIDMEDIATYPE;
     }
-    std::unique_ptr<AVFrame, FrameDeleter> frame(av_frame_alloc());
+    FrameHandle frame(av_frame_alloc());
     if (!frame) {
         return E_OUTOFMEMORY;
     }
@@ -265,7 +250,7 @@ HRESULT MediaDetector::GetBitmapBits(double seconds, long* size, char* buffer, l
         return decoded;
     }
 
-    std::unique_ptr<SwsContext, ScalerDeleter> scaler(
+    ScalerContextHandle scaler(
         sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), static_cast<int>(width),
                        static_cast<int>(height), AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!scaler) {
@@ -274,7 +259,7 @@ HRESULT MediaDetector::GetBitmapBits(double seconds, long* size, char* buffer, l
     // The scaler writes past the end of short rows, so it draws into a padded picture and
     // the rows are copied into the bitmap afterwards.
     const int scaledStride = FFALIGN(static_cast<int>(width) * 3, 64) + 64;
-    std::unique_ptr<std::uint8_t, BufferDeleter> scaled(
+    FfmpegBufferHandle scaled(
         static_cast<std::uint8_t*>(av_mallocz(static_cast<std::size_t>(scaledStride) * (height + 1))));
     if (!scaled) {
         return E_OUTOFMEMORY;

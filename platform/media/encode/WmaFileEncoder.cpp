@@ -1,14 +1,16 @@
 #include "platform/media/encode/WmaFileEncoder.h"
 
 #include "platform/media/MediaErrors.h"
+#include "platform/media/ffmpeg/FfmpegHandles.h"
+#include "platform/media/ffmpeg/Resampler.h"
 #include "platform/system/FaultPoints.h"
+#include "platform/system/PosixError.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/samplefmt.h>
-#include <libswresample/swresample.h>
 }
 
 #include <algorithm>
@@ -39,62 +41,32 @@ constexpr BitRateRow kBitRates[] = {
 constexpr DWORD kMinimumRate = 8'000;
 constexpr DWORD kMaximumRate = 48'000;
 
-struct FormatDeleter {
-    void operator()(AVFormatContext* format) const
-    {
-        if (format->pb) {
-            avio_closep(&format->pb);
-        }
-        avformat_free_context(format);
-    }
-};
-struct CodecDeleter {
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
-};
-struct ConverterDeleter {
-    void operator()(SwrContext* converter) const { swr_free(&converter); }
-};
-struct FrameDeleter {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-
+// FFmpeg reports a failed system call as the negated errno, which the platform's one map
+// names; the rest are FFmpeg's own and mean the coding failed.
 HRESULT ResultOf(int error)
 {
-    switch (error) {
-    case AVERROR(ENOENT):
-    case AVERROR(ENOTDIR):
-        return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
-    case AVERROR(EACCES):
-    case AVERROR(EPERM):
-    case AVERROR(EISDIR):
-    case AVERROR(EROFS):
-        return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
-    case AVERROR(ENOSPC):
-    case AVERROR(EDQUOT):
-    case AVERROR(EFBIG):
-        return HRESULT_FROM_WIN32(ERROR_DISK_FULL);
-    case AVERROR(ENAMETOOLONG):
-        return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
-    case AVERROR(ENOMEM):
+    constexpr int kLargestErrno = 4095;
+    if (error == AVERROR(ENOMEM)) {
         return E_OUTOFMEMORY;
-    case AVERROR(EIO):
-        return HRESULT_FROM_WIN32(ERROR_WRITE_FAULT);
-    default:
-        return E_FAIL;
     }
+    // The encoder only ever creates its file, so a name not found is a folder not found.
+    if (error == AVERROR(ENOENT)) {
+        return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+    }
+    if (error < 0 && -error <= kLargestErrno) {
+        return HRESULT_FROM_WIN32(Win32ErrorFromErrno(-error));
+    }
+    return E_FAIL;
 }
 
 } // namespace
 
 struct WmaFileEncoder::Engine {
-    std::unique_ptr<AVFormatContext, FormatDeleter> format;
-    std::unique_ptr<AVCodecContext, CodecDeleter> codec;
-    std::unique_ptr<SwrContext, ConverterDeleter> converter;
-    std::unique_ptr<AVFrame, FrameDeleter> frame;
-    std::unique_ptr<AVPacket, PacketDeleter> packet;
+    MuxerHandle format;
+    CodecContextHandle codec;
+    std::unique_ptr<Resampler> converter;
+    FrameHandle frame;
+    PacketHandle packet;
     AVStream* stream = nullptr; // owned by format
     int frameSize = 0;
     // Samples already converted into `frame`.
@@ -189,15 +161,9 @@ HRESULT WmaFileEncoder::Open(const std::string& path, DWORD samplesPerSecond, WO
     }
     engine.frameSize = codec.frame_size;
 
-    SwrContext* converter = nullptr;
-    const AVSampleFormat input = bitsPerSample == 8 ? AV_SAMPLE_FMT_U8 : AV_SAMPLE_FMT_S16;
-    if (swr_alloc_set_opts2(&converter, &codec.ch_layout, AV_SAMPLE_FMT_FLTP, rate, &codec.ch_layout, input, rate, 0,
-                            nullptr) < 0) {
+    engine.converter = Resampler::ToPlanarFloat(PcmFormat{rate, channels, bitsPerSample});
+    if (!engine.converter) {
         return E_OUTOFMEMORY;
-    }
-    engine.converter.reset(converter);
-    if (int result = swr_init(converter); result < 0) {
-        return ResultOf(result);
     }
 
     AVFrame& frame = *engine.frame;
@@ -291,7 +257,7 @@ HRESULT WmaFileEncoder::Convert(const BYTE* pcm, std::size_t frames)
         }
         const std::uint8_t* in[1] = {pcm};
         // Without a rate change nothing stays inside the converter: all `count` come out.
-        if (swr_convert(engine.converter.get(), out, count, in, count) != count) {
+        if (engine.converter->Convert(out, count, in, count) != count) {
             return Fail(E_FAIL);
         }
         engine.pending += count;

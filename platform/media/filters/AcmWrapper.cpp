@@ -8,6 +8,7 @@
 #include "platform/system/FaultPoints.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -210,8 +211,8 @@ HRESULT AcmWrapper::OnStart()
     if (!in || !out) {
         return VFW_E_TYPE_NOT_ACCEPTED;
     }
-    const PcmConverter::Format inFormat = PcmConverter::FormatOf(*in);
-    const PcmConverter::Format outFormat = PcmConverter::FormatOf(*out);
+    const PcmFormat inFormat = PcmFormatOf(*in);
+    const PcmFormat outFormat = PcmFormatOf(*out);
     if (inFormat == outFormat) {
         return S_OK;
     }
@@ -238,6 +239,7 @@ FlowResult AcmWrapper::Convert(IMediaSample* sample)
     BYTE* data = nullptr;
     const long length = sample->GetActualDataLength();
     if (FAILED(sample->GetPointer(&data)) || length < 0) {
+        NotifyError(E_POINTER);
         return FlowResult::Error(E_POINTER);
     }
     const std::size_t frameBytes = static_cast<std::size_t>(m_converter->Input().BytesPerFrame());
@@ -267,15 +269,13 @@ FlowResult AcmWrapper::DeliverConverted(std::int64_t firstFrame)
     if (m_buffer.empty()) {
         return FlowResult::Ok();
     }
-    ComPtr<IMediaSample> converted = BaseOutputPin::NewSample(static_cast<long>(m_buffer.size()));
-    BYTE* target = nullptr;
-    if (!converted || FAILED(converted->GetPointer(&target))) {
+    // The converted bytes move into the sample; the next conversion starts a fresh buffer.
+    ComPtr<IMediaSample> converted = BaseOutputPin::NewSample(std::exchange(m_buffer, {}));
+    if (!converted) {
         NotifyError(E_OUTOFMEMORY);
         return FlowResult::Error(E_OUTOFMEMORY);
     }
-    std::memcpy(target, m_buffer.data(), m_buffer.size());
-    converted->SetActualDataLength(static_cast<long>(m_buffer.size()));
-    const int rate = m_converter->Output().rate;
+    const int rate = m_converter->Output().sampleRate;
     REFERENCE_TIME start = firstFrame * kUnitsPerSecond / rate;
     REFERENCE_TIME stop = m_converter->FramesOut() * kUnitsPerSecond / rate;
     converted->SetTime(&start, &stop);

@@ -62,15 +62,14 @@ ComPtr<FileSourceFilter> FileSourceFilter::Create(const std::string& path, HRESU
         *error = S_OK;
     }
     return ComPtr<FileSourceFilter>::Attach(
-        new FileSourceFilter(path, file->Duration(), file->HasAudio(), file->HasVideo()));
+        new FileSourceFilter(path, file->MeasureDuration(), file->HasAudio(), file->HasVideo()));
 }
 
 FileSourceFilter::FileSourceFilter(std::string path, REFERENCE_TIME duration, bool hasAudio, bool hasVideo)
-    : BaseFilter(kFileSourceClassId), m_path(std::move(path)), m_duration(duration), m_stopPosition(duration)
+    : BaseSourceFilter(kFileSourceClassId), m_path(std::move(path)), m_duration(duration), m_stopPosition(duration)
 {
     if (hasAudio) {
-        AM_MEDIA_TYPE pcm = MakePcmMediaType(kPlaybackFormat.sampleRate, kPlaybackFormat.channels,
-                                             kPlaybackFormat.bitsPerSample);
+        AM_MEDIA_TYPE pcm = MakePcmMediaType(kPlaybackFormat);
         const MediaType owned = MediaType::Adopt(pcm);
         m_audioPin = AddPin<FixedTypeOutputPin>(L"Audio", owned.Get());
     }
@@ -139,65 +138,19 @@ HRESULT FileSourceFilter::OnStart()
         if (!m_reader) {
             return FAILED(hr) ? hr : VFW_E_CANNOT_RENDER;
         }
+        StartStream(m_audioPin, kPlaybackFormat, kFramesPerSample,
+                    [reader = m_reader.get()](BYTE* buffer, std::int64_t maxFrames, std::int64_t* written) {
+                        return reader->Read(buffer, maxFrames, written);
+                    });
     }
-    m_abort = false;
-    m_thread = std::thread([this] { Stream(); });
+    if (m_videoPin && m_videoPin->IsConnected()) {
+        StartStream(m_videoPin, kPlaybackFormat, kFramesPerSample, nullptr);
+    }
     return S_OK;
-}
-
-void FileSourceFilter::OnStopRequested()
-{
-    m_abort = true;
 }
 
 void FileSourceFilter::OnStop()
 {
-    if (m_thread.joinable()) {
-        m_thread.join();
-    }
+    BaseSourceFilter::OnStop();
     m_reader.reset();
-}
-
-void FileSourceFilter::Stream()
-{
-    if (m_reader) {
-        const long bytesPerFrame = kPlaybackFormat.BytesPerFrame();
-        std::int64_t position = 0;
-        while (!m_abort.load()) {
-            ComPtr<IMediaSample> sample = BaseOutputPin::NewSample(static_cast<long>(kFramesPerSample * bytesPerFrame));
-            BYTE* buffer = nullptr;
-            if (!sample || FAILED(sample->GetPointer(&buffer))) {
-                NotifyError(E_OUTOFMEMORY);
-                return;
-            }
-            std::int64_t written = 0;
-            const HRESULT hr = m_reader->Read(buffer, kFramesPerSample, &written);
-            if (FAILED(hr)) {
-                NotifyError(hr);
-                return;
-            }
-            if (written == 0) {
-                break;
-            }
-            REFERENCE_TIME start = position * kUnitsPerSecond / kPlaybackFormat.sampleRate;
-            position += written;
-            REFERENCE_TIME stop = position * kUnitsPerSecond / kPlaybackFormat.sampleRate;
-            sample->SetTime(&start, &stop);
-            sample->SetActualDataLength(static_cast<long>(written * bytesPerFrame));
-            const FlowResult flow = m_audioPin->Deliver(sample.Get());
-            if (flow.IsError()) {
-                NotifyError(flow.Code());
-            }
-            if (!flow.IsOk()) {
-                return;
-            }
-        }
-        if (m_abort.load()) {
-            return;
-        }
-        m_audioPin->DeliverEndOfStream();
-    }
-    if (m_videoPin && m_videoPin->IsConnected() && !m_abort.load()) {
-        m_videoPin->DeliverEndOfStream();
-    }
 }

@@ -1,23 +1,20 @@
 // FileSourceFilter: the source of a file's playback graph (RenderFile). It opens the file
 // with the decoding layer, offers one output pin a stream kind the file has (audio as PCM,
 // video as an uncompressed picture type) and answers the file's exact duration through
-// IMediaSeeking. When run, its streaming thread decodes the sound into the audio pin; the
+// IMediaSeeking. When run, a streaming thread decodes the sound into the audio pin; the
 // video pin carries only end of stream, since nothing in the program shows the pictures.
 // Created and controlled on the graph's thread; the streaming thread is its own.
 #pragma once
 
 #include "platform/media/GraphInterfaces.h"
-#include "platform/media/base/BaseFilter.h"
-#include "platform/media/base/BaseOutputPin.h"
+#include "platform/media/base/BaseSourceFilter.h"
 
-#include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 
 class AudioSpanReader;
 
-class FileSourceFilter final : public BaseFilter, public IMediaSeeking {
+class FileSourceFilter final : public BaseSourceFilter, public IMediaSeeking {
 public:
     // The filter, or nullptr with *error set to the decoding layer's reason.
     static ComPtr<FileSourceFilter> Create(const std::string& path, HRESULT* error);
@@ -39,12 +36,10 @@ public:
 protected:
     bool QueryExtraInterface(REFIID iid, void** object) override;
     HRESULT OnStart() override;
-    void OnStopRequested() override;
     void OnStop() override;
 
 private:
     FileSourceFilter(std::string path, REFERENCE_TIME duration, bool hasAudio, bool hasVideo);
-    void Stream();
 
     const std::string m_path;
     const REFERENCE_TIME m_duration;
@@ -52,6 +47,4 @@ private:
     BaseOutputPin* m_audioPin = nullptr;
     BaseOutputPin* m_videoPin = nullptr;
     std::unique_ptr<AudioSpanReader> m_reader;
-    std::atomic<bool> m_abort{false};
-    std::thread m_thread;
 };

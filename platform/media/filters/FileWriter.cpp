@@ -204,7 +204,7 @@ FlowResult FileWriter::Write(IMediaSample* sample)
     BYTE* data = nullptr;
     const long length = sample->GetActualDataLength();
     if (FAILED(sample->GetPointer(&data)) || length < 0) {
-        return FlowResult::Error(E_POINTER);
+        return Fail(E_POINTER);
     }
     std::int64_t position = m_appendPosition;
     REFERENCE_TIME start = 0;

@@ -3,12 +3,6 @@
 #include "platform/media/MediaErrors.h"
 #include "platform/media/MediaTypes.h"
 
-extern "C" {
-#include <libavutil/channel_layout.h>
-#include <libavutil/samplefmt.h>
-#include <libswresample/swresample.h>
-}
-
 #include <algorithm>
 #include <limits>
 
@@ -19,22 +13,7 @@ constexpr DWORD kMaxRate = 384000;
 // Input is fed to the resampler in pieces of this many frames, keeping its int counts small.
 constexpr std::int64_t kPieceFrames = 1 << 16;
 
-AVSampleFormat SampleFormatOf(int bits)
-{
-    return bits == 8 ? AV_SAMPLE_FMT_U8 : AV_SAMPLE_FMT_S16;
-}
-
 } // namespace
-
-void PcmConverter::ResamplerDeleter::operator()(SwrContext* context) const
-{
-    swr_free(&context);
-}
-
-PcmConverter::Format PcmConverter::FormatOf(const WAVEFORMATEX& wave)
-{
-    return Format{static_cast<int>(wave.nSamplesPerSec), wave.nChannels, wave.wBitsPerSample};
-}
 
 bool PcmConverter::IsSupported(const WAVEFORMATEX& wave)
 {
@@ -45,61 +24,38 @@ bool PcmConverter::IsSupported(const WAVEFORMATEX& wave)
            wave.nAvgBytesPerSec == wave.nBlockAlign * wave.nSamplesPerSec;
 }
 
-PcmConverter::PcmConverter(const Format& input, const Format& output) : m_input(input), m_output(output) {}
+PcmConverter::PcmConverter(const PcmFormat& input, const PcmFormat& output) : m_input(input), m_output(output) {}
 
 PcmConverter::~PcmConverter() = default;
 
-std::unique_ptr<PcmConverter> PcmConverter::Create(const Format& input, const Format& output, HRESULT* error)
+std::unique_ptr<PcmConverter> PcmConverter::Create(const PcmFormat& input, const PcmFormat& output, HRESULT* error)
 {
     auto converter = std::unique_ptr<PcmConverter>(new PcmConverter(input, output));
-    AVChannelLayout inLayout{};
-    AVChannelLayout outLayout{};
-    av_channel_layout_default(&inLayout, input.channels);
-    av_channel_layout_default(&outLayout, output.channels);
-    SwrContext* raw = nullptr;
-    int result = swr_alloc_set_opts2(&raw, &outLayout, SampleFormatOf(output.bits), output.rate, &inLayout,
-                                     SampleFormatOf(input.bits), input.rate, 0, nullptr);
-    converter->m_resampler.reset(raw);
-    if (result >= 0 && input.channels == 1 && output.channels == 2) {
-        // Mono plays on both sides at its own level; the default centre mix would lower it by 3 dB.
-        constexpr double kBothSides[] = {1.0, 1.0};
-        result = swr_set_matrix(raw, kBothSides, 1);
-    }
-    if (result >= 0) {
-        result = swr_init(raw);
-    }
-    av_channel_layout_uninit(&inLayout);
-    av_channel_layout_uninit(&outLayout);
-    if (result < 0) {
-        if (error) {
-            *error = VFW_E_TYPE_NOT_ACCEPTED;
-        }
-        return nullptr;
-    }
+    converter->m_resampler = Resampler::BetweenPcm(input, output);
     if (error) {
-        *error = S_OK;
+        *error = converter->m_resampler ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
     }
-    return converter;
+    return converter->m_resampler ? std::move(converter) : nullptr;
 }
 
 std::int64_t PcmConverter::TargetFrames() const
 {
-    const __int128 scaled = static_cast<__int128>(m_framesIn) * m_output.rate;
-    return static_cast<std::int64_t>((scaled + m_input.rate / 2) / m_input.rate);
+    const __int128 scaled = static_cast<__int128>(m_framesIn) * m_output.sampleRate;
+    return static_cast<std::int64_t>((scaled + m_input.sampleRate / 2) / m_input.sampleRate);
 }
 
 HRESULT PcmConverter::Run(const BYTE* input, int frames, std::vector<BYTE>& output)
 {
-    const int room = swr_get_out_samples(m_resampler.get(), frames);
+    const int room = m_resampler->OutputRoom(frames);
     if (room < 0) {
         return E_FAIL;
     }
     const std::size_t oldSize = output.size();
     const std::size_t frameBytes = static_cast<std::size_t>(m_output.BytesPerFrame());
     output.resize(oldSize + static_cast<std::size_t>(room) * frameBytes);
-    uint8_t* outPlanes[1] = {output.data() + oldSize};
-    const uint8_t* inPlanes[1] = {input};
-    const int produced = swr_convert(m_resampler.get(), outPlanes, room, input ? inPlanes : nullptr, frames);
+    std::uint8_t* outPlanes[1] = {output.data() + oldSize};
+    const std::uint8_t* inPlanes[1] = {input};
+    const int produced = m_resampler->Convert(outPlanes, room, input ? inPlanes : nullptr, frames);
     if (produced < 0) {
         output.resize(oldSize);
         return E_FAIL;
@@ -141,7 +97,7 @@ HRESULT PcmConverter::Finish(std::vector<BYTE>& output)
     }
     const std::int64_t missing = TargetFrames() - m_framesOut;
     if (missing > 0) {
-        const BYTE silence = m_output.bits == 8 ? 0x80 : 0x00;
+        const BYTE silence = m_output.SilenceByte();
         output.insert(output.end(), static_cast<std::size_t>(missing) * static_cast<std::size_t>(m_output.BytesPerFrame()),
                       silence);
         m_framesOut += missing;

@@ -5,31 +5,23 @@
 // One thread at a time (the streaming thread).
 #pragma once
 
+#include "platform/media/PcmFormat.h"
+#include "platform/media/ffmpeg/Resampler.h"
 #include "platform/system/WinTypes.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-struct SwrContext;
 struct WAVEFORMATEX;
 
 class PcmConverter {
 public:
-    struct Format {
-        int rate = 0;
-        int channels = 0;
-        int bits = 0;
-        int BytesPerFrame() const { return channels * bits / 8; }
-        bool operator==(const Format&) const = default;
-    };
-
-    static Format FormatOf(const WAVEFORMATEX& wave);
     // Whether the converter handles `wave`: PCM, 8 or 16 bits, 1 or 2 channels, a sane rate.
     static bool IsSupported(const WAVEFORMATEX& wave);
 
     // The converter, or nullptr with *error set when libswresample refuses the formats.
-    static std::unique_ptr<PcmConverter> Create(const Format& input, const Format& output, HRESULT* error);
+    static std::unique_ptr<PcmConverter> Create(const PcmFormat& input, const PcmFormat& output, HRESULT* error);
     ~PcmConverter();
     PcmConverter(const PcmConverter&) = delete;
     PcmConverter& operator=(const PcmConverter&) = delete;
@@ -39,24 +31,20 @@ public:
     // Appends the tail, bringing the stream's total to its exact count.
     HRESULT Finish(std::vector<BYTE>& output);
 
-    const Format& Input() const { return m_input; }
-    const Format& Output() const { return m_output; }
+    const PcmFormat& Input() const { return m_input; }
+    const PcmFormat& Output() const { return m_output; }
     std::int64_t FramesIn() const { return m_framesIn; }
     std::int64_t FramesOut() const { return m_framesOut; }
 
 private:
-    struct ResamplerDeleter {
-        void operator()(SwrContext* context) const;
-    };
-
-    PcmConverter(const Format& input, const Format& output);
+    PcmConverter(const PcmFormat& input, const PcmFormat& output);
     // Output frames the stream's input so far is worth: round(in * B / A).
     std::int64_t TargetFrames() const;
     HRESULT Run(const BYTE* input, int frames, std::vector<BYTE>& output);
 
-    const Format m_input;
-    const Format m_output;
-    std::unique_ptr<SwrContext, ResamplerDeleter> m_resampler;
+    const PcmFormat m_input;
+    const PcmFormat m_output;
+    std::unique_ptr<Resampler> m_resampler;
     std::int64_t m_framesIn = 0;
     std::int64_t m_framesOut = 0;
 };

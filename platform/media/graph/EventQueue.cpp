@@ -1,7 +1,7 @@
 #include "platform/media/graph/EventQueue.h"
 
 #include "platform/media/GraphInterfaces.h"
-#include "platform/ui/WindowMessages.h"
+#include "platform/system/NotificationTarget.h"
 
 #include <chrono>
 
@@ -39,7 +39,9 @@ void EventQueue::Push(const Event& event)
     m_changed.notify_all();
     // Posted outside the lock: posting takes the window system's own lock.
     if (window) {
-        PostMessageA(window, message, 0, instanceData);
+        if (NotificationTarget* target = NotificationTarget::Installed()) {
+            target->Post(window, message, 0, instanceData);
+        }
     }
 }
 
@@ -70,6 +72,12 @@ bool EventQueue::WaitForCompletion(long timeoutMs, long& code)
     }
     code = m_completionCode;
     return true;
+}
+
+void EventQueue::Flush()
+{
+    std::lock_guard lock(m_mutex);
+    m_events.clear();
 }
 
 void EventQueue::ResetCompletion()

@@ -1,7 +1,7 @@
 // EventQueue: the graph's events on their way to the application. Filters' streaming threads
 // Push; the application's thread takes them with Get (waiting up to a timeout) or waits for
 // the end of the run. Each Push also posts the notification message to the window named with
-// SetNotifyWindow (PostMessageA is thread-safe). Any thread.
+// SetNotifyWindow, through the NotificationTarget the dialog framework installs. Any thread.
 #pragma once
 
 #include "platform/system/WinTypes.h"
@@ -28,6 +28,8 @@ public:
     // ResetCompletion, waiting up to `timeoutMs`; false on timeout.
     bool WaitForCompletion(long timeoutMs, long& code);
     void ResetCompletion();
+    // Drops every event not yet taken, as a stopped run's news is stale.
+    void Flush();
 
 private:
     std::mutex m_mutex;

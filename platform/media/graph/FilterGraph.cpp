@@ -363,6 +363,8 @@ HRESULT FilterGraph::Stop()
     }
     std::lock_guard lock(m_buildMutex);
     StopFilters();
+    // Every streaming thread has been joined, so nothing can queue behind the flush.
+    m_events.Flush();
     return S_OK;
 }
 

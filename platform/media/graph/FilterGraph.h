@@ -13,7 +13,8 @@
 //   connected input and no connected output at Run) has reported it. The first
 //   EC_ERRORABORT of a run passes at once; later ones and any EC_COMPLETE after it are
 //   dropped, since the output is not complete.
-// - Stop returns when every filter has stopped and joined its threads.
+// - Stop returns when every filter has stopped and joined its threads, and drops the events
+//   not yet taken: what a stopped run reported is stale.
 #pragma once
 
 #include "platform/com/ComObject.h"

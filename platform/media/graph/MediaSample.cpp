@@ -24,14 +24,35 @@ MediaSample* MediaSample::Create(long size)
     return new (std::nothrow) MediaSample(std::move(buffer), size);
 }
 
-MediaSample::MediaSample(std::unique_ptr<BYTE[]> buffer, long size) : m_buffer(std::move(buffer)), m_size(size) {}
+MediaSample* MediaSample::Adopt(std::vector<BYTE> bytes)
+{
+    if (bytes.empty()) {
+        bytes.resize(1); // a sample always has a buffer to point at
+        auto* sample = new (std::nothrow) MediaSample(std::move(bytes));
+        if (sample) {
+            sample->m_length = 0;
+        }
+        return sample;
+    }
+    return new (std::nothrow) MediaSample(std::move(bytes));
+}
+
+MediaSample::MediaSample(std::unique_ptr<BYTE[]> buffer, long size)
+    : m_buffer(std::move(buffer)), m_data(m_buffer.get()), m_size(size)
+{
+}
+
+MediaSample::MediaSample(std::vector<BYTE> bytes)
+    : m_adopted(std::move(bytes)), m_data(m_adopted.data()), m_size(static_cast<long>(m_adopted.size())), m_length(m_size)
+{
+}
 
 HRESULT MediaSample::GetPointer(BYTE** buffer)
 {
     if (!buffer) {
         return E_POINTER;
     }
-    *buffer = m_buffer.get();
+    *buffer = m_data;
     return S_OK;
 }
 

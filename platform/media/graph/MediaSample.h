@@ -7,11 +7,14 @@
 #include "platform/media/FilterInterfaces.h"
 
 #include <memory>
+#include <vector>
 
 class MediaSample final : public ComObject<IMediaSample> {
 public:
     // nullptr when the buffer cannot be allocated.
     static MediaSample* Create(long size);
+    // A sample that takes over `bytes`, all of them in use; nullptr when out of memory.
+    static MediaSample* Adopt(std::vector<BYTE> bytes);
 
     HRESULT GetPointer(BYTE** buffer) override;
     long GetSize() override { return m_size; }
@@ -22,8 +25,12 @@ public:
 
 private:
     MediaSample(std::unique_ptr<BYTE[]> buffer, long size);
+    explicit MediaSample(std::vector<BYTE> bytes);
 
+    // One of the two holds the data.
     std::unique_ptr<BYTE[]> m_buffer;
+    std::vector<BYTE> m_adopted;
+    BYTE* const m_data;
     const long m_size;
     long m_length = 0;
     bool m_hasStart = false;

@@ -4,7 +4,7 @@
 // reads.
 #pragma once
 
-#include "platform/media/decode/PcmFormat.h"
+#include "platform/media/PcmFormat.h"
 
 #include <cstdint>
 #include <string>

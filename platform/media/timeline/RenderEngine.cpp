@@ -24,7 +24,7 @@ PcmFormat GroupFormat(const TimelineGroup& group)
     if (!wave) {
         return kDefaultGroupFormat;
     }
-    return {static_cast<int>(wave->nSamplesPerSec), wave->nChannels, wave->wBitsPerSample};
+    return PcmFormatOf(*wave);
 }
 
 // Every source must name a file that opens as media; the first that does not gives the code.

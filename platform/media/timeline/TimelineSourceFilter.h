@@ -7,15 +7,12 @@
 // (joined) when the filter stops.
 #pragma once
 
-#include "platform/media/base/BaseFilter.h"
-#include "platform/media/base/BaseOutputPin.h"
+#include "platform/media/base/BaseSourceFilter.h"
 #include "platform/media/timeline/AudioPlan.h"
 
-#include <atomic>
-#include <thread>
 #include <vector>
 
-class TimelineSourceFilter final : public BaseFilter {
+class TimelineSourceFilter final : public BaseSourceFilter {
 public:
     explicit TimelineSourceFilter(std::vector<AudioPlan> plans);
     ~TimelineSourceFilter() override;
@@ -26,14 +23,8 @@ public:
 
 protected:
     HRESULT OnStart() override;
-    void OnStopRequested() override;
-    void OnStop() override;
 
 private:
-    void Stream(std::size_t group);
-
     const std::vector<AudioPlan> m_plans;
     std::vector<BaseOutputPin*> m_pins;
-    std::atomic<bool> m_abort{false};
-    std::vector<std::thread> m_threads;
 };

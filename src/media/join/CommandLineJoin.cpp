@@ -13,6 +13,7 @@
 #include "platform/com/ComRuntime.h"
 #include "platform/media/MediaErrors.h"
 #include "platform/media/MediaLog.h"
+#include "platform/media/graph/WaitForCompletion.h"
 #include "platform/system/FileApi.h"
 
 #include <cstddef>
@@ -209,7 +210,7 @@ int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::
     }
 
     // The graph streams on its own threads; this thread waits for its verdict or a signal.
-    constexpr long kPollMs = 100;
+    constexpr std::chrono::milliseconds kSignalPoll{100};
     HRESULT verdict = E_FAIL;
     int signal = 0;
     for (;;) {
@@ -217,21 +218,16 @@ int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::
         if (signal != 0) {
             break;
         }
-        long code = 0;
-        LONG_PTR first = 0;
-        LONG_PTR second = 0;
-        if (FAILED(job.events->GetEvent(&code, &first, &second, kPollMs))) {
+        const auto end = WaitForCompletion(job.events.Get(), kSignalPoll);
+        if (!end) {
             continue;
         }
-        job.events->FreeEventParams(code, first, second);
-        if (code == EC_COMPLETE) {
+        if (end->code == EC_COMPLETE) {
             verdict = S_OK;
-            break;
+        } else {
+            verdict = FAILED(static_cast<HRESULT>(end->param1)) ? static_cast<HRESULT>(end->param1) : E_ABORT;
         }
-        if (code == EC_ERRORABORT || code == EC_USERABORT) {
-            verdict = FAILED(static_cast<HRESULT>(first)) ? static_cast<HRESULT>(first) : E_ABORT;
-            break;
-        }
+        break;
     }
     // Stopping finalizes the mux's file, complete or shorter.
     job.Release();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -22,6 +23,20 @@ REFERENCE_TIME ProbeWithTool(const std::string& path)
         return -1;
     }
     return static_cast<REFERENCE_TIME>(seconds * 1e7 + 0.5);
+}
+
+// Bytes this process has read so far, from the kernel's own count.
+std::uint64_t BytesReadSoFar()
+{
+    std::FILE* io = std::fopen("/proc/self/io", "r");
+    unsigned long long bytes = 0;
+    if (io) {
+        if (std::fscanf(io, "rchar: %llu", &bytes) != 1) {
+            bytes = 0;
+        }
+        std::fclose(io);
+    }
+    return bytes;
 }
 
 class MediaFileTest : public ::testing::Test {
@@ -63,8 +78,8 @@ TEST_F(MediaFileTest, DurationsMatchTheProbeToolAndStreamsAreKnown)
         HRESULT error = S_OK;
         const auto file = MediaFile::Open(path, &error);
         ASSERT_TRUE(file) << std::hex << error;
-        EXPECT_EQ(file->Duration(), item.expected);
-        EXPECT_EQ(file->Duration(), ProbeWithTool(path));
+        EXPECT_EQ(file->MeasureDuration(), item.expected);
+        EXPECT_EQ(file->MeasureDuration(), ProbeWithTool(path));
         EXPECT_EQ(file->HasAudio(), item.audio);
         EXPECT_EQ(file->HasVideo(), item.video);
     }
@@ -79,9 +94,23 @@ TEST_F(MediaFileTest, EstimatedMp3LengthIsMeasuredToTheDecodedSamples)
     const auto file = MediaFile::Open(path, &error);
     ASSERT_TRUE(file);
     const REFERENCE_TIME exact = static_cast<REFERENCE_TIME>(decoded.size()) * 10'000'000 / 48000;
-    EXPECT_EQ(file->Duration(), exact);
+    EXPECT_EQ(file->MeasureDuration(), exact);
     // The container's own figure is a bit-rate guess, which is what must not be used.
     EXPECT_NE(ProbeWithTool(path), exact);
+}
+
+TEST_F(MediaFileTest, OpeningReadsTheHeadersAndOnlyMeasuringReadsTheFileThrough)
+{
+    const std::string path = MakeToneFile(File("long-vbr.mp3"), {ToneKind::Mp3VbrNoXing, 440, 60.0, 44100, 2});
+    const auto size = std::filesystem::file_size(path);
+    const std::uint64_t before = BytesReadSoFar();
+    HRESULT error = S_OK;
+    const auto file = MediaFile::Open(path, &error);
+    ASSERT_TRUE(file);
+    const std::uint64_t opened = BytesReadSoFar();
+    EXPECT_LT(opened - before, size / 4);
+    EXPECT_GT(file->MeasureDuration(), 590'000'000);
+    EXPECT_GE(BytesReadSoFar() - opened, size);
 }
 
 TEST_F(MediaFileTest, RefusesWhatIsNotPlayableMedia)
@@ -117,8 +146,8 @@ TEST_F(MediaFileTest, Mp3CutShortAfterItsHeaderHasTheLengthThatIsThere)
     const auto file = MediaFile::Open(cut, &error);
     ASSERT_TRUE(file);
     const double decodedSeconds = decoded.size() / 44100.0;
-    EXPECT_LT(file->Duration(), 20'000'000);
-    EXPECT_NEAR(file->Duration() / 1e7, decodedSeconds, 0.06);
+    EXPECT_LT(file->MeasureDuration(), 20'000'000);
+    EXPECT_NEAR(file->MeasureDuration() / 1e7, decodedSeconds, 0.06);
 }
 
 } // namespace
@@ -132,5 +161,5 @@ TEST_F(MediaFileTest, NameWithAColonIsALocalFileNotAProtocol)
     const auto file = MediaFile::Open("http:tone.wav", &error);
     std::filesystem::current_path(previous);
     ASSERT_TRUE(file) << std::hex << error;
-    EXPECT_EQ(file->Duration(), 10'000'000);
+    EXPECT_EQ(file->MeasureDuration(), 10'000'000);
 }

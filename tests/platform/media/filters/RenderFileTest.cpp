@@ -65,7 +65,7 @@ TEST_F(RenderFile, StopPositionIsTheFilesExactLength)
         ASSERT_EQ(graph->QueryInterface(IID_PPV_ARGS(&seeking)), S_OK);
         LONGLONG stop = 0;
         ASSERT_EQ(seeking->GetStopPosition(&stop), S_OK);
-        EXPECT_EQ(stop, file->Duration());
+        EXPECT_EQ(stop, file->MeasureDuration());
     }
     auto graph = NewGraph();
     ASSERT_EQ(graph->RenderFile(Wide(s_wav).c_str(), nullptr), S_OK);

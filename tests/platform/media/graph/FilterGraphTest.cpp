@@ -239,6 +239,22 @@ TEST(FilterGraph, PassesTheFirstErrorAbortOnlyAndNoCompletionAfterIt)
     EXPECT_EQ(events->GetEvent(&code, &param1, &param2, 0), E_ABORT);
 }
 
+TEST(FilterGraph, StopDropsTheEventsNotYetTaken)
+{
+    auto graph = NewGraph();
+    auto sink = As<IMediaEventSink>(graph.Get());
+    auto events = As<IMediaEventEx>(graph.Get());
+    auto control = As<IMediaControl>(graph.Get());
+    sink->Notify(EC_ERRORABORT, E_FAIL, 0);
+    sink->Notify(0x50, 7, 8);
+    RunCapped([&] { EXPECT_EQ(control->Stop(), S_OK); }, 10s, "IMediaControl::Stop");
+
+    long code = 0;
+    LONG_PTR param1 = 0;
+    LONG_PTR param2 = 0;
+    EXPECT_EQ(events->GetEvent(&code, &param1, &param2, 0), E_ABORT);
+}
+
 TEST(FilterGraph, StopReturnsWhileTheSourceIsBlockedDownstream)
 {
     const PcmLayout layout{44100, 2, 16};

@@ -254,20 +254,7 @@ void TestSink::OnStopRequested()
 
 std::optional<TakenEvent> WaitForEnd(IMediaEventEx* events, std::chrono::milliseconds cap)
 {
-    const auto deadline = std::chrono::steady_clock::now() + cap;
-    while (std::chrono::steady_clock::now() < deadline) {
-        long code = 0;
-        LONG_PTR param1 = 0;
-        LONG_PTR param2 = 0;
-        if (FAILED(events->GetEvent(&code, &param1, &param2, 100))) {
-            continue;
-        }
-        events->FreeEventParams(code, param1, param2);
-        if (code == EC_COMPLETE || code == EC_ERRORABORT || code == EC_USERABORT) {
-            return TakenEvent{code, param1};
-        }
-    }
-    return std::nullopt;
+    return WaitForCompletion(events, cap);
 }
 
 void RunCapped(const std::function<void()>& work, std::chrono::milliseconds cap, const char* what)

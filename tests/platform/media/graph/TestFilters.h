@@ -10,6 +10,7 @@
 #include "platform/media/base/BaseInputPin.h"
 #include "platform/media/base/BaseOutputPin.h"
 #include "platform/media/base/MediaType.h"
+#include "platform/media/graph/WaitForCompletion.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -112,10 +113,7 @@ ComPtr<T> Make(Args&&... args)
 
 // Takes events until one of EC_COMPLETE, EC_ERRORABORT or EC_USERABORT, waiting at most
 // `cap` in all; returns its code and first parameter, or nothing on timeout.
-struct TakenEvent {
-    long code = 0;
-    LONG_PTR param1 = 0;
-};
+using TakenEvent = FinalEvent;
 std::optional<TakenEvent> WaitForEnd(IMediaEventEx* events, std::chrono::milliseconds cap = std::chrono::seconds(30));
 
 // Runs `work` on another thread and waits at most `cap`. A stall cannot be recovered from

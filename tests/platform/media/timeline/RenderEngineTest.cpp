@@ -6,7 +6,7 @@
 #include "platform/media/MediaClasses.h"
 #include "platform/media/MediaErrors.h"
 #include "platform/media/decode/MediaFile.h"
-#include "platform/media/decode/PcmFormat.h"
+#include "platform/media/PcmFormat.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TempFolder.h"
 #include "platform/system/FaultPoints.h"
@@ -60,7 +60,7 @@ protected:
         HRESULT error = S_OK;
         auto file = MediaFile::Open(path, &error);
         EXPECT_TRUE(file);
-        return {path, file ? file->Duration() : 0};
+        return {path, file ? file->MeasureDuration() : 0};
     }
 
     // The program's timeline: one audio group, a track a item, sources back to back.

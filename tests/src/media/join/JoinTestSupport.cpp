@@ -5,6 +5,8 @@
 #include "src/media/join/TimelineBuilder.h"
 #include "src/media/list/MediaDurationProbe.h"
 
+#include "platform/media/graph/WaitForCompletion.h"
+
 #include <gtest/gtest.h>
 
 std::vector<JoinInput> ProbeInputs(const std::vector<std::string>& paths)
@@ -43,19 +45,9 @@ JoinOutcome RunJoin(const std::vector<JoinInput>& inputs, const std::string& out
     JoinGraphBuilder graphBuilder(messages);
     outcome.built = graphBuilder.Build(*timeline, outputPath, tempWavePath, format, nullptr, 0, job);
     if (SUCCEEDED(outcome.built)) {
-        for (int waited = 0; waited < capSeconds * 10; ++waited) {
-            long code = 0;
-            LONG_PTR first = 0;
-            LONG_PTR second = 0;
-            if (FAILED(job.events->GetEvent(&code, &first, &second, 100))) {
-                continue;
-            }
-            job.events->FreeEventParams(code, first, second);
-            if (code == EC_COMPLETE || code == EC_ERRORABORT) {
-                outcome.finalEvent = code;
-                outcome.eventParam = first;
-                break;
-            }
+        if (const auto end = WaitForCompletion(job.events.Get(), std::chrono::seconds(capSeconds))) {
+            outcome.finalEvent = end->code;
+            outcome.eventParam = end->param1;
         }
     }
     job.Release();

@@ -1,4 +1,5 @@
-// PcmFormat: the interleaved integer PCM layout the decoding side produces, and the
+// PcmFormat: an interleaved integer PCM layout, the one description of it inside the media
+// library (a wave format block is its form at the COM boundary: see PcmFormatOf), and the
 // sample-exact conversion of timeline times to frame positions. Plain data; any thread.
 #pragma once
 
