@@ -4,6 +4,7 @@
 #include "platform/ui/CMenu.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/ControlFactory.h"
+#include "platform/ui/GdiFont.h"
 #include "platform/ui/IconHandle.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowRegistry.h"
@@ -106,8 +107,14 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
     if (!parent) {
         return FALSE;
     }
-    return Attach(WindowRegistry::FindChild(parent->m_hWnd, static_cast<int>(id)));
+    if (!Attach(WindowRegistry::FindChild(parent->m_hWnd, static_cast<int>(id)))) {
+        return FALSE;
+    }
+    PreSubclassWindow();
+    return TRUE;
 }
+
+void CWnd::PreSubclassWindow() {}
 
 CWnd* CWnd::GetDlgItem(int id) const
 {
@@ -342,6 +349,49 @@ void CWnd::Invalidate(BOOL)
     }
 }
 
+void CWnd::InvalidateRect(const RECT* rect, BOOL)
+{
+    QWidget* widget = Widget();
+    if (!widget) {
+        return;
+    }
+    if (!rect) {
+        widget->update();
+        return;
+    }
+    const QRect area(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    widget->update(area.intersected(widget->rect()));
+    if (QWidget* parent = widget->parentWidget(); parent && !widget->rect().contains(area)) {
+        parent->update(area.translated(widget->pos()));
+    }
+}
+
+BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int width, int height, UINT flags)
+{
+    QWidget* widget = Widget();
+    if (!widget) {
+        return FALSE;
+    }
+    if (!(flags & SWP_NOMOVE)) {
+        widget->move(x, y);
+    }
+    if (!(flags & SWP_NOSIZE)) {
+        widget->resize(std::max(width, 0), std::max(height, 0));
+    }
+    return TRUE;
+}
+
+BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT)
+{
+    WindowRecord* record = RecordOf(m_hWnd);
+    if (!record) {
+        return FALSE;
+    }
+    const DWORD before = record->style;
+    record->style = (record->style & ~remove) | add;
+    return before != record->style ? TRUE : FALSE;
+}
+
 void CWnd::UpdateWindow()
 {
     if (QWidget* widget = Widget()) {
@@ -485,6 +535,21 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETTEXT:
         SetWindowTextA(reinterpret_cast<LPCSTR>(lParam));
         return TRUE;
+    case WM_SETFONT:
+        if (WindowRecord* record = RecordOf(m_hWnd); record && record->widget) {
+            record->font = reinterpret_cast<HFONT>(wParam);
+            record->widget->setFont(QtFontOf(record->font));
+            if (LOWORD(static_cast<std::uintptr_t>(lParam))) {
+                record->widget->update();
+            }
+        }
+        return 0;
+    case WM_GETFONT: {
+        // A control whose font was never set is drawn in the dialog font, the stock GUI font.
+        const WindowRecord* record = RecordOf(m_hWnd);
+        const HFONT font = record && record->font ? record->font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+        return reinterpret_cast<LRESULT>(font);
+    }
     case BM_CLICK:
         if (auto* button = qobject_cast<QAbstractButton*>(Widget())) {
             button->click();

@@ -37,6 +37,7 @@ public:
     // Makes this object the receiver of an existing window's messages.
     BOOL Attach(HWND window);
     HWND Detach();
+    // Binds this object to control `id` of `parent`; PreSubclassWindow runs once it is bound.
     BOOL SubclassDlgItem(UINT id, CWnd* parent);
 
     CWnd* GetDlgItem(int id) const;
@@ -75,6 +76,14 @@ public:
     // client area at 0, 0).
     void GetWindowRectInParent(RECT* rect) const;
     void Invalidate(BOOL erase = TRUE);
+    // Repaints `rect` (client coordinates; null: all). A child's rectangle may reach past its
+    // edges: that part is repainted in the parent, so nothing stale stays around the control.
+    void InvalidateRect(const RECT* rect, BOOL erase = TRUE);
+    // Moves and sizes the window (x, y in the parent's client coordinates); SWP_NOMOVE and
+    // SWP_NOSIZE keep the position or the size. Stacking order is not changed by this platform.
+    BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int width, int height, UINT flags);
+    // Changes the template style bits the framework keeps for a control (SS_NOTIFY, ...).
+    BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
     void UpdateWindow();
     virtual BOOL DestroyWindow();
 
@@ -105,6 +114,9 @@ public:
     QWidget* Widget() const;
 
 protected:
+    // A control class's chance to adapt the window it has just taken over.
+    virtual void PreSubclassWindow();
+
     // Default handling, for handlers that end with "then the default".
     void OnClose();
     void OnDestroy();

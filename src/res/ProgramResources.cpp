@@ -1,5 +1,6 @@
 #include "src/res/ProgramResources.h"
 
+#include "src/res/AboutDialogTemplate.h"
 #include "src/res/MainDialogTemplate.h"
 #include "src/res/OutputOptionsTemplate.h"
 #include "src/res/ProgramIcon.h"
@@ -10,6 +11,7 @@ namespace {
 
 constexpr const DialogTemplate* kDialogs[] = {
     &kMainDialogTemplate,
+    &kAboutDialogTemplate,
     &kOutputOptionsTemplate,
 };
 
