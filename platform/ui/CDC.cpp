@@ -1,6 +1,6 @@
 #include "platform/ui/CDC.h"
 
-#include "platform/ui/GdiFont.h"
+#include "platform/ui/FontHandle.h"
 #include "platform/ui/IconHandle.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // painter is (CPaintDC: during WM_PAINT). Call on the user-interface thread only.
 #pragma once
 
-#include "platform/ui/GdiObjects.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/UiTypes.h"
 
 class QPainter;

@@ -5,6 +5,7 @@
 #include "platform/ui/CEdit.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/CStatic.h"
+#include "platform/ui/ControlEvents.h"
 #include "platform/ui/ListViewWidget.h"
 #include "platform/ui/IconHandle.h"
 #include "platform/ui/ResourceCatalog.h"
@@ -169,6 +170,7 @@ std::unique_ptr<CWnd> ControlFactory::MakeWrapper(ControlKind kind)
 
 void ControlFactory::Connect(QWidget* widget, ControlKind kind, HWND dialog, HWND control, int id)
 {
+    ControlEvents::Install(widget);
     const LPARAM from = reinterpret_cast<LPARAM>(control);
     const WORD word = static_cast<WORD>(id);
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) {

@@ -1,174 +1,130 @@
-#include "platform/ui/GdiObjects.h"
+#include "platform/ui/GdiObject.h"
 
-#include "platform/ui/GdiFont.h"
+#include "platform/ui/FontHandle.h"
 
 #include <QApplication>
-#include <QFontInfo>
 #include <QPalette>
 
-#include <algorithm>
-#include <cstring>
+#include <map>
 #include <memory>
 
 namespace {
 
-QFont DialogFont(int pointSize)
+QPalette::ColorRole RoleOf(int index)
 {
-    return QFont(QStringLiteral("Sans Serif"), pointSize);
-}
-
-LOGFONTA DescriptionOf(const QFont& font)
-{
-    LOGFONTA description{};
-    description.lfHeight = -QFontInfo(font).pixelSize();
-    description.lfWeight = font.bold() ? FW_BOLD : FW_NORMAL;
-    description.lfItalic = font.italic() ? 1 : 0;
-    description.lfUnderline = font.underline() ? 1 : 0;
-    description.lfStrikeOut = font.strikeOut() ? 1 : 0;
-    const QByteArray family = font.family().toUtf8();
-    std::strncpy(description.lfFaceName, family.constData(), LF_FACESIZE - 1);
-    return description;
-}
-
-QFont FontOf(const LOGFONTA& description)
-{
-    QFont font;
-    const std::size_t length = strnlen(description.lfFaceName, LF_FACESIZE);
-    if (length > 0) {
-        font.setFamily(QString::fromUtf8(description.lfFaceName, static_cast<qsizetype>(length)));
+    switch (index) {
+    case COLOR_WINDOW:
+        return QPalette::Base;
+    case COLOR_WINDOWTEXT:
+        return QPalette::WindowText;
+    case COLOR_HIGHLIGHT:
+        return QPalette::Highlight;
+    case COLOR_BTNSHADOW:
+        return QPalette::Dark;
+    case COLOR_GRAYTEXT:
+    case COLOR_BTNTEXT:
+        return QPalette::ButtonText;
+    case COLOR_BTNHIGHLIGHT:
+        return QPalette::Light;
+    case COLOR_3DDKSHADOW:
+        return QPalette::Shadow;
+    case COLOR_3DLIGHT:
+        return QPalette::Midlight;
+    case COLOR_HOTLIGHT:
+        return QPalette::Link;
+    case COLOR_BTNFACE:
+    default:
+        return QPalette::Button;
     }
-    const int height = std::abs(description.lfHeight);
-    if (height > 0) {
-        font.setPixelSize(height);
-    }
-    font.setBold(description.lfWeight >= 600);
-    font.setItalic(description.lfItalic != 0);
-    font.setUnderline(description.lfUnderline != 0);
-    font.setStrikeOut(description.lfStrikeOut != 0);
-    return font;
 }
 
-std::unique_ptr<GdiObject> MakeStockFont(const QFont& font)
+HGDIOBJ__* SharedObject(std::map<int, std::unique_ptr<HGDIOBJ__>>& table, int key, HGDIOBJ__ model)
 {
-    auto object = std::make_unique<GdiObject>();
-    object->stock = true;
-    object->font = font;
-    object->logFont = DescriptionOf(font);
-    return object;
+    auto& slot = table[key];
+    if (!slot) {
+        slot = std::make_unique<HGDIOBJ__>(std::move(model));
+        slot->shared = true;
+    }
+    return slot.get();
 }
 
 } // namespace
 
-QFont QtFontOf(HFONT font)
+QColor ColourOf(COLORREF colour)
 {
-    if (!font || font->kind != GdiObject::Kind::Font) {
-        return DialogFont(8);
-    }
-    return font->font;
+    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
 }
 
-HGDIOBJ GetStockObject(int object)
+COLORREF ColorRefOf(const QColor& colour)
 {
-    switch (object) {
-    case NULL_BRUSH: {
-        static GdiObject brush{GdiObject::Kind::Brush, true, {}, {}};
-        return &brush;
-    }
-    case DEFAULT_GUI_FONT: {
-        static const std::unique_ptr<GdiObject> font = MakeStockFont(DialogFont(8));
-        return font.get();
-    }
-    case ANSI_VAR_FONT: {
-        static const std::unique_ptr<GdiObject> font = MakeStockFont(QFont(QStringLiteral("Sans Serif")));
-        return font.get();
-    }
-    default:
-        return nullptr;
-    }
+    return RGB(static_cast<BYTE>(colour.red()), static_cast<BYTE>(colour.green()), static_cast<BYTE>(colour.blue()));
 }
 
-HFONT CreateFontIndirectA(const LOGFONTA* description)
+QColor HGDIOBJ__::Colour() const
 {
-    if (!description) {
-        return nullptr;
-    }
-    auto* object = new GdiObject;
-    object->logFont = *description;
-    object->logFont.lfFaceName[LF_FACESIZE - 1] = '\0';
-    object->font = FontOf(object->logFont);
-    return object;
-}
-
-int GetObjectA(HGDIOBJ object, int size, void* buffer)
-{
-    if (!object || object->kind != GdiObject::Kind::Font || !buffer || size < static_cast<int>(sizeof(LOGFONTA))) {
-        return 0;
-    }
-    std::memcpy(buffer, &object->logFont, sizeof(LOGFONTA));
-    return static_cast<int>(sizeof(LOGFONTA));
-}
-
-BOOL DeleteObject(HGDIOBJ object)
-{
-    if (!object || object->stock) {
-        return FALSE;
-    }
-    delete object;
-    return TRUE;
+    return systemColour >= 0 ? ColourOf(GetSysColor(systemColour)) : colour;
 }
 
 COLORREF GetSysColor(int index)
 {
     const QPalette palette = QApplication::palette();
-    QColor colour;
+    const QPalette::ColorGroup group = index == COLOR_GRAYTEXT ? QPalette::Disabled : QPalette::Active;
+    return ColorRefOf(palette.color(group, RoleOf(index)));
+}
+
+HBRUSH GetSysColorBrush(int index)
+{
+    static std::map<int, std::unique_ptr<HGDIOBJ__>> brushes;
+    HGDIOBJ__ model;
+    model.systemColour = index;
+    return SharedObject(brushes, index, std::move(model));
+}
+
+HGDIOBJ GetStockObject(int index)
+{
+    static std::map<int, std::unique_ptr<HGDIOBJ__>> objects;
+    HGDIOBJ__ model;
     switch (index) {
-    case COLOR_WINDOW:
-        colour = palette.color(QPalette::Base);
+    case WHITE_BRUSH:
+        model.colour = Qt::white;
         break;
-    case COLOR_WINDOWTEXT:
-        colour = palette.color(QPalette::WindowText);
+    case BLACK_BRUSH:
+        model.colour = Qt::black;
         break;
-    case COLOR_BTNTEXT:
-        colour = palette.color(QPalette::ButtonText);
+    case NULL_BRUSH:
         break;
-    case COLOR_BTNFACE:
+    case DEFAULT_GUI_FONT:
+    case ANSI_VAR_FONT:
+        return StockFont(index);
     default:
-        // Dialogs are drawn in the window colour of the palette; the button face is that colour.
-        colour = palette.color(QPalette::Window);
-        break;
+        return nullptr;
     }
-    return RGB(static_cast<BYTE>(colour.red()), static_cast<BYTE>(colour.green()), static_cast<BYTE>(colour.blue()));
+    return SharedObject(objects, index, std::move(model));
 }
 
-BOOL MessageBeep(UINT)
+HBRUSH CreateSolidBrush(COLORREF colour)
 {
-    QApplication::beep();
-    return TRUE;
+    auto* brush = new HGDIOBJ__;
+    brush->colour = ColourOf(colour);
+    return brush;
 }
 
-CFont::~CFont()
+HPEN CreatePen(int, int width, COLORREF colour)
 {
-    DeleteObject();
+    auto* pen = new HGDIOBJ__;
+    pen->kind = HGDIOBJ__::Kind::Pen;
+    pen->colour = ColourOf(colour);
+    pen->penWidth = width < 1 ? 1 : width;
+    return pen;
 }
 
-BOOL CFont::CreateFontIndirect(const LOGFONTA* description)
+BOOL DeleteObject(HGDIOBJ object)
 {
-    DeleteObject();
-    m_hObject = CreateFontIndirectA(description);
-    return m_hObject ? TRUE : FALSE;
-}
-
-int CFont::GetLogFont(LOGFONTA* description) const
-{
-    return GetObjectA(m_hObject, sizeof(LOGFONTA), description);
-}
-
-BOOL CFont::DeleteObject()
-{
-    if (!m_hObject) {
+    if (!object) {
         return FALSE;
     }
-    const BOOL deleted = ::DeleteObject(m_hObject);
-    m_hObject = nullptr;
-    return deleted;
+    if (!object->shared) {
+        delete object;
+    }
+    return TRUE;
 }

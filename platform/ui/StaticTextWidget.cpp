@@ -1,10 +1,11 @@
 #include "platform/ui/StaticTextWidget.h"
 
 #include "platform/ui/CDC.h"
+#include "platform/ui/ControlMessages.h"
+#include "platform/ui/GdiObject.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/WindowRegistry.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
@@ -40,6 +41,9 @@ void StaticTextWidget::paintEvent(QPaintEvent* event)
         brush = WindowRegistry::Deliver(parent, WM_CTLCOLORSTATIC, hdc, reinterpret_cast<LPARAM>(handle));
         colour = context.GetTextColor();
         if (brush) {
+            if (const auto* background = reinterpret_cast<HBRUSH>(brush); !background->IsHollow()) {
+                painter.fillRect(rect(), background->Colour());
+            }
             painter.setPen(QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
             painter.setFont(font());
             const int flags = static_cast<int>(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0);
@@ -49,17 +53,4 @@ void StaticTextWidget::paintEvent(QPaintEvent* event)
     if (!brush) {
         QLabel::paintEvent(event);
     }
-}
-
-void StaticTextWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    QLabel::mouseReleaseEvent(event);
-    const WindowRecord* record = WindowRegistry::FindByWidget(this);
-    if (!record || !(record->style & SS_NOTIFY) || event->button() != Qt::LeftButton ||
-        !rect().contains(event->position().toPoint())) {
-        return;
-    }
-    const WORD id = static_cast<WORD>(record->controlId);
-    WindowRegistry::Deliver(record->parent, WM_COMMAND, MAKEWPARAM(id, STN_CLICKED),
-                            reinterpret_cast<LPARAM>(record->handle));
 }

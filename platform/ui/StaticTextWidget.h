@@ -3,7 +3,6 @@
 // nonzero answer means the control filled its background itself), then WM_CTLCOLORSTATIC to
 // the dialog, which may hand it on to the control; a brush in the answer means the text is
 // drawn in the context's text colour over that background, no brush means the usual look.
-// With SS_NOTIFY a click inside it reaches the dialog as WM_COMMAND STN_CLICKED.
 // User-interface thread only.
 #pragma once
 
@@ -15,5 +14,4 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 };

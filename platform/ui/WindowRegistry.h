@@ -18,7 +18,7 @@
 #include <vector>
 
 class CMenu;
-struct GdiObject;
+struct HGDIOBJ__;
 class CWnd;
 
 struct WindowRecord {
@@ -37,7 +37,7 @@ struct WindowRecord {
     std::unique_ptr<CMenu> systemMenu;
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
-    GdiObject* font = nullptr;            // set by WM_SETFONT, owned by the caller
+    HGDIOBJ__* font = nullptr;           // set by WM_SETFONT, owned by the caller
 };
 
 class WindowRegistry {

@@ -2,6 +2,7 @@
 
 #include "platform/ui/CClientDC.h"
 #include "platform/ui/CDC.h"
+#include "platform/ui/GdiObjects.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Shell.h"
 
@@ -43,6 +44,11 @@ int ShellCode(HINSTANCE result)
 } // namespace
 
 const MessageMapEntry CHyperlinkLabel::kMessageEntries[] = {
+    ReflectedMessageEntry<&CHyperlinkLabel::OnCtlColor>(WM_CTLCOLOR),
+    MessageEntry<&CHyperlinkLabel::OnSetCursor>(WM_SETCURSOR),
+    MessageEntry<&CHyperlinkLabel::OnMouseMove>(WM_MOUSEMOVE),
+    MessageEntry<&CHyperlinkLabel::OnTimer>(WM_TIMER),
+    ReflectedCommandEntry<&CHyperlinkLabel::OnClicked>(STN_CLICKED),
     MessageEntry<&CHyperlinkLabel::OnEraseBackground>(WM_ERASEBKGND),
 };
 
@@ -60,6 +66,9 @@ CHyperlinkLabel::~CHyperlinkLabel()
     if (m_hWnd) {
         KillTimer(m_timerId);
     }
+    if (m_linkCursor) {
+        DestroyCursor(m_linkCursor);
+    }
 }
 
 void CHyperlinkLabel::AssignUrl(const std::string& address)
@@ -67,6 +76,7 @@ void CHyperlinkLabel::AssignUrl(const std::string& address)
     m_url = address;
     if (m_hWnd) {
         FitToText();
+        m_tooltip.UpdateTipText(m_url.c_str(), this, kToolId);
     }
 }
 
@@ -229,14 +239,81 @@ void CHyperlinkLabel::PreSubclassWindow()
     FitToText();
     LoadHandCursor();
     SetUnderlineMode(UnderlineMode::Hover);
+
+    m_tooltip.Create(this);
+    RECT client;
+    GetClientRect(&client);
+    m_tooltip.AddTool(this, m_url.c_str(), &client, kToolId);
 }
 
-void CHyperlinkLabel::LoadHandCursor() {}
+// The link cursor is the desktop's own pointing hand, so links look as they do elsewhere.
+void CHyperlinkLabel::LoadHandCursor()
+{
+    if (!m_linkCursor) {
+        m_linkCursor = LoadCursorA(nullptr, IDC_HAND);
+    }
+}
+
+BOOL CHyperlinkLabel::PreTranslateMessage(MSG* message)
+{
+    m_tooltip.RelayEvent(message);
+    return CStatic::PreTranslateMessage(message);
+}
 
 BOOL CHyperlinkLabel::DestroyWindow()
 {
     KillTimer(m_timerId);
     return CStatic::DestroyWindow();
+}
+
+HBRUSH CHyperlinkLabel::OnCtlColor(CDC* context, UINT)
+{
+    context->SetTextColor(m_hovering ? m_hoverColor : m_visited ? m_visitedColor : m_linkColor);
+    context->SetBkMode(TRANSPARENT);
+    return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+}
+
+LRESULT CHyperlinkLabel::OnSetCursor(WPARAM, LPARAM)
+{
+    if (!m_linkCursor) {
+        return FALSE;
+    }
+    SetCursor(m_linkCursor);
+    return TRUE;
+}
+
+LRESULT CHyperlinkLabel::OnMouseMove(WPARAM, LPARAM)
+{
+    if (!m_hovering) {
+        m_hovering = true;
+        if (m_underlineMode == UnderlineMode::Hover) {
+            SelectFont(m_underlineFont.GetSafeHandle());
+        }
+        Invalidate(TRUE);
+        SetTimer(m_timerId, 100);
+    }
+    return Default();
+}
+
+void CHyperlinkLabel::OnTimer(UINT_PTR)
+{
+    const DWORD position = GetMessagePos();
+    POINT point{static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+    ScreenToClient(&point);
+    RECT client;
+    GetClientRect(&client);
+    const bool inside = point.x >= client.left && point.x < client.right && point.y >= client.top && point.y < client.bottom;
+    if (!inside) {
+        m_hovering = false;
+        KillTimer(m_timerId);
+        if (m_underlineMode != UnderlineMode::Always) {
+            SelectFont(m_normalFont.GetSafeHandle());
+        }
+        // The underline and the pointer's own drawing may reach just below the control.
+        client.bottom += 10;
+        InvalidateRect(&client, TRUE);
+    }
+    Default();
 }
 
 LRESULT CHyperlinkLabel::OnEraseBackground(WPARAM context, LPARAM)
@@ -249,7 +326,7 @@ LRESULT CHyperlinkLabel::OnEraseBackground(WPARAM context, LPARAM)
     return TRUE;
 }
 
-void CHyperlinkLabel::OnClicked()
+BOOL CHyperlinkLabel::OnClicked()
 {
     m_hovering = false;
     const int result = OpenUrl(m_url.c_str(), SW_SHOW);
@@ -258,8 +335,9 @@ void CHyperlinkLabel::OnClicked()
         if (m_hWnd) {
             Invalidate(TRUE);
         }
-        return;
+    } else {
+        MessageBeep(MB_ICONEXCLAMATION);
+        ReportOpenError(result);
     }
-    MessageBeep(MB_ICONEXCLAMATION);
-    ReportOpenError(result);
+    return TRUE;
 }

@@ -8,7 +8,9 @@
 
 #include "platform/system/Registry.h"
 #include "platform/ui/CStatic.h"
-#include "platform/ui/GdiObjects.h"
+#include "platform/ui/CToolTipCtrl.h"
+#include "platform/ui/Cursors.h"
+#include "platform/ui/Fonts.h"
 
 #include <string>
 
@@ -38,19 +40,27 @@ public:
     // Sizes the control to its text in the underlined font, keeping its alignment.
     void FitToText();
 
+    BOOL PreTranslateMessage(MSG* message) override;
     BOOL DestroyWindow() override;
 
     const std::string& Url() const { return m_url; }
     bool IsVisited() const { return m_visited; }
     bool IsHovering() const { return m_hovering; }
+    const CToolTipCtrl& ToolTip() const { return m_tooltip; }
+    // The id of the one tool of the tooltip, the whole control.
+    static constexpr UINT_PTR kToolId = 1;
 
     const MessageMap* GetMessageMap() const override;
 
 protected:
     void PreSubclassWindow() override;
 
+    HBRUSH OnCtlColor(CDC* context, UINT kind);
+    LRESULT OnSetCursor(WPARAM, LPARAM);
+    LRESULT OnMouseMove(WPARAM, LPARAM);
+    void OnTimer(UINT_PTR id);
+    BOOL OnClicked();
     LRESULT OnEraseBackground(WPARAM context, LPARAM);
-    void OnClicked();
 
     static const MessageMapEntry kMessageEntries[];
     static const MessageMap kMessageMap;
@@ -70,5 +80,6 @@ private:
     CFont m_underlineFont;
     CFont m_normalFont;
     HCURSOR m_linkCursor = nullptr;
+    CToolTipCtrl m_tooltip;
     UINT m_timerId = 100;
 };

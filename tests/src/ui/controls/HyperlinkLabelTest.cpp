@@ -7,10 +7,16 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScriptedUiSeam.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QFontMetrics>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +25,63 @@ namespace {
 
 // An address that the desktop's opener cannot open: a local page that does not exist.
 constexpr const char* kMissingPage = "/nonexistent-tessaro-test/page.htm";
+
+constexpr COLORREF kLinkColour = RGB(0, 0, 238);
+constexpr COLORREF kVisitedColour = RGB(85, 26, 139);
+constexpr COLORREF kHoverColour = RGB(255, 0, 0);
+
+// The colour of the control's text as drawn now: its darkest pixel, since the text is darker
+// than the dialog behind it and its edges are blended with that background.
+QColor TextColour(CWnd& control)
+{
+    const QImage image = control.Widget()->grab().toImage();
+    QColor darkest = Qt::white;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.red() + pixel.green() + pixel.blue() < darkest.red() + darkest.green() + darkest.blue()) {
+                darkest = pixel;
+            }
+        }
+    }
+    return darkest;
+}
+
+// Whether the control's text is drawn in `colour` (give or take the blending of thin strokes).
+bool Shows(CWnd& control, COLORREF colour)
+{
+    const QColor text = TextColour(control);
+    return std::abs(text.red() - GetRValue(colour)) <= 60 && std::abs(text.green() - GetGValue(colour)) <= 60 &&
+           std::abs(text.blue() - GetBValue(colour)) <= 60;
+}
+
+void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button = Qt::NoButton)
+{
+    const QPointF local(widget->width() / 2.0, widget->height() / 2.0);
+    QMouseEvent event(type, local, widget->mapToGlobal(local), button,
+                      type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::MouseButtons(Qt::NoButton),
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void Click(CWnd& control)
+{
+    SendMouse(control.Widget(), QEvent::MouseButtonPress, Qt::LeftButton);
+    SendMouse(control.Widget(), QEvent::MouseButtonRelease, Qt::LeftButton);
+}
+
+// Records the areas of a widget that were painted.
+class PaintRecorder : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            m_painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+    QRegion m_painted;
+};
 
 class HyperlinkLabelTest : public ::testing::Test {
 protected:
@@ -177,6 +240,77 @@ TEST_F(HyperlinkLabelTest, FitToTextKeepsTheEdgeItsAlignmentNames)
             break;
         }
     }
+}
+
+TEST_F(HyperlinkLabelTest, ClickThatOpensTurnsTheLinkVisitedWithoutAMessage)
+{
+    LinkHostDialog dialog;
+    dialog.m_left.AssignUrl("https://example.org/tessaro");
+    ASSERT_TRUE(dialog.Create());
+    dialog.m_left.SetUnderlineMode(CHyperlinkLabel::UnderlineMode::Always);
+    EXPECT_TRUE(Shows(dialog.m_left, kLinkColour));
+
+    Click(dialog.m_left);
+
+    ASSERT_EQ(m_seam.Programs().size(), 1u);
+    EXPECT_TRUE(m_seam.Programs()[0].document);
+    EXPECT_EQ(m_seam.Programs()[0].target, "https://example.org/tessaro");
+    EXPECT_TRUE(m_seam.MessageBoxes().empty());
+    EXPECT_TRUE(dialog.m_left.IsVisited());
+    EXPECT_TRUE(Shows(dialog.m_left, kVisitedColour));
+    EXPECT_FALSE(Shows(dialog.m_left, kLinkColour));
+}
+
+TEST_F(HyperlinkLabelTest, ClickThatCannotOpenExplainsAndStaysUnvisited)
+{
+    LinkHostDialog dialog;
+    dialog.m_left.AssignUrl("https://example.org/tessaro");
+    ASSERT_TRUE(dialog.Create());
+    m_seam.SetProgramsStart(false);
+
+    Click(dialog.m_left);
+
+    EXPECT_EQ(m_seam.MessageTexts(),
+              std::vector<std::string>{"Unable to open hyperlink:\n\nThere is no application associated\n"
+                                       "with the given filename extension."});
+    EXPECT_FALSE(dialog.m_left.IsVisited());
+}
+
+TEST_F(HyperlinkLabelTest, HoverShowsHandRedAndAddressAndLeavingRestoresTheLinkAndTheStripBelow)
+{
+    LinkHostDialog dialog;
+    dialog.m_left.AssignUrl("https://example.org/tessaro");
+    ASSERT_TRUE(dialog.Create());
+    PaintRecorder recorder;
+    dialog.Widget()->installEventFilter(&recorder);
+    dialog.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(ScriptedUiSeam::PumpUntil([&] { return !recorder.m_painted.isEmpty(); }, 2000));
+    CHyperlinkLabel& link = dialog.m_left;
+    QWidget* widget = link.Widget();
+    QCursor::setPos(widget->mapToGlobal(widget->rect().center()));
+    EXPECT_FALSE(widget->font().underline());
+
+    SendMouse(widget, QEvent::MouseMove);
+
+    EXPECT_TRUE(link.IsHovering());
+    EXPECT_TRUE(widget->font().underline());
+    EXPECT_TRUE(Shows(link, kHoverColour));
+    EXPECT_EQ(widget->cursor().shape(), Qt::PointingHandCursor);
+    ASSERT_EQ(link.ToolTip().GetToolCount(), 1);
+    EXPECT_EQ(link.ToolTip().DisplayText(&link, CHyperlinkLabel::kToolId), "https://example.org/tessaro");
+
+    // From here on, what the dialog paints is painted for the leave.
+    QApplication::processEvents();
+    recorder.m_painted = QRegion();
+    const QRect strip(widget->x(), widget->y() + widget->height(), widget->width(), 10);
+    QCursor::setPos(dialog.Widget()->mapToGlobal(QPoint(dialog.Widget()->width() - 2, dialog.Widget()->height() - 2)));
+
+    EXPECT_TRUE(ScriptedUiSeam::PumpUntil([&] { return !link.IsHovering() && (QRegion(strip) - recorder.m_painted).isEmpty(); }, 2000));
+    EXPECT_FALSE(link.IsHovering());
+    EXPECT_FALSE(widget->font().underline());
+    EXPECT_TRUE(Shows(link, kLinkColour));
+    EXPECT_FALSE(Shows(link, kHoverColour));
+    dialog.Widget()->removeEventFilter(&recorder);
 }
 
 } // namespace
