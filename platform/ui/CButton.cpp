@@ -1,5 +1,7 @@
 #include "platform/ui/CButton.h"
 
+#include "platform/ui/WindowRegistry.h"
+
 int CButton::GetCheck() const
 {
     return static_cast<int>(const_cast<CButton*>(this)->DefWindowProc(BM_GETCHECK, 0, 0));
@@ -13,4 +15,32 @@ void CButton::SetCheck(int check)
 void CButton::Click()
 {
     SendMessage(BM_CLICK);
+}
+
+void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
+
+BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (message == WM_DRAWITEM) {
+        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+        *result = TRUE;
+        return TRUE;
+    }
+    return CWnd::OnChildNotify(message, wParam, lParam, result);
+}
+
+LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_GETDLGCODE: {
+        const WindowRecord* record = WindowRegistry::Find(m_hWnd);
+        const bool isDefault = record && (record->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+        return DLGC_BUTTON | (isDefault ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+    }
+    case BM_SETSTYLE:
+        ModifyStyle(BS_TYPEMASK, static_cast<DWORD>(wParam) & BS_TYPEMASK, lParam ? SWP_FRAMECHANGED : 0);
+        return 0;
+    default:
+        return CWnd::DefWindowProc(message, wParam, lParam);
+    }
 }

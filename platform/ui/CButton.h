@@ -1,5 +1,7 @@
 // CButton: a push button, radio button or group box of a dialog template. Clicks reach the
-// parent as WM_COMMAND with BN_CLICKED. Call on the user-interface thread only.
+// parent as WM_COMMAND with BN_CLICKED. A button with the BS_OWNERDRAW style is painted by
+// its object: DrawItem receives each paint request (reflected WM_DRAWITEM). Call on the
+// user-interface thread only.
 #pragma once
 
 #include "platform/ui/CWnd.h"
@@ -10,4 +12,9 @@ public:
     void SetCheck(int check);
     // Clicks the button as the user would (what BM_CLICK does).
     void Click();
+
+    virtual void DrawItem(LPDRAWITEMSTRUCT item);
+
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };

@@ -1,8 +1,10 @@
 #include "platform/ui/CDC.h"
 
+#include "platform/ui/FontHandle.h"
 #include "platform/ui/IconHandle.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
 
@@ -59,4 +61,45 @@ void CDC::EraseBackground(const RECT* rect)
     }
     m_painter->fillRect(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top),
                         QApplication::palette().color(QPalette::Window));
+}
+
+HFONT CDC::SelectObject(HFONT font)
+{
+    const HFONT previous = m_font;
+    m_font = font;
+    if (m_painter) {
+        m_painter->setFont(QtFontOf(font));
+    }
+    return previous;
+}
+
+COLORREF CDC::SetTextColor(COLORREF colour)
+{
+    const COLORREF previous = m_textColor;
+    m_textColor = colour;
+    return previous;
+}
+
+int CDC::SetBkMode(int mode)
+{
+    const int previous = m_bkMode;
+    m_bkMode = mode;
+    return previous;
+}
+
+SIZE CDC::GetTextExtent(LPCSTR text, int length) const
+{
+    const QFontMetrics metrics(QtFontOf(m_font));
+    const QString value = QString::fromUtf8(text ? text : "", text ? length : 0);
+    return SIZE{metrics.horizontalAdvance(value), metrics.height()};
+}
+
+BOOL GetTextExtentPoint32A(HDC context, LPCSTR text, int length, SIZE* size)
+{
+    const CDC* dc = CDC::FromHandle(context);
+    if (!dc || !size || length < 0) {
+        return FALSE;
+    }
+    *size = dc->GetTextExtent(text, length);
+    return TRUE;
 }

@@ -15,16 +15,25 @@ namespace {
 
 CWinApp* g_application = nullptr;
 
-// The running program file's base name without its extension.
-std::string ProgramBaseName()
+// The running program file's path, empty when it cannot be read.
+std::string ProgramPath()
 {
     char path[4096];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
     if (length <= 0) {
-        return "Tessaro";
+        return {};
     }
     path[length] = '\0';
-    std::string name = path;
+    return path;
+}
+
+// The running program file's base name without its extension.
+std::string ProgramBaseName()
+{
+    std::string name = ProgramPath();
+    if (name.empty()) {
+        return "Tessaro";
+    }
     if (const auto slash = name.rfind('/'); slash != std::string::npos) {
         name.erase(0, slash + 1);
     }
@@ -47,9 +56,16 @@ HKEY OpenSection(const std::string& path)
 
 } // namespace
 
-CWinApp::CWinApp() : m_pszAppName(nullptr), m_pszRegistryKey(nullptr), m_appName(ProgramBaseName())
+CWinApp::CWinApp()
+    : m_pszAppName(nullptr), m_pszRegistryKey(nullptr), m_pszHelpFilePath(nullptr), m_appName(ProgramBaseName())
 {
     m_pszAppName = m_appName.c_str();
+    m_helpFilePath = ProgramPath();
+    if (const auto dot = m_helpFilePath.rfind('.'); dot != std::string::npos && dot > m_helpFilePath.rfind('/')) {
+        m_helpFilePath.erase(dot);
+    }
+    m_helpFilePath += ".hlp";
+    m_pszHelpFilePath = m_helpFilePath.c_str();
     g_application = this;
 }
 

@@ -36,6 +36,9 @@ public:
 
     const char* m_pszAppName;
     const char* m_pszRegistryKey;
+    // The application's help file: the program file's path with the extension ".hlp". Its
+    // folder is the program's folder, where the help pages are installed.
+    const char* m_pszHelpFilePath;
     CWnd* m_pMainWnd = nullptr;
 
 private:
@@ -44,6 +47,7 @@ private:
 
     std::string m_appName;
     std::string m_registryKey;
+    std::string m_helpFilePath;
 };
 
 CWinApp* AfxGetApp();

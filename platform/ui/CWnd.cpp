@@ -3,7 +3,9 @@
 #include "platform/ui/CDC.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/CWinApp.h"
+#include "platform/ui/ControlEvents.h"
 #include "platform/ui/ControlFactory.h"
+#include "platform/ui/FontHandle.h"
 #include "platform/ui/IconHandle.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowRegistry.h"
@@ -37,7 +39,62 @@ bool Matches(const MessageMapEntry& entry, UINT message, WPARAM wParam, LPARAM l
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         return header && entry.id == header->idFrom && entry.code == header->code;
     }
+    if (message == WM_REFLECT_BASE + WM_COMMAND) {
+        return entry.code == HIWORD(wParam);
+    }
+    if (message == WM_REFLECT_BASE + WM_NOTIFY) {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        return header && entry.code == header->code;
+    }
     return true;
+}
+
+const MessageMapEntry* FindEntry(const MessageMap* map, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    for (; map; map = map->base) {
+        for (const MessageMapEntry& entry : map->entries) {
+            if (Matches(entry, message, wParam, lParam)) {
+                return &entry;
+            }
+        }
+    }
+    return nullptr;
+}
+
+constexpr UINT kFirstControlColour = WM_CTLCOLORBTN - CTLCOLOR_BTN;
+
+bool IsControlColour(UINT message)
+{
+    return message > kFirstControlColour && message <= WM_CTLCOLORSTATIC;
+}
+
+// The child control a notification comes from, or null when the message is none.
+HWND NotifyingChild(UINT message, WPARAM, LPARAM lParam)
+{
+    if (message == WM_COMMAND || IsControlColour(message)) {
+        return reinterpret_cast<HWND>(lParam);
+    }
+    if (message == WM_NOTIFY && lParam) {
+        return reinterpret_cast<const NMHDR*>(lParam)->hwndFrom;
+    }
+    if (message == WM_DRAWITEM && lParam) {
+        return reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem;
+    }
+    return nullptr;
+}
+
+struct CurrentMessage {
+    CWnd* window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+thread_local CurrentMessage t_current{nullptr, 0, 0, 0};
+
+QRect ScreenRectOf(const QWidget* widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
 }
 
 int CopyText(const std::string& text, LPSTR buffer, int size)
@@ -103,10 +160,11 @@ HWND CWnd::Detach()
 
 BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
 {
-    if (!parent) {
+    if (!parent || !Attach(WindowRegistry::FindChild(parent->m_hWnd, static_cast<int>(id)))) {
         return FALSE;
     }
-    return Attach(WindowRegistry::FindChild(parent->m_hWnd, static_cast<int>(id)));
+    PreSubclassWindow();
+    return TRUE;
 }
 
 CWnd* CWnd::GetDlgItem(int id) const
@@ -335,11 +393,136 @@ void CWnd::GetWindowRectInParent(RECT* rect) const
     }
 }
 
+void CWnd::GetWindowRect(RECT* rect) const
+{
+    QWidget* widget = Widget();
+    if (!widget) {
+        *rect = {0, 0, 0, 0};
+        return;
+    }
+    const QRect area = ScreenRectOf(widget);
+    *rect = {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+}
+
+void CWnd::ScreenToClient(POINT* point) const
+{
+    if (QWidget* widget = Widget()) {
+        const QPoint local = widget->mapFromGlobal(QPoint(point->x, point->y));
+        *point = {local.x(), local.y()};
+    }
+}
+
+void CWnd::ScreenToClient(RECT* rect) const
+{
+    POINT topLeft{rect->left, rect->top};
+    POINT bottomRight{rect->right, rect->bottom};
+    ScreenToClient(&topLeft);
+    ScreenToClient(&bottomRight);
+    *rect = {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
+void CWnd::ClientToScreen(POINT* point) const
+{
+    if (QWidget* widget = Widget()) {
+        const QPoint global = widget->mapToGlobal(QPoint(point->x, point->y));
+        *point = {global.x(), global.y()};
+    }
+}
+
+void CWnd::ClientToScreen(RECT* rect) const
+{
+    POINT topLeft{rect->left, rect->top};
+    POINT bottomRight{rect->right, rect->bottom};
+    ClientToScreen(&topLeft);
+    ClientToScreen(&bottomRight);
+    *rect = {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
+BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags)
+{
+    WindowRecord* record = RecordOf(m_hWnd);
+    if (!record) {
+        return FALSE;
+    }
+    const DWORD before = record->style;
+    record->style = (before & ~remove) | add;
+    if ((flags & SWP_FRAMECHANGED) && record->widget) {
+        record->widget->update();
+    }
+    return before != record->style ? TRUE : FALSE;
+}
+
+CWnd* CWnd::GetNextDlgTabItem(CWnd* control, BOOL previous) const
+{
+    const WindowRecord* dialog = RecordOf(m_hWnd);
+    if (!dialog || !dialog->widget) {
+        return nullptr;
+    }
+    // Template order is creation order, which is also handle order.
+    std::vector<const WindowRecord*> stops;
+    for (QWidget* child : dialog->widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const WindowRecord* record = WindowRegistry::FindByWidget(child);
+        if (record && record->parent == m_hWnd && (record->style & WS_TABSTOP) && !child->isHidden() &&
+            child->isEnabled()) {
+            stops.push_back(record);
+        }
+    }
+    if (stops.empty()) {
+        return nullptr;
+    }
+    std::sort(stops.begin(), stops.end(), [](const WindowRecord* a, const WindowRecord* b) { return a->handle < b->handle; });
+    const HWND from = control ? control->m_hWnd : nullptr;
+    auto position = std::find_if(stops.begin(), stops.end(), [from](const WindowRecord* record) { return record->handle == from; });
+    std::size_t index = 0;
+    if (position == stops.end()) {
+        // The control is no tab stop (disabled, say): go on from its place in the order.
+        const auto after = std::find_if(stops.begin(), stops.end(), [from](const WindowRecord* record) { return record->handle > from; });
+        const std::size_t next = static_cast<std::size_t>(after - stops.begin());
+        index = previous ? (next + stops.size() - 1) % stops.size() : next % stops.size();
+    } else {
+        const std::size_t here = static_cast<std::size_t>(position - stops.begin());
+        index = previous ? (here + stops.size() - 1) % stops.size() : (here + 1) % stops.size();
+    }
+    return FromHandle(stops[index]->handle);
+}
+
 void CWnd::Invalidate(BOOL)
 {
     if (QWidget* widget = Widget()) {
         widget->update();
     }
+}
+
+void CWnd::InvalidateRect(const RECT* rect, BOOL)
+{
+    QWidget* widget = Widget();
+    if (!widget) {
+        return;
+    }
+    if (!rect) {
+        widget->update();
+        return;
+    }
+    const QRect area(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    widget->update(area.intersected(widget->rect()));
+    if (QWidget* parent = widget->parentWidget(); parent && !widget->rect().contains(area)) {
+        parent->update(area.translated(widget->pos()));
+    }
+}
+
+BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int width, int height, UINT flags)
+{
+    QWidget* widget = Widget();
+    if (!widget) {
+        return FALSE;
+    }
+    if (!(flags & SWP_NOMOVE)) {
+        widget->move(x, y);
+    }
+    if (!(flags & SWP_NOSIZE)) {
+        widget->resize(std::max(width, 0), std::max(height, 0));
+    }
+    return TRUE;
 }
 
 void CWnd::UpdateWindow()
@@ -385,7 +568,11 @@ UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, void*)
         timer = std::make_unique<QTimer>();
         const HWND window = m_hWnd;
         QObject::connect(timer.get(), &QTimer::timeout,
-                         [window, id] { WindowRegistry::Deliver(window, WM_TIMER, static_cast<WPARAM>(id), 0); });
+                         [window, id] {
+                             // A timer message carries where the pointer is when it arrives.
+                             ControlEvents::TakePointerPosition();
+                             WindowRegistry::Deliver(window, WM_TIMER, static_cast<WPARAM>(id), 0);
+                         });
     }
     timer->start(static_cast<int>(std::min<UINT>(elapse, 0x7FFFFFFF)));
     return id;
@@ -444,14 +631,58 @@ void CWnd::WinHelp(ULONG_PTR data, UINT command)
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    for (const MessageMap* map = GetMessageMap(); map; map = map->base) {
-        for (const MessageMapEntry& entry : map->entries) {
-            if (Matches(entry, message, wParam, lParam)) {
-                return entry.thunk(*this, wParam, lParam);
+    const CurrentMessage outer = t_current;
+    t_current = {this, message, wParam, lParam};
+    struct Restore {
+        CurrentMessage saved;
+        ~Restore() { t_current = saved; }
+    } restore{outer};
+
+    if (const HWND child = NotifyingChild(message, wParam, lParam); child && child != m_hWnd) {
+        const WindowRecord* record = RecordOf(child);
+        if (record && record->parent == m_hWnd && record->target) {
+            LRESULT result = 0;
+            if (record->target->OnChildNotify(message, wParam, lParam, &result)) {
+                return result;
             }
         }
     }
+    if (const MessageMapEntry* entry = FindEntry(GetMessageMap(), message, wParam, lParam)) {
+        return entry->thunk(*this, wParam, lParam);
+    }
     return DefWindowProc(message, wParam, lParam);
+}
+
+void CWnd::PreSubclassWindow() {}
+
+BOOL CWnd::PreTranslateMessage(MSG*)
+{
+    return FALSE;
+}
+
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    const UINT reflected = WM_REFLECT_BASE + (IsControlColour(message) ? WM_CTLCOLOR : message);
+    // A reflected colour request carries its CTLCOLOR_ kind, the distance from the first kind.
+    const LPARAM reflectedLParam = IsControlColour(message) ? static_cast<LPARAM>(message - kFirstControlColour) : lParam;
+    const MessageMapEntry* entry = FindEntry(GetMessageMap(), reflected, wParam, reflectedLParam);
+    if (!entry) {
+        return FALSE;
+    }
+    const LRESULT answer = entry->thunk(*this, wParam, reflectedLParam);
+    if (answer == 0) {
+        return FALSE;
+    }
+    *result = IsControlColour(message) || message == WM_NOTIFY || message == WM_DRAWITEM ? answer : 0;
+    return TRUE;
+}
+
+LRESULT CWnd::Default()
+{
+    if (t_current.window != this) {
+        return 0;
+    }
+    return DefWindowProc(t_current.message, t_current.wParam, t_current.lParam);
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -485,6 +716,21 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETTEXT:
         SetWindowTextA(reinterpret_cast<LPCSTR>(lParam));
         return TRUE;
+    case WM_SETFONT:
+        if (WindowRecord* record = RecordOf(m_hWnd); record && record->widget) {
+            record->font = reinterpret_cast<HFONT>(wParam);
+            record->widget->setFont(QtFontOf(record->font));
+            if (LOWORD(static_cast<std::uintptr_t>(lParam))) {
+                record->widget->update();
+            }
+        }
+        return 0;
+    case WM_GETFONT: {
+        // A control whose font was never set is drawn in the dialog font, the stock GUI font.
+        const WindowRecord* record = RecordOf(m_hWnd);
+        const HFONT font = record && record->font ? record->font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+        return reinterpret_cast<LRESULT>(font);
+    }
     case BM_CLICK:
         if (auto* button = qobject_cast<QAbstractButton*>(Widget())) {
             button->click();

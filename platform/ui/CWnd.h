@@ -8,6 +8,7 @@
 // Every member runs on the user-interface thread; only PostMessage may be called from others.
 #pragma once
 
+#include "platform/ui/ControlMessages.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/UiTypes.h"
@@ -37,6 +38,7 @@ public:
     // Makes this object the receiver of an existing window's messages.
     BOOL Attach(HWND window);
     HWND Detach();
+    // Binds this object to control `id` of `parent`; PreSubclassWindow runs once it is bound.
     BOOL SubclassDlgItem(UINT id, CWnd* parent);
 
     CWnd* GetDlgItem(int id) const;
@@ -78,7 +80,25 @@ public:
     // The window's rectangle in its parent's client coordinates (for a top-level window, the
     // client area at 0, 0).
     void GetWindowRectInParent(RECT* rect) const;
+    // The window's rectangle on the screen.
+    void GetWindowRect(RECT* rect) const;
+    void ScreenToClient(POINT* point) const;
+    void ScreenToClient(RECT* rect) const;
+    void ClientToScreen(POINT* point) const;
+    void ClientToScreen(RECT* rect) const;
+    // Changes the style bits of a control (owner drawing, notify); SWP_FRAMECHANGED repaints.
+    BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
+    // The next (or previous) enabled, visible tab stop of this dialog after `control`,
+    // wrapping around; `control` itself when it is the only one, null when there is none.
+    CWnd* GetNextDlgTabItem(CWnd* control, BOOL previous = FALSE) const;
     void Invalidate(BOOL erase = TRUE);
+    // Repaints `rect` (client coordinates; null: all). A child's rectangle may reach past its
+    // edges: that part is repainted in the parent, so nothing stale stays around the control.
+    void InvalidateRect(const RECT* rect, BOOL erase = TRUE);
+    // Moves and sizes the window (x, y in the parent's client coordinates); SWP_NOMOVE and
+    // SWP_NOSIZE keep the position or the size. Stacking order is not changed by this platform.
+    BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int width, int height, UINT flags);
+
     void UpdateWindow();
     virtual BOOL DestroyWindow();
 
@@ -100,10 +120,21 @@ public:
     // Asks the application's help engine; shows "Failed to launch help." when it refuses.
     void WinHelp(ULONG_PTR data, UINT command = HELP_CONTEXT);
 
-    // Message handling: the map first, then DefWindowProc.
+    // Message handling: a notification from a child control is first offered to the child
+    // (OnChildNotify), then the map, then DefWindowProc.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual const MessageMap* GetMessageMap() const;
+    // Runs when a template control is bound to this object (SubclassDlgItem, DDX_Control).
+    virtual void PreSubclassWindow();
+    // Sees each mouse message of this window, and of its controls, before it is handled;
+    // may rewrite it. TRUE drops the message.
+    virtual BOOL PreTranslateMessage(MSG* message);
+    // A notification this control sent its parent, offered back to the control's own map as
+    // WM_REFLECT_BASE + message. TRUE: handled here, with `result` as the parent's answer.
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // The default handling of the message being handled now.
+    LRESULT Default();
 
     // Platform side: the widget behind the handle, null when the window is gone.
     QWidget* Widget() const;

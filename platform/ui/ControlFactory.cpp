@@ -5,7 +5,11 @@
 #include "platform/ui/CEdit.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/CStatic.h"
+#include "platform/ui/ControlEvents.h"
 #include "platform/ui/ListViewWidget.h"
+#include "platform/ui/IconHandle.h"
+#include "platform/ui/ResourceCatalog.h"
+#include "platform/ui/StaticTextWidget.h"
 #include "platform/ui/WindowMessages.h"
 
 #include <QButtonGroup>
@@ -49,10 +53,23 @@ QWidget* MakeWidget(const ControlTemplate& control, QWidget* dialog, QButtonGrou
         return box;
     }
     case ControlKind::StaticText: {
-        auto* label = new QLabel(ControlFactory::StripPrefix(control.text), dialog);
+        const QString shown = (control.style & SS_NOPREFIX) ? text : ControlFactory::StripPrefix(control.text);
+        auto* label = new StaticTextWidget(shown, dialog);
         label->setTextFormat(Qt::PlainText);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        const DWORD alignment = control.style & 0x3u;
+        const Qt::Alignment horizontal = alignment == SS_CENTER ? Qt::AlignHCenter
+                                         : alignment == SS_RIGHT ? Qt::AlignRight
+                                                                 : Qt::AlignLeft;
+        label->setAlignment(horizontal | ((control.style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop));
         label->setWordWrap(true);
+        return label;
+    }
+    case ControlKind::StaticIcon: {
+        // The text names the icon resource by number, as a template's icon control does.
+        auto* label = new QLabel(dialog);
+        if (const HICON icon = ResourceCatalog::LoadIcon(static_cast<UINT>(text.toUInt()))) {
+            label->setPixmap(QPixmap::fromImage(icon->image).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        }
         return label;
     }
     case ControlKind::StaticBlackRect: {
@@ -117,7 +134,8 @@ QWidget* ControlFactory::Create(const ControlTemplate& control, QWidget* dialog,
     widget->setGeometry(rect.left, rect.top, width, height);
     widget->setEnabled(!(control.style & WS_DISABLED));
     widget->setFocusPolicy((control.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
-    if (control.kind == ControlKind::StaticText || control.kind == ControlKind::StaticBlackRect ||
+    if (control.kind == ControlKind::StaticText || control.kind == ControlKind::StaticIcon ||
+        control.kind == ControlKind::StaticBlackRect ||
         control.kind == ControlKind::StaticBlackFrame || control.kind == ControlKind::GroupBox) {
         widget->setFocusPolicy(Qt::NoFocus);
     }
@@ -136,6 +154,7 @@ std::unique_ptr<CWnd> ControlFactory::MakeWrapper(ControlKind kind)
     case ControlKind::GroupBox:
         return std::make_unique<CButton>();
     case ControlKind::StaticText:
+    case ControlKind::StaticIcon:
     case ControlKind::StaticBlackRect:
     case ControlKind::StaticBlackFrame:
         return std::make_unique<CStatic>();
@@ -151,6 +170,7 @@ std::unique_ptr<CWnd> ControlFactory::MakeWrapper(ControlKind kind)
 
 void ControlFactory::Connect(QWidget* widget, ControlKind kind, HWND dialog, HWND control, int id)
 {
+    ControlEvents::Install(widget);
     const LPARAM from = reinterpret_cast<LPARAM>(control);
     const WORD word = static_cast<WORD>(id);
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) {

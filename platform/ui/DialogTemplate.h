@@ -13,6 +13,7 @@ enum class ControlKind {
     RadioButton,
     GroupBox,
     StaticText,
+    StaticIcon,          // text: the icon resource's number
     StaticBlackRect,
     StaticBlackFrame,
     Edit,
@@ -28,7 +29,7 @@ struct ControlTemplate {
     short y;
     short cx;
     short cy;
-    DWORD style;         // WS_TABSTOP, WS_GROUP, WS_BORDER, WS_DISABLED, ES_*, LVS_*, BS_ICON
+    DWORD style;         // WS_TABSTOP, WS_GROUP, WS_BORDER, WS_DISABLED, ES_*, LVS_*, BS_ICON, SS_*
 };
 
 struct DialogTemplate {

@@ -1,11 +1,17 @@
-// What an HICON points at (platform-internal): the icon's picture. Pictures are plain images,
-// so icons may outlive the Qt application object.
+// What an HICON (and HCURSOR) points at (platform-internal): the picture, the hot spot, and for
+// a system cursor its shape. Pictures are plain images, so icons may outlive the Qt
+// application object. A shared icon (loaded with LoadIcon or LoadCursor, or a system cursor)
+// lives for the whole process; DestroyIcon and DestroyCursor free only unshared ones.
 #pragma once
 
 #include "platform/system/WinTypes.h"
 
 #include <QImage>
+#include <QPoint>
 
 struct HICON__ {
     QImage image;
+    QPoint hotSpot;
+    int systemShape = -1;  // a Qt::CursorShape for the system's cursors, else -1
+    bool shared = false;
 };

@@ -4,6 +4,8 @@
 #include "platform/ui/CWnd.h"
 #include "platform/ui/UiSeam.h"
 
+#include <QApplication>
+
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
     MessageBoxRequest request;
@@ -18,4 +20,10 @@ int AfxMessageBox(LPCSTR text, UINT type, UINT)
 {
     const CWnd* mainWindow = AfxGetMainWnd();
     return MessageBoxA(mainWindow ? mainWindow->m_hWnd : nullptr, text, AfxGetAppName(), type);
+}
+
+BOOL MessageBeep(UINT)
+{
+    QApplication::beep();
+    return TRUE;
 }

@@ -26,3 +26,6 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
 // The framework's standard box: the application's name as caption, owned by the main window.
 int AfxMessageBox(LPCSTR text, UINT type = MB_OK, UINT helpId = 0);
+
+// Plays the desktop's alert sound for a kind of box (MB_ICON...).
+BOOL MessageBeep(UINT type);

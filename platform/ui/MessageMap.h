@@ -9,16 +9,25 @@
 //   void (UINT, LPARAM)       WM_SYSCOMMAND: the command and the position
 //   void (HDROP)              WM_DROPFILES: the drop
 //   HICON ()                  WM_QUERYDRAGICON
+//   BOOL ()                   reflected commands and notifications (TRUE keeps the
+//                             notification from the parent, FALSE lets it go on)
+//   HBRUSH (CDC*, UINT)       reflected WM_CTLCOLOR: the context and the CTLCOLOR_ kind;
+//                             a brush answers for the parent, null lets the parent answer
 //   LRESULT (WPARAM, LPARAM)  anything else, user messages included
-// Handlers run on the user-interface thread.
+// A control's notifications to its parent are first offered to the control's own map
+// (ReflectedCommandEntry, ReflectedNotifyEntry, ReflectedMessageEntry), so a control class
+// can handle its own clicks and colours. Handlers run on the user-interface thread.
 #pragma once
 
+#include "platform/ui/ControlMessages.h"
+#include "platform/ui/GdiObjects.h"
 #include "platform/ui/UiTypes.h"
 #include "platform/ui/WindowMessages.h"
 
 #include <span>
 #include <type_traits>
 
+class CDC;
 class CWnd;
 
 using MessageThunk = LRESULT (*)(CWnd& window, WPARAM wParam, LPARAM lParam);
@@ -71,6 +80,10 @@ LRESULT Invoke(CWnd& window, WPARAM wParam, LPARAM lParam)
         return 0;
     } else if constexpr (std::is_same_v<Pointer, HICON (Class::*)()>) {
         return reinterpret_cast<LRESULT>((object.*Handler)());
+    } else if constexpr (std::is_same_v<Pointer, BOOL (Class::*)()>) {
+        return (object.*Handler)();
+    } else if constexpr (std::is_same_v<Pointer, HBRUSH (Class::*)(CDC*, UINT)>) {
+        return reinterpret_cast<LRESULT>((object.*Handler)(reinterpret_cast<CDC*>(wParam), static_cast<UINT>(lParam)));
     } else {
         static_assert(std::is_same_v<Pointer, LRESULT (Class::*)(WPARAM, LPARAM)>,
                       "unsupported message handler signature");
@@ -99,4 +112,27 @@ template <auto Handler>
 constexpr MessageMapEntry MessageEntry(UINT message)
 {
     return {message, 0, 0, &message_map_detail::Invoke<Handler>};
+}
+
+// A control's own WM_COMMAND notification `code` (BN_CLICKED, STN_CLICKED, ...), reflected
+// from its parent. Handler: BOOL ().
+template <auto Handler>
+constexpr MessageMapEntry ReflectedCommandEntry(UINT code)
+{
+    return {WM_REFLECT_BASE + WM_COMMAND, code, 0, &message_map_detail::Invoke<Handler>};
+}
+
+// A control's own WM_NOTIFY notification `code`, reflected from its parent.
+// Handler: void (NMHDR*, LRESULT*); the result, when nonzero, keeps it from the parent.
+template <auto Handler>
+constexpr MessageMapEntry ReflectedNotifyEntry(UINT code)
+{
+    return {WM_REFLECT_BASE + WM_NOTIFY, code, 0, &message_map_detail::Invoke<Handler>};
+}
+
+// Another reflected message: WM_CTLCOLOR (for every WM_CTLCOLOR* kind) or WM_DRAWITEM.
+template <auto Handler>
+constexpr MessageMapEntry ReflectedMessageEntry(UINT message)
+{
+    return {WM_REFLECT_BASE + message, 0, 0, &message_map_detail::Invoke<Handler>};
 }

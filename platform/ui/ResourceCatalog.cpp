@@ -22,17 +22,23 @@ std::map<UINT, std::unique_ptr<HICON__>>& Icons()
     return icons;
 }
 
-QImage Picture(const IconResource& resource)
+std::map<UINT, std::unique_ptr<HICON__>>& Cursors()
 {
-    QImage image(resource.size, resource.size, QImage::Format_ARGB32);
+    static std::map<UINT, std::unique_ptr<HICON__>> cursors;
+    return cursors;
+}
+
+QImage Picture(int size, std::span<const char* const> rows, std::span<const IconColour> palette)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
-    for (int y = 0; y < resource.size && y < static_cast<int>(resource.rows.size()); ++y) {
-        const char* row = resource.rows[static_cast<std::size_t>(y)];
+    for (int y = 0; y < size && y < static_cast<int>(rows.size()); ++y) {
+        const char* row = rows[static_cast<std::size_t>(y)];
         const int length = static_cast<int>(std::strlen(row));
-        for (int x = 0; x < resource.size && x < length; ++x) {
-            auto colour = std::find_if(resource.palette.begin(), resource.palette.end(),
+        for (int x = 0; x < size && x < length; ++x) {
+            auto colour = std::find_if(palette.begin(), palette.end(),
                                        [key = row[x]](const IconColour& entry) { return entry.key == key; });
-            if (colour != resource.palette.end()) {
+            if (colour != palette.end()) {
                 image.setPixel(x, y, colour->argb);
             }
         }
@@ -96,8 +102,31 @@ HICON ResourceCatalog::LoadIcon(UINT id)
         for (const IconResource& resource : table->icons) {
             if (resource.id == id) {
                 auto icon = std::make_unique<HICON__>();
-                icon->image = Picture(resource);
+                icon->image = Picture(resource.size, resource.rows, resource.palette);
+                icon->hotSpot = QPoint(resource.size / 2, resource.size / 2);
+                icon->shared = true;
                 return icons.emplace(id, std::move(icon)).first->second.get();
+            }
+        }
+    }
+    return nullptr;
+}
+
+HICON ResourceCatalog::LoadCursor(UINT id)
+{
+    auto& cursors = Cursors();
+    if (auto cached = cursors.find(id); cached != cursors.end()) {
+        return cached->second.get();
+    }
+    const auto& tables = Tables();
+    for (auto table = tables.rbegin(); table != tables.rend(); ++table) {
+        for (const CursorResource& resource : table->cursors) {
+            if (resource.id == id) {
+                auto cursor = std::make_unique<HICON__>();
+                cursor->image = Picture(resource.size, resource.rows, resource.palette);
+                cursor->hotSpot = QPoint(resource.hotSpotX, resource.hotSpotY);
+                cursor->shared = true;
+                return cursors.emplace(id, std::move(cursor)).first->second.get();
             }
         }
     }

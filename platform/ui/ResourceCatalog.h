@@ -30,10 +30,21 @@ struct IconResource {
     std::span<const IconColour> palette;
 };
 
+// A cursor picture in the same form, with the point of the picture that is the mouse position.
+struct CursorResource {
+    UINT id;
+    int size;
+    std::span<const char* const> rows;
+    std::span<const IconColour> palette;
+    int hotSpotX;
+    int hotSpotY;
+};
+
 struct ResourceTable {
     std::span<const DialogTemplate* const> dialogs;
     std::span<const StringResource> strings;
     std::span<const IconResource> icons;
+    std::span<const CursorResource> cursors = {};
 };
 
 class ResourceCatalog {
@@ -44,7 +55,9 @@ public:
 
     static const DialogTemplate* FindDialog(UINT id);
     static const char* FindString(UINT id);
+    // Shared, made on first use; null when the catalog has no such resource.
     static HICON LoadIcon(UINT id);
+    static HICON LoadCursor(UINT id);
 };
 
 inline HINSTANCE AfxGetInstanceHandle() { return reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x400000)); }

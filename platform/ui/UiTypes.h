@@ -76,6 +76,17 @@ inline constexpr UINT BM_GETCHECK = 0x00F0;
 inline constexpr UINT BM_SETCHECK = 0x00F1;
 inline constexpr UINT BM_CLICK = 0x00F5;
 
+// Fonts and background erasing.
+inline constexpr UINT WM_ERASEBKGND = 0x0014;
+inline constexpr UINT WM_SETFONT = 0x0030;
+inline constexpr UINT WM_GETFONT = 0x0031;
+
+// SetWindowPos flags.
+inline constexpr UINT SWP_NOSIZE = 0x0001;
+inline constexpr UINT SWP_NOMOVE = 0x0002;
+inline constexpr UINT SWP_NOZORDER = 0x0004;
+inline constexpr UINT SWP_NOACTIVATE = 0x0010;
+
 // System commands (WM_SYSCOMMAND wParam; the low four bits are the system's own).
 inline constexpr UINT SC_MINIMIZE = 0xF020;
 inline constexpr UINT SC_CLOSE = 0xF060;
@@ -130,3 +141,10 @@ inline constexpr DWORD ES_AUTOHSCROLL = 0x0080u;
 inline constexpr DWORD LVS_SINGLESEL = 0x0004u;
 inline constexpr DWORD LVS_SHOWSELALWAYS = 0x0008u;
 inline constexpr DWORD BS_ICON = 0x0040u;
+// Static controls: alignment, no "&" prefix, vertical centring (SS_NOTIFY: ControlMessages.h).
+inline constexpr DWORD SS_LEFT = 0x0000u;
+inline constexpr DWORD SS_CENTER = 0x0001u;
+inline constexpr DWORD SS_RIGHT = 0x0002u;
+inline constexpr DWORD SS_ICON = 0x0003u;
+inline constexpr DWORD SS_NOPREFIX = 0x0080u;
+inline constexpr DWORD SS_CENTERIMAGE = 0x0200u;

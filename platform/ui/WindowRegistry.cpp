@@ -12,6 +12,9 @@
 
 namespace {
 
+// Each registered widget carries its handle, so a widget finds its record at once.
+constexpr const char* kHandleProperty = "tessaroWindowHandle";
+
 struct Table {
     std::unordered_map<HWND, std::unique_ptr<WindowRecord>> records;
     std::uintptr_t nextHandle = 0x10010;
@@ -56,6 +59,7 @@ WindowRecord& WindowRegistry::Register(QWidget* widget, HWND parent)
         std::lock_guard lock(LiveMutex());
         LiveHandles().insert(handle);
     }
+    widget->setProperty(kHandleProperty, QVariant::fromValue(reinterpret_cast<quintptr>(handle)));
     QObject::connect(widget, &QObject::destroyed, [handle] { Unregister(handle); });
     return result;
 }
@@ -72,9 +76,13 @@ WindowRecord* WindowRegistry::Find(HWND window)
 
 WindowRecord* WindowRegistry::FindByWidget(const QWidget* widget)
 {
-    for (auto& [handle, record] : Records().records) {
-        if (record->widget == widget) {
-            return record.get();
+    if (!widget) {
+        return nullptr;
+    }
+    if (const QVariant handle = widget->property(kHandleProperty); handle.isValid()) {
+        WindowRecord* record = Find(reinterpret_cast<HWND>(handle.value<quintptr>()));
+        if (record && record->widget == widget) {
+            return record;
         }
     }
     return nullptr;

@@ -18,6 +18,7 @@
 #include <vector>
 
 class CMenu;
+struct HGDIOBJ__;
 class CWnd;
 
 struct WindowRecord {
@@ -36,6 +37,7 @@ struct WindowRecord {
     std::unique_ptr<CMenu> systemMenu;
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
+    HGDIOBJ__* font = nullptr;           // set by WM_SETFONT, owned by the caller
 };
 
 class WindowRegistry {

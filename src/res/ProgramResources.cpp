@@ -1,5 +1,6 @@
 #include "src/res/ProgramResources.h"
 
+#include "src/res/AboutDialogTemplate.h"
 #include "src/res/ItemPropertyTemplate.h"
 #include "src/res/MainDialogTemplate.h"
 #include "src/res/OutputOptionsTemplate.h"
@@ -12,6 +13,7 @@ namespace {
 
 constexpr const DialogTemplate* kDialogs[] = {
     &kMainDialogTemplate,
+    &kAboutDialogTemplate,
     &kOutputOptionsTemplate,
     &kTransitionTemplate,
     &kItemPropertyTemplate,

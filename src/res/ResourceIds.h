@@ -5,6 +5,7 @@
 #include "platform/ui/UiTypes.h"
 #include "platform/ui/WindowMessages.h"
 
+inline constexpr UINT IDD_ABOUTBOX = 100;
 inline constexpr UINT IDD_MAIN_DIALOG = 102;
 inline constexpr UINT IDS_ABOUTBOX = 101;
 inline constexpr UINT IDR_MAINFRAME = 128;
@@ -30,6 +31,10 @@ inline constexpr int IDC_ABOUT = 1042;
 inline constexpr int IDC_HOMEPAGE = 1047;
 inline constexpr int ID_HELP = 57670;
 inline constexpr int IDC_EXIT = IDOK;
+
+// About box controls.
+inline constexpr int IDC_HOME_LINK = 1049;
+inline constexpr int IDC_CONTACT_LINK = 1050;
 
 // The join graph's event notification, posted to the main dialog.
 inline constexpr UINT WM_GRAPHNOTIFY = WM_USER + 13;

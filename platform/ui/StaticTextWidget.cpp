@@ -1,0 +1,56 @@
+#include "platform/ui/StaticTextWidget.h"
+
+#include "platform/ui/CDC.h"
+#include "platform/ui/ControlMessages.h"
+#include "platform/ui/GdiObject.h"
+#include "platform/ui/WindowMessages.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <QPainter>
+
+namespace {
+
+// A device context over a painter that already paints the widget.
+class PainterDC : public CDC {
+public:
+    explicit PainterDC(QPainter* painter) { SetPainter(painter); }
+    ~PainterDC() override { SetPainter(nullptr); }
+};
+
+} // namespace
+
+StaticTextWidget::StaticTextWidget(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+
+void StaticTextWidget::paintEvent(QPaintEvent* event)
+{
+    const WindowRecord* record = WindowRegistry::FindByWidget(this);
+    if (!record) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    const HWND handle = record->handle;
+    const HWND parent = record->parent;
+    LRESULT brush = 0;
+    COLORREF colour = 0;
+    {
+        QPainter painter(this);
+        PainterDC context(&painter);
+        context.SelectObject(reinterpret_cast<HFONT>(WindowRegistry::Deliver(handle, WM_GETFONT, 0, 0)));
+        const WPARAM hdc = reinterpret_cast<WPARAM>(context.GetSafeHdc());
+        WindowRegistry::Deliver(handle, WM_ERASEBKGND, hdc, 0);
+        brush = WindowRegistry::Deliver(parent, WM_CTLCOLORSTATIC, hdc, reinterpret_cast<LPARAM>(handle));
+        colour = context.GetTextColor();
+        if (brush) {
+            if (const auto* background = reinterpret_cast<HBRUSH>(brush); !background->IsHollow()) {
+                painter.fillRect(rect(), background->Colour());
+            }
+            painter.setPen(QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+            painter.setFont(font());
+            const int flags = static_cast<int>(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0);
+            painter.drawText(contentsRect(), flags, text());
+        }
+    }
+    if (!brush) {
+        QLabel::paintEvent(event);
+    }
+}
