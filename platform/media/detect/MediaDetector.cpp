@@ -6,6 +6,7 @@
 #include "platform/media/decode/MediaFile.h"
 #include "platform/system/FaultPoints.h"
 #include "platform/system/FileApi.h"
+#include "platform/system/TextConversion.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -42,17 +43,6 @@ constexpr long kMaxPictureSide = 16384;
 long RowBytes(long width)
 {
     return (width * 3 + 3) & ~3L;
-}
-
-std::string PathOf(BSTR file)
-{
-    const int length = static_cast<int>(std::wcslen(file));
-    const int bytes = WideCharToMultiByte(CP_ACP, 0, file, length, nullptr, 0, nullptr, nullptr);
-    std::string path(static_cast<std::size_t>(std::max(bytes, 0)), '\0');
-    if (bytes > 0) {
-        WideCharToMultiByte(CP_ACP, 0, file, length, path.data(), bytes, nullptr, nullptr);
-    }
-    return path;
 }
 
 // Decodes the video stream of `file` up to the first frame at or after `seconds` (the last
@@ -106,25 +96,11 @@ HRESULT DecodeFrameAt(const MediaFile& file, double seconds, AVFrame* frame)
     }
 }
 
-HRESULT CreateMediaDetector(REFIID iid, void** object)
-{
-    auto* detector = NewComObject<MediaDetector>();
-    const HRESULT hr = detector->QueryInterface(iid, object);
-    detector->Release();
-    return hr;
-}
-
-const struct MediaDetectorRegistrar {
-    MediaDetectorRegistrar() { RegisterBuiltInClass(CLSID_MediaDet, "MediaDet", CreateMediaDetector); }
-} g_mediaDetectorRegistrar;
-
 } // namespace
 
 HRESULT MediaDetector::put_Filename(BSTR file)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IMediaDet::put_Filename"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IMediaDet::put_Filename");
     if (!file) {
         return E_POINTER;
     }
@@ -132,7 +108,7 @@ HRESULT MediaDetector::put_Filename(BSTR file)
     m_streams.clear();
     m_current = 0;
     m_hasVideo = false;
-    const std::string path = PathOf(file);
+    const std::string path = NarrowText(file);
     HRESULT error = S_OK;
     const auto media = MediaFile::Open(path, &error);
     if (!media) {
@@ -163,9 +139,7 @@ HRESULT MediaDetector::put_Filename(BSTR file)
 
 HRESULT MediaDetector::get_OutputStreams(long* count)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IMediaDet::get_OutputStreams"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IMediaDet::get_OutputStreams");
     if (!count) {
         return E_POINTER;
     }
@@ -175,9 +149,7 @@ HRESULT MediaDetector::get_OutputStreams(long* count)
 
 HRESULT MediaDetector::put_CurrentStream(long stream)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IMediaDet::put_CurrentStream"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IMediaDet::put_CurrentStream");
     if (stream < 0 || static_cast<std::size_t>(stream) >= m_streams.size()) {
         return E_INVALIDARG;
     }
@@ -187,9 +159,7 @@ HRESULT MediaDetector::put_CurrentStream(long stream)
 
 HRESULT MediaDetector::get_StreamType(GUID* majorType)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IMediaDet::get_StreamType"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IMediaDet::get_StreamType");
     if (!majorType) {
         return E_POINTER;
     }
@@ -202,9 +172,7 @@ HRESULT MediaDetector::get_StreamType(GUID* majorType)
 
 HRESULT MediaDetector::get_StreamLength(double* seconds)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IMediaDet::get_StreamLength"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IMediaDet::get_StreamLength");
     if (!seconds) {
         return E_POINTER;
     }
@@ -217,9 +185,7 @@ HRESULT MediaDetector::get_StreamLength(double* seconds)
 
 HRESULT MediaDetector::GetBitmapBits(double seconds, long* size, char* buffer, long width, long height)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IMediaDet::GetBitmapBits"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IMediaDet::GetBitmapBits");
     if (!size) {
         return E_POINTER;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/media/MediaErrors.h"
 #include "platform/system/FaultPoints.h"
+#include "platform/system/FileApi.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -157,7 +158,7 @@ HRESULT WmaFileEncoder::Open(const std::string& path, DWORD samplesPerSecond, WO
     if (path.empty()) {
         return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
     }
-    if (path.size() + 1 > MAX_PATH) {
+    if (!FitsPathLimit(path)) {
         return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
     }
     Engine& engine = *m_engine;

@@ -89,7 +89,7 @@ int CommandLineJoin::Fail(const std::string& line)
 
 int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::string>& inputPaths)
 {
-    if (outputPath.size() >= MAX_PATH) {
+    if (!FitsPathLimit(outputPath)) {
         return Fail("the output path is too long: " + outputPath);
     }
     if (OutputPathGuard::IsOneOf(outputPath, inputPaths)) {
@@ -105,7 +105,7 @@ int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::
     std::vector<REFERENCE_TIME> durations;
     std::vector<TimelineEntry> entries;
     for (const std::string& input : inputPaths) {
-        if (input.size() >= MAX_PATH) {
+        if (!FitsPathLimit(input)) {
             return Fail("the path is too long: " + input);
         }
         REFERENCE_TIME duration = 0;
