@@ -12,10 +12,7 @@ HRESULT WaveMuxClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** 
     if (outer) {
         return CLASS_E_NOAGGREGATION;
     }
-    WaveMuxFilter* filter = NewComObject<WaveMuxFilter>();
-    const HRESULT hr = filter->QueryInterface(iid, object);
-    filter->Release();
-    return hr;
+    return CreateComInstance<WaveMuxFilter>(iid, object);
 }
 
 HRESULT WaveMuxClassFactory::LockServer(BOOL)
@@ -35,8 +32,5 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(cons
     if (clsid != CLSID_WaveMux) {
         return CLASS_E_CLASSNOTAVAILABLE;
     }
-    WaveMuxClassFactory* factory = NewComObject<WaveMuxClassFactory>();
-    const HRESULT hr = factory->QueryInterface(iid, object);
-    factory->Release();
-    return hr;
+    return CreateComInstance<WaveMuxClassFactory>(iid, object);
 }

@@ -4,6 +4,7 @@
 // deletes the object.
 #pragma once
 
+#include "platform/com/ComPtr.h"
 #include "platform/com/Unknown.h"
 
 #include <atomic>
@@ -80,9 +81,16 @@ private:
     std::atomic<ULONG> m_references{1};
 };
 
-// Creates an object with one reference owned by the caller.
+// Creates an object whose one reference the returned pointer owns.
 template <typename T, typename... Args>
-T* NewComObject(Args&&... args)
+ComPtr<T> MakeComObject(Args&&... args)
 {
-    return new T(std::forward<Args>(args)...);
+    return ComPtr<T>::Attach(new T(std::forward<Args>(args)...));
+}
+
+// The factory of a class-table entry: a new `T`, asked for `iid`.
+template <typename T>
+HRESULT CreateComInstance(REFIID iid, void** object)
+{
+    return MakeComObject<T>()->QueryInterface(iid, object);
 }

@@ -109,9 +109,7 @@ HRESULT CreateFromModule(REFCLSID clsid, REFIID iid, void** object)
 
 HRESULT CoInitialize(void*)
 {
-    if (HRESULT fault = FaultPoints::Hit("CoInitialize"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("CoInitialize");
     return t_initCount++ == 0 ? S_OK : S_FALSE;
 }
 
@@ -141,9 +139,7 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD, REFIID iid, voi
         }
     }
     const std::string faultName = "CoCreateInstance:" + (builtIn.factory ? builtIn.name : GuidToString(clsid));
-    if (HRESULT fault = FaultPoints::Hit(faultName); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT(faultName);
     if (builtIn.factory) {
         return builtIn.factory(iid, object);
     }
@@ -158,6 +154,16 @@ void* CoTaskMemAlloc(std::size_t bytes)
 void CoTaskMemFree(void* memory)
 {
     std::free(memory);
+}
+
+bool RegisterClassTable(std::span<const ClassEntry> table)
+{
+    auto& classes = Classes();
+    std::lock_guard lock(classes.mutex);
+    for (const ClassEntry& entry : table) {
+        classes.builtIn[entry.clsid] = BuiltInClass{entry.name, entry.factory};
+    }
+    return true;
 }
 
 void RegisterBuiltInClass(REFCLSID clsid, const char* name, BuiltInFactory factory)

@@ -1,12 +1,14 @@
 // COM run-time: per-thread initialisation, object creation by class id, task memory.
-// Classes are found in two places: the platform's own classes, registered in-process with
-// RegisterBuiltInClass, and outside modules (shared objects beside the program) listed in the
+// Classes are found in two places: the platform's own classes, listed in a class table beside
+// the header of their class ids (for example MediaClasses.h) and registered with
+// RegisterClassTable, and outside modules (shared objects beside the program) listed in the
 // registration file "com-classes.txt" next to the executable, one "{CLSID} module-file" a line.
 // A module exports `extern "C" HRESULT DllGetClassObject(const CLSID&, const IID&, void**)`.
 #pragma once
 
 #include "platform/com/Unknown.h"
 
+#include <span>
 #include <string>
 
 inline constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
@@ -22,7 +24,16 @@ void* CoTaskMemAlloc(std::size_t bytes);
 void CoTaskMemFree(void* memory);
 
 using BuiltInFactory = HRESULT (*)(REFIID iid, void** object);
-// Makes `clsid` creatable; `name` names its fault point ("CoCreateInstance:<name>").
+// One creatable class; `name` names its fault point ("CoCreateInstance:<name>").
+struct ClassEntry {
+    CLSID clsid;
+    const char* name;
+    BuiltInFactory factory;
+};
+// Makes every class of `table` creatable. Registering a table again changes nothing. Returns
+// true, so a header can register its table while initialising a variable.
+bool RegisterClassTable(std::span<const ClassEntry> table);
+// Makes one class creatable (tests register classes of their own this way).
 void RegisterBuiltInClass(REFCLSID clsid, const char* name, BuiltInFactory factory);
 
 // Where outside modules are listed; defaults to "com-classes.txt" beside the executable.

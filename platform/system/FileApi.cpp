@@ -65,7 +65,7 @@ bool CheckPath(LPCSTR path)
     if (path[0] == '\0') {
         return Fail(ERROR_PATH_NOT_FOUND);
     }
-    if (strnlen(path, MAX_PATH) >= MAX_PATH) {
+    if (!FitsPathLimit(std::string_view(path, strnlen(path, MAX_PATH)))) {
         return Fail(ERROR_FILENAME_EXCED_RANGE);
     }
     return true;
@@ -323,7 +323,7 @@ DWORD GetTempPathA(DWORD size, LPSTR buffer)
         return 0;
     }
     folder += '/';
-    if (folder.size() >= MAX_PATH) {
+    if (!FitsPathLimit(folder)) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return 0;
     }

@@ -6,6 +6,8 @@
 
 #include "platform/system/WinTypes.h"
 
+#include <string_view>
+
 struct HANDLE__;
 using HANDLE = HANDLE__*;
 inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
@@ -26,6 +28,13 @@ inline constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
 
 inline constexpr UINT SEM_FAILCRITICALERRORS = 0x0001;
 inline constexpr UINT SEM_NOOPENFILEERRORBOX = 0x8000;
+
+// Whether `path` fits a path buffer of MAX_PATH bytes with its terminator. Every caller
+// that takes a path from outside asks this one question, so the limit cannot drift.
+constexpr bool FitsPathLimit(std::string_view path)
+{
+    return path.size() < MAX_PATH;
+}
 
 HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, void* security, DWORD creation, DWORD flags,
                    HANDLE templateFile);

@@ -178,36 +178,24 @@ LONG CopyOut(const RegistryValue& value, DWORD* type, BYTE* data, DWORD* size)
 
 std::string RegistryFilePath()
 {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    // The XDG rules ignore a relative setting.
-    std::string folder = config && config[0] == '/' ? std::string(config) : HomeFolder() + ".config";
-    while (folder.size() > 1 && folder.back() == '/') {
-        folder.pop_back();
-    }
-    return folder + "/tessaro/registry.txt";
+    return ConfigFolder() + "/tessaro/registry.txt";
 }
 
 LONG RegCreateKeyA(HKEY key, LPCSTR subKey, HKEY* result)
 {
-    if (HRESULT fault = FaultPoints::Hit("RegCreateKeyA"); FAILED(fault)) {
-        return Win32Error(fault);
-    }
+    RETURN_ON_FAULT_AS("RegCreateKeyA", Win32Error);
     return CreateKey(key, subKey, result, nullptr);
 }
 
 LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, DWORD, void*, HKEY* result, DWORD* disposition)
 {
-    if (HRESULT fault = FaultPoints::Hit("RegCreateKeyExA"); FAILED(fault)) {
-        return Win32Error(fault);
-    }
+    RETURN_ON_FAULT_AS("RegCreateKeyExA", Win32Error);
     return CreateKey(key, subKey, result, disposition);
 }
 
 LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, DWORD, HKEY* result)
 {
-    if (HRESULT fault = FaultPoints::Hit("RegOpenKeyExA"); FAILED(fault)) {
-        return Win32Error(fault);
-    }
+    RETURN_ON_FAULT_AS("RegOpenKeyExA", Win32Error);
     if (!result) {
         return ERROR_INVALID_PARAMETER;
     }
@@ -248,9 +236,7 @@ LONG RegCloseKey(HKEY key)
 
 LONG RegSetValueA(HKEY key, LPCSTR subKey, DWORD type, LPCSTR data, DWORD)
 {
-    if (HRESULT fault = FaultPoints::Hit("RegSetValueA"); FAILED(fault)) {
-        return Win32Error(fault);
-    }
+    RETURN_ON_FAULT_AS("RegSetValueA", Win32Error);
     if (type != REG_SZ || !data) {
         return ERROR_INVALID_PARAMETER;
     }
@@ -267,9 +253,7 @@ LONG RegSetValueA(HKEY key, LPCSTR subKey, DWORD type, LPCSTR data, DWORD)
 
 LONG RegQueryValueA(HKEY key, LPCSTR subKey, LPSTR data, LONG* size)
 {
-    if (HRESULT fault = FaultPoints::Hit("RegQueryValueA"); FAILED(fault)) {
-        return Win32Error(fault);
-    }
+    RETURN_ON_FAULT_AS("RegQueryValueA", Win32Error);
     const auto base = PathOf(key);
     if (!base) {
         return ERROR_INVALID_HANDLE;
@@ -297,9 +281,7 @@ LONG RegQueryValueA(HKEY key, LPCSTR subKey, LPSTR data, LONG* size)
 
 LONG RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, DWORD size)
 {
-    if (HRESULT fault = FaultPoints::Hit("RegSetValueExA"); FAILED(fault)) {
-        return Win32Error(fault);
-    }
+    RETURN_ON_FAULT_AS("RegSetValueExA", Win32Error);
     const auto base = PathOf(key);
     if (!base) {
         return ERROR_INVALID_HANDLE;
@@ -318,9 +300,7 @@ LONG RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, 
 
 LONG RegQueryValueExA(HKEY key, LPCSTR name, DWORD*, DWORD* type, BYTE* data, DWORD* size)
 {
-    if (HRESULT fault = FaultPoints::Hit("RegQueryValueExA"); FAILED(fault)) {
-        return Win32Error(fault);
-    }
+    RETURN_ON_FAULT_AS("RegQueryValueExA", Win32Error);
     const auto base = PathOf(key);
     if (!base) {
         return ERROR_INVALID_HANDLE;
@@ -335,9 +315,7 @@ LONG RegQueryValueExA(HKEY key, LPCSTR name, DWORD*, DWORD* type, BYTE* data, DW
 
 LONG RegDeleteValueA(HKEY key, LPCSTR name)
 {
-    if (HRESULT fault = FaultPoints::Hit("RegDeleteValueA"); FAILED(fault)) {
-        return Win32Error(fault);
-    }
+    RETURN_ON_FAULT_AS("RegDeleteValueA", Win32Error);
     const auto base = PathOf(key);
     if (!base) {
         return ERROR_INVALID_HANDLE;
@@ -350,9 +328,7 @@ LONG RegDeleteValueA(HKEY key, LPCSTR name)
 
 LONG RegDeleteKeyA(HKEY key, LPCSTR subKey)
 {
-    if (HRESULT fault = FaultPoints::Hit("RegDeleteKeyA"); FAILED(fault)) {
-        return Win32Error(fault);
-    }
+    RETURN_ON_FAULT_AS("RegDeleteKeyA", Win32Error);
     const auto base = PathOf(key);
     if (!base) {
         return ERROR_INVALID_HANDLE;

@@ -40,9 +40,7 @@ std::string WithoutTrailingSlash(std::string path)
 // XDG_MUSIC_DIR from user-dirs.dirs: a line XDG_MUSIC_DIR="$HOME/Music" or an absolute path.
 std::string MusicFromUserDirs(const std::string& home)
 {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const std::string folder = config && config[0] == '/' ? std::string(config) : home + "/.config";
-    std::ifstream file(folder + "/user-dirs.dirs");
+    std::ifstream file(ConfigFolder() + "/user-dirs.dirs");
     std::string line;
     std::string found;
     while (std::getline(file, line)) {
@@ -167,9 +165,7 @@ BOOL FreeLibrary(HMODULE module)
 
 HRESULT SHGetFolderPathA(HWND, int folder, HANDLE__*, DWORD, LPSTR path)
 {
-    if (HRESULT fault = FaultPoints::Hit("SHGetFolderPathA"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("SHGetFolderPathA");
     if (!path) {
         return E_INVALIDARG;
     }
@@ -185,7 +181,7 @@ HRESULT SHGetFolderPathA(HWND, int folder, HANDLE__*, DWORD, LPSTR path)
     default:
         return E_INVALIDARG;
     }
-    if (result.size() >= MAX_PATH) {
+    if (!FitsPathLimit(result)) {
         return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
     }
     std::memcpy(path, result.c_str(), result.size() + 1);
@@ -212,4 +208,10 @@ std::string HomeFolder()
         home += '/';
     }
     return home;
+}
+
+std::string ConfigFolder()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    return WithoutTrailingSlash(config && config[0] == '/' ? std::string(config) : HomeFolder() + ".config");
 }

@@ -38,3 +38,6 @@ using SHGetFolderPathAFunction = HRESULT (*)(HWND, int, HANDLE__*, DWORD, LPSTR)
 
 // The user's home folder with a trailing '/' (the fallback where a system drive was meant).
 std::string HomeFolder();
+// The user's configuration folder without a trailing '/': $XDG_CONFIG_HOME when it is an
+// absolute path (the XDG rules ignore a relative one), else the home folder's ".config".
+std::string ConfigFolder();

@@ -2,8 +2,11 @@
 // one UTF-32 code point. Invalid input never crashes: each bad byte or code point becomes
 // U+FFFD (or the caller's default character), or fails with ERROR_NO_UNICODE_TRANSLATION when
 // MB_ERR_INVALID_CHARS asks for that.
+#include "platform/system/TextConversion.h"
+
 #include "platform/system/FileApi.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -156,4 +159,32 @@ int WideCharToMultiByte(UINT, DWORD, LPCWSTR wide, int length, LPSTR text, int s
     }
     std::memcpy(text, result.data(), result.size());
     return needed;
+}
+
+std::string NarrowText(std::wstring_view wide)
+{
+    if (wide.empty()) {
+        return {};
+    }
+    const int length = static_cast<int>(wide.size());
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    if (size > 0) {
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, text.data(), size, nullptr, nullptr);
+    }
+    return text;
+}
+
+std::wstring WideText(std::string_view text)
+{
+    if (text.empty()) {
+        return {};
+    }
+    const int length = static_cast<int>(text.size());
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(std::max(size, 0)), L'\0');
+    if (size > 0) {
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), size);
+    }
+    return wide;
 }

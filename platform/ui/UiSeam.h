@@ -2,8 +2,9 @@
 // the modal loop of a dialog, and starting outside programs. The framework's functions
 // (MessageBoxA, AfxMessageBox, GetOpenFileNameA, GetSaveFileNameA, CDialog::DoModal,
 // ShellExecuteA, WinExec) reach the user or the desktop only through the installed seam.
-// The real seam (QtUiSeam) shows Qt dialogs and starts programs; tests install a
-// ScriptedUiSeam, which records and answers instead, so no test blocks on a real window.
+// The real seam (QtUiSeam) shows Qt dialogs and starts programs; tests install a scripted
+// seam of their own (tests/support), which records and answers instead, so no test blocks
+// on a real window.
 // Installation is process-wide; call everything on the user-interface thread.
 #pragma once
 

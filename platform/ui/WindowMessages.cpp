@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <cassert>
+
 namespace {
 
 constexpr DWORD kErrorInvalidWindowHandle = 1400;
@@ -42,20 +44,14 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (WindowRegistry::IsUserInterfaceThread()) {
-        return WindowRegistry::Deliver(window, message, wParam, lParam);
-    }
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application || !WindowRegistry::IsLive(window)) {
+    // Waiting for the user-interface thread from a worker deadlocks as soon as that thread
+    // waits for the worker (a stopping graph joins its threads), so workers post instead.
+    assert(WindowRegistry::IsUserInterfaceThread() && "other threads post; they never send");
+    if (!WindowRegistry::IsUserInterfaceThread()) {
         SetLastError(kErrorInvalidWindowHandle);
         return 0;
     }
-    LRESULT result = 0;
-    QMetaObject::invokeMethod(
-        application,
-        [window, message, wParam, lParam, &result] { result = WindowRegistry::Deliver(window, message, wParam, lParam); },
-        Qt::BlockingQueuedConnection);
-    return result;
+    return WindowRegistry::Deliver(window, message, wParam, lParam);
 }
 
 BOOL IsWindow(HWND window)

@@ -1,6 +1,4 @@
 #include "src/app/GraphReferences.h"
 
 ComPtr<IAMTimeline> g_timeline;
-ComPtr<IRenderEngine> g_jobEngine;
-ComPtr<IMediaControl> g_jobControl;
-ComPtr<IMediaEventEx> g_jobEvents;
+JoinGraph g_job;

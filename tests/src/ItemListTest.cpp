@@ -104,7 +104,7 @@ protected:
         return rows;
     }
 
-    std::unique_ptr<CMainDlg> m_dialog;
+    std::unique_ptr<InspectableMainDlg> m_dialog;
 };
 
 TEST_F(ItemListTest, RefreshShowsNameAndSecondsOfEveryItemAndDropsTheSelection)

@@ -21,19 +21,19 @@ namespace {
 
 using MainDialogCloseTest = MainDialogFixture;
 
-void CloseBox(CMainDlg& dialog)
+void CloseBox(InspectableMainDlg& dialog)
 {
     QCloseEvent event;
     QCoreApplication::sendEvent(dialog.Widget(), &event);
 }
 
-void Key(CMainDlg& dialog, int key)
+void Key(InspectableMainDlg& dialog, int key)
 {
     QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
     QCoreApplication::sendEvent(dialog.Widget(), &event);
 }
 
-void Exit(CMainDlg& dialog)
+void Exit(InspectableMainDlg& dialog)
 {
     ScriptedUiSeam::PressButton(dialog, IDC_EXIT);
     ScriptedUiSeam::DeliverPostedMessages();
@@ -41,15 +41,15 @@ void Exit(CMainDlg& dialog)
 
 struct CloseWay {
     const char* name;
-    std::function<void(CMainDlg&)> close;
+    std::function<void(InspectableMainDlg&)> close;
 };
 
 const CloseWay kCloseWays[] = {
     {"close box", CloseBox},
     {"Exit", Exit},
-    {"Enter", [](CMainDlg& dialog) { Key(dialog, Qt::Key_Return); ScriptedUiSeam::DeliverPostedMessages(); }},
-    {"Escape", [](CMainDlg& dialog) { Key(dialog, Qt::Key_Escape); }},
-    {"system menu", [](CMainDlg& dialog) { dialog.SendMessage(WM_SYSCOMMAND, SC_CLOSE); }},
+    {"Enter", [](InspectableMainDlg& dialog) { Key(dialog, Qt::Key_Return); ScriptedUiSeam::DeliverPostedMessages(); }},
+    {"Escape", [](InspectableMainDlg& dialog) { Key(dialog, Qt::Key_Escape); }},
+    {"system menu", [](InspectableMainDlg& dialog) { dialog.SendMessage(WM_SYSCOMMAND, SC_CLOSE); }},
 };
 
 TEST_F(MainDialogCloseTest, BusyDialogRefusesEveryWayOfClosing)

@@ -2,6 +2,7 @@
 
 #include "platform/system/FaultPoints.h"
 #include "platform/system/Registry.h"
+#include "src/res/ResourceIds.h"
 
 #include <filesystem>
 
@@ -18,9 +19,9 @@ void MainDialogFixture::TearDown()
     FaultPoints::Clear();
 }
 
-std::unique_ptr<CMainDlg> MainDialogFixture::Start()
+std::unique_ptr<InspectableMainDlg> MainDialogFixture::Start()
 {
-    auto dialog = std::make_unique<CMainDlg>();
+    auto dialog = std::make_unique<InspectableMainDlg>();
     EXPECT_TRUE(dialog->Create());
     return dialog;
 }
@@ -52,9 +53,9 @@ bool MainDialogFixture::ValueExists(const std::string& path, const char* name) c
     return found;
 }
 
-std::string MainDialogFixture::StatusText(CMainDlg& dialog) const
+std::string MainDialogFixture::StatusText(CDialog& dialog) const
 {
     std::string text;
-    dialog.m_status.GetWindowText(text);
+    dialog.GetDlgItem(IDC_STATUS)->GetWindowText(text);
     return text;
 }

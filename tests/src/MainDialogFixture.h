@@ -3,8 +3,8 @@
 #pragma once
 
 #include "src/app/CAudioJoinApp.h"
-#include "platform/ui/ScriptedUiSeam.h"
-#include "src/ui/main/CMainDlg.h"
+#include "tests/support/ScriptedUiSeam.h"
+#include "tests/src/InspectableMainDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +17,12 @@ protected:
     void TearDown() override;
 
     // Creates the dialog and runs its start-up, without a modal loop.
-    std::unique_ptr<CMainDlg> Start();
+    std::unique_ptr<InspectableMainDlg> Start();
     // "Software\KORVANE\<program>\<section>".
     std::string SectionPath(const char* section) const;
     bool KeyExists(const std::string& path) const;
     bool ValueExists(const std::string& path, const char* name) const;
-    std::string StatusText(CMainDlg& dialog) const;
+    std::string StatusText(CDialog& dialog) const;
 
     CAudioJoinApp m_application;
     ScriptedUiSeam m_seam;

@@ -171,6 +171,7 @@ TEST_F(MainDialogStartTest, FrameRateComesFromTheStoredIndex)
         {7, nullptr, 0, 23.976}, {-1, nullptr, 0, 23.976}, {0, "50", 0, 23.976}, {1, nullptr, 1, 24.0},
         {2, "99", 2, 25.0},      {3, nullptr, 3, 29.97},   {4, nullptr, 4, 30.0},  {5, "12.5", 5, 12.5},
         {5, nullptr, 5, 23.976}, {5, " 59.94fps", 5, 59.94}, {5, "abc", 5, 0.0},
+        {5, "inf", 5, 0.0},      {5, "-nan", 5, 0.0},
     };
     for (const Case& c : cases) {
         std::error_code ignored;

@@ -1,4 +1,5 @@
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/GoertzelPower.h"
 
 #include <gtest/gtest.h>
 
@@ -150,16 +151,9 @@ double TonePower(const std::int16_t* samples, std::size_t frames, int channels, 
     if (frames == 0) {
         return 0.0;
     }
-    const double coefficient = 2.0 * std::cos(2.0 * M_PI * frequency / rate);
-    double previous = 0.0;
-    double beforePrevious = 0.0;
-    for (std::size_t frame = 0; frame < frames; ++frame) {
-        const double value = samples[frame * channels] / 32768.0;
-        const double current = value + coefficient * previous - beforePrevious;
-        beforePrevious = previous;
-        previous = current;
-    }
-    const double power = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+    const double power = GoertzelPower(frames, rate, frequency, [&](std::size_t frame) {
+        return samples[frame * static_cast<std::size_t>(channels)] / 32768.0;
+    });
     const double n = static_cast<double>(frames);
     return power / (n * n);
 }

@@ -87,7 +87,7 @@ HRESULT BaseFilter::EnumPins(IEnumPins** pins)
     if (!pins) {
         return E_POINTER;
     }
-    *pins = NewComObject<PinEnumerator>(*this);
+    *pins = MakeComObject<PinEnumerator>(*this).Detach();
     return S_OK;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/media/ffmpeg/FfmpegHandles.h"
 #include "platform/system/FaultPoints.h"
 #include "platform/system/FileApi.h"
+#include "platform/system/TextConversion.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -27,17 +28,6 @@ constexpr long kMaxPictureSide = 16384;
 long RowBytes(long width)
 {
     return (width * 3 + 3) & ~3L;
-}
-
-std::string PathOf(BSTR file)
-{
-    const int length = static_cast<int>(std::wcslen(file));
-    const int bytes = WideCharToMultiByte(CP_ACP, 0, file, length, nullptr, 0, nullptr, nullptr);
-    std::string path(static_cast<std::size_t>(std::max(bytes, 0)), '\0');
-    if (bytes > 0) {
-        WideCharToMultiByte(CP_ACP, 0, file, length, path.data(), bytes, nullptr, nullptr);
-    }
-    return path;
 }
 
 // Decodes the video stream of `file` up to the first frame at or after `seconds` (the last
@@ -91,25 +81,11 @@ HRESULT DecodeFrameAt(const MediaFile& file, double seconds, AVFrame* frame)
     }
 }
 
-HRESULT CreateMediaDetector(REFIID iid, void** object)
-{
-    auto* detector = NewComObject<MediaDetector>();
-    const HRESULT hr = detector->QueryInterface(iid, object);
-    detector->Release();
-    return hr;
-}
-
-const struct MediaDetectorRegistrar {
-    MediaDetectorRegistrar() { RegisterBuiltInClass(CLSID_MediaDet, "MediaDet", CreateMediaDetector); }
-} g_mediaDetectorRegistrar;
-
 } // namespace
 
 HRESULT MediaDetector::put_Filename(BSTR file)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IMediaDet::put_Filename"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IMediaDet::put_Filename");
     if (!file) {
         return E_POINTER;
     }
@@ -118,7 +94,7 @@ HRESULT MediaDetector::put_Filename(BSTR file)
     m_streams.clear();
     m_current = 0;
     m_hasVideo = false;
-    const std::string path = PathOf(file);
+    const std::string path = NarrowText(file);
     HRESULT error = S_OK;
     auto media = MediaFile::Open(path, &error);
     if (!media) {
@@ -150,9 +126,7 @@ HRESULT MediaDetector::put_Filename(BSTR file)
 
 HRESULT MediaDetector::get_OutputStreams(long* count)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IMediaDet::get_OutputStreams"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IMediaDet::get_OutputStreams");
     if (!count) {
         return E_POINTER;
     }
@@ -162,9 +136,7 @@ HRESULT MediaDetector::get_OutputStreams(long* count)
 
 HRESULT MediaDetector::put_CurrentStream(long stream)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IMediaDet::put_CurrentStream"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IMediaDet::put_CurrentStream");
     if (stream < 0 || static_cast<std::size_t>(stream) >= m_streams.size()) {
         return E_INVALIDARG;
     }
@@ -174,9 +146,7 @@ HRESULT MediaDetector::put_CurrentStream(long stream)
 
 HRESULT MediaDetector::get_StreamType(GUID* majorType)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IMediaDet::get_StreamType"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IMediaDet::get_StreamType");
     if (!majorType) {
         return E_POINTER;
     }
@@ -189,9 +159,7 @@ HRESULT MediaDetector::get_StreamType(GUID* majorType)
 
 HRESULT MediaDetector::get_StreamLength(double* seconds)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IMediaDet::get_StreamLength"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IMediaDet::get_StreamLength");
     if (!seconds) {
         return E_POINTER;
     }
@@ -204,9 +172,7 @@ HRESULT MediaDetector::get_StreamLength(double* seconds)
 
 HRESULT MediaDetector::GetBitmapBits(double seconds, long* size, char* buffer, long width, long height)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IMediaDet::GetBitmapBits"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IMediaDet::GetBitmapBits");
     if (!size) {
         return E_POINTER;
     }

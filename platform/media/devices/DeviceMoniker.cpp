@@ -9,6 +9,6 @@ HRESULT DeviceMoniker::BindToStorage(IUnknown*, IMoniker*, REFIID iid, void** ob
         return E_POINTER;
     }
     *object = nullptr;
-    auto bag = ComPtr<DevicePropertyBag>::Attach(NewComObject<DevicePropertyBag>(m_friendlyName));
+    auto bag = MakeComObject<DevicePropertyBag>(m_friendlyName);
     return bag->QueryInterface(iid, object);
 }

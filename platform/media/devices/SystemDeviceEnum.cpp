@@ -7,6 +7,7 @@
 #include "platform/media/devices/MonikerEnumerator.h"
 #include "platform/system/FaultPoints.h"
 #include "platform/system/FileApi.h"
+#include "platform/system/TextConversion.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -17,18 +18,6 @@ extern "C" {
 
 namespace {
 
-std::wstring Widen(const char* text)
-{
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    if (size <= 0) {
-        return {};
-    }
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text, -1, wide.data(), size);
-    wide.resize(static_cast<std::size_t>(size) - 1);
-    return wide;
-}
-
 std::vector<ComPtr<IMoniker>> EncodersOf(AVMediaType kind)
 {
     std::vector<ComPtr<IMoniker>> monikers;
@@ -38,28 +27,16 @@ std::vector<ComPtr<IMoniker>> EncodersOf(AVMediaType kind)
             continue;
         }
         const char* name = codec->long_name && *codec->long_name ? codec->long_name : codec->name;
-        monikers.push_back(ComPtr<IMoniker>::Attach(NewComObject<DeviceMoniker>(Widen(name))));
+        monikers.push_back(MakeComObject<DeviceMoniker>(WideText(name)));
     }
     return monikers;
 }
-
-const struct Registrar {
-    Registrar()
-    {
-        RegisterBuiltInClass(CLSID_SystemDeviceEnum, "SystemDeviceEnum", [](REFIID iid, void** object) {
-            auto enumerator = ComPtr<SystemDeviceEnum>::Attach(NewComObject<SystemDeviceEnum>());
-            return enumerator->QueryInterface(iid, object);
-        });
-    }
-} g_registrar;
 
 } // namespace
 
 HRESULT SystemDeviceEnum::CreateClassEnumerator(REFCLSID category, IEnumMoniker** enumerator, DWORD)
 {
-    if (const HRESULT fault = FaultPoints::Hit("ICreateDevEnum::CreateClassEnumerator"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("ICreateDevEnum::CreateClassEnumerator");
     if (!enumerator) {
         return E_POINTER;
     }
@@ -73,6 +50,6 @@ HRESULT SystemDeviceEnum::CreateClassEnumerator(REFCLSID category, IEnumMoniker*
     if (monikers.empty()) {
         return S_FALSE;
     }
-    *enumerator = NewComObject<MonikerEnumerator>(std::move(monikers));
+    *enumerator = MakeComObject<MonikerEnumerator>(std::move(monikers)).Detach();
     return S_OK;
 }

@@ -4,6 +4,7 @@
 #include "platform/media/ffmpeg/FfmpegHandles.h"
 #include "platform/media/ffmpeg/Resampler.h"
 #include "platform/system/FaultPoints.h"
+#include "platform/system/FileApi.h"
 #include "platform/system/PosixError.h"
 
 extern "C" {
@@ -129,7 +130,7 @@ HRESULT WmaFileEncoder::Open(const std::string& path, DWORD samplesPerSecond, WO
     if (path.empty()) {
         return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
     }
-    if (path.size() + 1 > MAX_PATH) {
+    if (!FitsPathLimit(path)) {
         return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
     }
     Engine& engine = *m_engine;

@@ -25,16 +25,6 @@ bool IsSupportedPcm(const AM_MEDIA_TYPE& type)
     return type.subtype == MEDIASUBTYPE_PCM && wave && PcmConverter::IsSupported(*wave);
 }
 
-const struct Registrar {
-    Registrar()
-    {
-        RegisterBuiltInClass(CLSID_ACMWrapper, "ACMWrapper", [](REFIID iid, void** object) {
-            ComPtr<AcmWrapper> wrapper = ComPtr<AcmWrapper>::Attach(NewComObject<AcmWrapper>());
-            return wrapper->QueryInterface(iid, object);
-        });
-    }
-} g_registrar;
-
 } // namespace
 
 class AcmInputPin final : public BaseInputPin {
@@ -86,9 +76,7 @@ public:
     // IAMStreamConfig
     HRESULT GetFormat(AM_MEDIA_TYPE** type) override
     {
-        if (const HRESULT fault = FaultPoints::Hit("IAMStreamConfig::GetFormat"); FAILED(fault)) {
-            return fault;
-        }
+        RETURN_ON_FAULT("IAMStreamConfig::GetFormat");
         if (!type) {
             return E_POINTER;
         }
@@ -112,9 +100,7 @@ public:
 
     HRESULT SetFormat(AM_MEDIA_TYPE* type) override
     {
-        if (const HRESULT fault = FaultPoints::Hit("IAMStreamConfig::SetFormat"); FAILED(fault)) {
-            return fault;
-        }
+        RETURN_ON_FAULT("IAMStreamConfig::SetFormat");
         if (!type) {
             return E_POINTER;
         }

@@ -91,23 +91,11 @@ bool SearchAround(IBaseFilter* filter, PIN_DIRECTION direction, const GUID* type
     return false;
 }
 
-const struct Registrar {
-    Registrar()
-    {
-        RegisterBuiltInClass(CLSID_CaptureGraphBuilder2, "CaptureGraphBuilder2", [](REFIID iid, void** object) {
-            ComPtr<CaptureGraphBuilder> builder = ComPtr<CaptureGraphBuilder>::Attach(NewComObject<CaptureGraphBuilder>());
-            return builder->QueryInterface(iid, object);
-        });
-    }
-} g_registrar;
-
 } // namespace
 
 HRESULT CaptureGraphBuilder::SetFiltergraph(IGraphBuilder* graph)
 {
-    if (const HRESULT fault = FaultPoints::Hit("ICaptureGraphBuilder2::SetFiltergraph"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("ICaptureGraphBuilder2::SetFiltergraph");
     if (!graph) {
         return E_POINTER;
     }
@@ -134,9 +122,7 @@ HRESULT CaptureGraphBuilder::GetFiltergraph(IGraphBuilder** graph)
 HRESULT CaptureGraphBuilder::RenderStream(const GUID*, const GUID*, IUnknown* source, IBaseFilter* intermediate,
                                           IBaseFilter* sink)
 {
-    if (const HRESULT fault = FaultPoints::Hit("ICaptureGraphBuilder2::RenderStream"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("ICaptureGraphBuilder2::RenderStream");
     if (!source) {
         return E_POINTER;
     }
@@ -182,9 +168,7 @@ HRESULT CaptureGraphBuilder::RenderStream(const GUID*, const GUID*, IUnknown* so
 HRESULT CaptureGraphBuilder::FindInterface(const GUID* category, const GUID* type, IBaseFilter* filter, REFIID iid,
                                            void** object)
 {
-    if (const HRESULT fault = FaultPoints::Hit("ICaptureGraphBuilder2::FindInterface"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("ICaptureGraphBuilder2::FindInterface");
     if (!object) {
         return E_POINTER;
     }

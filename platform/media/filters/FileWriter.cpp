@@ -6,6 +6,7 @@
 #include "platform/system/FaultPoints.h"
 #include "platform/system/FileApi.h"
 #include "platform/system/PosixError.h"
+#include "platform/system/TextConversion.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -37,16 +38,6 @@ private:
     FileWriter& m_writer;
 };
 
-const struct Registrar {
-    Registrar()
-    {
-        RegisterBuiltInClass(CLSID_FileWriter, "FileWriter", [](REFIID iid, void** object) {
-            ComPtr<FileWriter> writer = ComPtr<FileWriter>::Attach(NewComObject<FileWriter>());
-            return writer->QueryInterface(iid, object);
-        });
-    }
-} g_registrar;
-
 } // namespace
 
 FileWriter::FileWriter() : BaseFilter(CLSID_FileWriter)
@@ -71,22 +62,17 @@ bool FileWriter::QueryExtraInterface(REFIID iid, void** object)
 
 HRESULT FileWriter::SetFileName(LPCWSTR file, const AM_MEDIA_TYPE*)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IFileSinkFilter::SetFileName"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IFileSinkFilter::SetFileName");
     if (!file) {
         return E_POINTER;
     }
-    const int size = WideCharToMultiByte(CP_UTF8, 0, file, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1) {
+    const std::string path = NarrowText(file);
+    if (path.empty()) {
         return E_INVALIDARG;
     }
-    if (static_cast<std::size_t>(size) > MAX_PATH) {
+    if (!FitsPathLimit(path)) {
         return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
     }
-    std::string path(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, file, -1, path.data(), size, nullptr, nullptr);
-    path.resize(static_cast<std::size_t>(size) - 1);
 
     std::lock_guard lock(FilterLock());
     if (!IsStopped()) {
@@ -121,9 +107,7 @@ HRESULT FileWriter::GetCurFile(LPWSTR* file, AM_MEDIA_TYPE* type)
 
 HRESULT FileWriter::SetMode(DWORD flags)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IFileSinkFilter2::SetMode"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IFileSinkFilter2::SetMode");
     if ((flags & ~AM_FILE_OVERWRITE) != 0) {
         return E_INVALIDARG;
     }

@@ -9,6 +9,7 @@
 #include "platform/media/graph/GraphWalker.h"
 #include "platform/system/FaultPoints.h"
 #include "platform/system/FileApi.h"
+#include "platform/system/TextConversion.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -17,28 +18,6 @@ namespace {
 
 // Filter names are kept to the length FILTER_INFO can report.
 constexpr std::size_t kMaxNameLength = 127;
-
-std::string NarrowPath(LPCWSTR wide)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 0) {
-        return {};
-    }
-    std::string text(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), size, nullptr, nullptr);
-    text.resize(static_cast<std::size_t>(size) - 1);
-    return text;
-}
-
-const struct Registrar {
-    Registrar()
-    {
-        RegisterBuiltInClass(CLSID_FilterGraph, "FilterGraph", [](REFIID iid, void** object) {
-            ComPtr<FilterGraph> graph = ComPtr<FilterGraph>::Attach(NewComObject<FilterGraph>());
-            return graph->QueryInterface(iid, object);
-        });
-    }
-} g_registrar;
 
 } // namespace
 
@@ -77,9 +56,7 @@ std::wstring FilterGraph::UniqueName(LPCWSTR wanted) const
 
 HRESULT FilterGraph::AddFilter(IBaseFilter* filter, LPCWSTR name)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IFilterGraph::AddFilter"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IFilterGraph::AddFilter");
     if (!filter) {
         return E_POINTER;
     }
@@ -108,9 +85,7 @@ void FilterGraph::DisconnectPins(IBaseFilter* filter)
 
 HRESULT FilterGraph::RemoveFilter(IBaseFilter* filter)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IFilterGraph::RemoveFilter"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IFilterGraph::RemoveFilter");
     std::lock_guard lock(m_buildMutex);
     auto found = Find(filter);
     if (found == m_filters.end()) {
@@ -145,9 +120,7 @@ HRESULT FilterGraph::FindFilterByName(LPCWSTR name, IBaseFilter** filter)
 
 HRESULT FilterGraph::ConnectDirect(IPin* output, IPin* input, const AM_MEDIA_TYPE* type)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IFilterGraph::ConnectDirect"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IFilterGraph::ConnectDirect");
     if (!output || !input) {
         return E_POINTER;
     }
@@ -164,9 +137,7 @@ HRESULT FilterGraph::ConnectDirect(IPin* output, IPin* input, const AM_MEDIA_TYP
 
 HRESULT FilterGraph::Connect(IPin* output, IPin* input)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IGraphBuilder::Connect"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IGraphBuilder::Connect");
     if (!output || !input) {
         return E_POINTER;
     }
@@ -187,9 +158,7 @@ HRESULT FilterGraph::Connect(IPin* output, IPin* input)
 
 HRESULT FilterGraph::Disconnect(IPin* pin)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IFilterGraph::Disconnect"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IFilterGraph::Disconnect");
     if (!pin) {
         return E_POINTER;
     }
@@ -199,9 +168,7 @@ HRESULT FilterGraph::Disconnect(IPin* pin)
 
 HRESULT FilterGraph::RenderFile(LPCWSTR file, LPCWSTR)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IGraphBuilder::RenderFile"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IGraphBuilder::RenderFile");
     if (!file) {
         return E_POINTER;
     }
@@ -209,7 +176,7 @@ HRESULT FilterGraph::RenderFile(LPCWSTR file, LPCWSTR)
     if (m_state != State_Stopped) {
         return VFW_E_NOT_STOPPED;
     }
-    return RenderFileUnlocked(NarrowPath(file));
+    return RenderFileUnlocked(NarrowText(file));
 }
 
 HRESULT FilterGraph::RenderFileUnlocked(const std::string& path)
@@ -250,10 +217,10 @@ HRESULT FilterGraph::RenderFileUnlocked(const std::string& path)
         ++rendered;
     };
     if (BasePin* audio = source->AudioPin()) {
-        render(audio, ComPtr<AudioRenderer>::Attach(NewComObject<AudioRenderer>()).Get(), L"Audio Renderer");
+        render(audio, MakeComObject<AudioRenderer>().Get(), L"Audio Renderer");
     }
     if (BasePin* video = source->VideoPin()) {
-        render(video, ComPtr<VideoRenderer>::Attach(NewComObject<VideoRenderer>()).Get(), L"Video Renderer");
+        render(video, MakeComObject<VideoRenderer>().Get(), L"Video Renderer");
     }
     if (rendered == 0) {
         undo();
@@ -342,25 +309,19 @@ void FilterGraph::StopFilters()
 
 HRESULT FilterGraph::Run()
 {
-    if (const HRESULT fault = FaultPoints::Hit("IMediaControl::Run"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IMediaControl::Run");
     return ChangeState(State_Running);
 }
 
 HRESULT FilterGraph::Pause()
 {
-    if (const HRESULT fault = FaultPoints::Hit("IMediaControl::Pause"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IMediaControl::Pause");
     return ChangeState(State_Paused);
 }
 
 HRESULT FilterGraph::Stop()
 {
-    if (const HRESULT fault = FaultPoints::Hit("IMediaControl::Stop"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IMediaControl::Stop");
     std::lock_guard lock(m_buildMutex);
     StopFilters();
     // Every streaming thread has been joined, so nothing can queue behind the flush.
@@ -419,9 +380,7 @@ HRESULT FilterGraph::FreeEventParams(long, LONG_PTR, LONG_PTR)
 
 HRESULT FilterGraph::SetNotifyWindow(OAHWND window, long message, LONG_PTR instanceData)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IMediaEventEx::SetNotifyWindow"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IMediaEventEx::SetNotifyWindow");
     m_events.SetNotifyWindow(reinterpret_cast<HWND>(window), static_cast<UINT>(message), instanceData);
     return S_OK;
 }
@@ -461,9 +420,7 @@ HRESULT FilterGraph::GetDuration(LONGLONG* duration)
 
 HRESULT FilterGraph::GetStopPosition(LONGLONG* stop)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IMediaSeeking::GetStopPosition"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IMediaSeeking::GetStopPosition");
     if (!stop) {
         return E_POINTER;
     }
@@ -489,9 +446,7 @@ HRESULT FilterGraph::GetCurrentPosition(LONGLONG* current)
 
 HRESULT FilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop, DWORD stopFlags)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IMediaSeeking::SetPositions"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IMediaSeeking::SetPositions");
     std::lock_guard lock(m_buildMutex);
     if ((currentFlags & AM_SEEKING_AbsolutePositioning) && current) {
         if (*current < 0) {

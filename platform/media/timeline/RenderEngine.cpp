@@ -51,18 +51,6 @@ HRESULT CheckSources(const Timeline& timeline)
     return S_OK;
 }
 
-HRESULT CreateRenderEngine(REFIID iid, void** object)
-{
-    auto* engine = NewComObject<RenderEngine>();
-    const HRESULT hr = engine->QueryInterface(iid, object);
-    engine->Release();
-    return hr;
-}
-
-const struct RenderEngineRegistrar {
-    RenderEngineRegistrar() { RegisterBuiltInClass(CLSID_RenderEngine, "RenderEngine", CreateRenderEngine); }
-} g_renderEngineRegistrar;
-
 } // namespace
 
 RenderEngine::~RenderEngine()
@@ -72,9 +60,7 @@ RenderEngine::~RenderEngine()
 
 HRESULT RenderEngine::SetTimelineObject(IAMTimeline* timeline)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IRenderEngine::SetTimelineObject"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IRenderEngine::SetTimelineObject");
     if (!timeline) {
         return E_POINTER;
     }
@@ -92,9 +78,7 @@ HRESULT RenderEngine::SetTimelineObject(IAMTimeline* timeline)
 
 HRESULT RenderEngine::GetTimelineObject(IAMTimeline** timeline)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IRenderEngine::GetTimelineObject"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IRenderEngine::GetTimelineObject");
     if (!timeline) {
         return E_POINTER;
     }
@@ -107,18 +91,14 @@ HRESULT RenderEngine::GetTimelineObject(IAMTimeline** timeline)
 
 HRESULT RenderEngine::SetDynamicReconnectLevel(long level)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IRenderEngine::SetDynamicReconnectLevel"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IRenderEngine::SetDynamicReconnectLevel");
     m_reconnectLevel = level;
     return S_OK;
 }
 
 HRESULT RenderEngine::ConnectFrontEnd()
 {
-    if (const HRESULT fault = FaultPoints::Hit("IRenderEngine::ConnectFrontEnd"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IRenderEngine::ConnectFrontEnd");
     if (!m_layout) {
         return E_UNEXPECTED;
     }
@@ -142,7 +122,7 @@ HRESULT RenderEngine::ConnectFrontEnd()
         FAILED(created)) {
         return created;
     }
-    auto source = ComPtr<TimelineSourceFilter>::Attach(NewComObject<TimelineSourceFilter>(std::move(plans)));
+    auto source = MakeComObject<TimelineSourceFilter>(std::move(plans));
     if (const HRESULT added = graph->AddFilter(source.Get(), L"Timeline Source"); FAILED(added)) {
         return added;
     }
@@ -153,9 +133,7 @@ HRESULT RenderEngine::ConnectFrontEnd()
 
 HRESULT RenderEngine::GetFilterGraph(IGraphBuilder** graph)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IRenderEngine::GetFilterGraph"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IRenderEngine::GetFilterGraph");
     if (!graph) {
         return E_POINTER;
     }
@@ -169,9 +147,7 @@ HRESULT RenderEngine::GetFilterGraph(IGraphBuilder** graph)
 
 HRESULT RenderEngine::GetGroupOutputPin(long group, IPin** pin)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IRenderEngine::GetGroupOutputPin"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IRenderEngine::GetGroupOutputPin");
     if (!pin) {
         return E_POINTER;
     }
@@ -193,9 +169,7 @@ HRESULT RenderEngine::GetGroupOutputPin(long group, IPin** pin)
 
 HRESULT RenderEngine::RenderOutputPins()
 {
-    if (const HRESULT fault = FaultPoints::Hit("IRenderEngine::RenderOutputPins"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IRenderEngine::RenderOutputPins");
     if (!m_source) {
         return E_UNEXPECTED;
     }
@@ -204,7 +178,7 @@ HRESULT RenderEngine::RenderOutputPins()
         if (output->IsConnected()) {
             continue;
         }
-        auto renderer = ComPtr<AudioRenderer>::Attach(NewComObject<AudioRenderer>());
+        auto renderer = MakeComObject<AudioRenderer>();
         const std::wstring name = L"Audio Renderer " + std::to_wstring(group);
         if (const HRESULT added = m_graph->AddFilter(renderer.Get(), name.c_str()); FAILED(added)) {
             return added;
@@ -222,9 +196,7 @@ HRESULT RenderEngine::RenderOutputPins()
 
 HRESULT RenderEngine::ScrapIt()
 {
-    if (const HRESULT fault = FaultPoints::Hit("IRenderEngine::ScrapIt"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IRenderEngine::ScrapIt");
     TearDown();
     return S_OK;
 }

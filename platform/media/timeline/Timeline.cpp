@@ -7,40 +7,22 @@
 #include <algorithm>
 #include <filesystem>
 
-namespace {
-
-HRESULT CreateTimeline(REFIID iid, void** object)
-{
-    auto* timeline = NewComObject<Timeline>();
-    const HRESULT hr = timeline->QueryInterface(iid, object);
-    timeline->Release();
-    return hr;
-}
-
-const struct TimelineRegistrar {
-    TimelineRegistrar() { RegisterBuiltInClass(CLSID_AMTimeline, "AMTimeline", CreateTimeline); }
-} g_timelineRegistrar;
-
-} // namespace
-
 HRESULT Timeline::CreateEmptyNode(IAMTimelineObj** node, TIMELINE_MAJOR_TYPE type)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IAMTimeline::CreateEmptyNode"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IAMTimeline::CreateEmptyNode");
     if (!node) {
         return E_POINTER;
     }
     *node = nullptr;
     switch (type) {
     case TIMELINE_MAJOR_TYPE_GROUP:
-        *node = NewComObject<TimelineGroup>();
+        *node = MakeComObject<TimelineGroup>().Detach();
         return S_OK;
     case TIMELINE_MAJOR_TYPE_TRACK:
-        *node = NewComObject<TimelineTrack>();
+        *node = MakeComObject<TimelineTrack>().Detach();
         return S_OK;
     case TIMELINE_MAJOR_TYPE_SOURCE:
-        *node = NewComObject<TimelineSource>();
+        *node = MakeComObject<TimelineSource>().Detach();
         return S_OK;
     default:
         // Compositions, transitions and effects play no part in joining sound.
@@ -50,9 +32,7 @@ HRESULT Timeline::CreateEmptyNode(IAMTimelineObj** node, TIMELINE_MAJOR_TYPE typ
 
 HRESULT Timeline::AddGroup(IAMTimelineObj* object)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IAMTimeline::AddGroup"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IAMTimeline::AddGroup");
     if (!object) {
         return E_POINTER;
     }
@@ -67,9 +47,7 @@ HRESULT Timeline::AddGroup(IAMTimelineObj* object)
 
 HRESULT Timeline::GetGroupCount(long* count)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IAMTimeline::GetGroupCount"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IAMTimeline::GetGroupCount");
     if (!count) {
         return E_POINTER;
     }
@@ -79,9 +57,7 @@ HRESULT Timeline::GetGroupCount(long* count)
 
 HRESULT Timeline::GetGroup(IAMTimelineObj** group, long index)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IAMTimeline::GetGroup"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IAMTimeline::GetGroup");
     if (!group) {
         return E_POINTER;
     }
@@ -96,9 +72,7 @@ HRESULT Timeline::GetGroup(IAMTimelineObj** group, long index)
 
 HRESULT Timeline::ValidateSourceNames(long, IUnknown*, LONG_PTR)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IAMTimeline::ValidateSourceNames"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IAMTimeline::ValidateSourceNames");
     // Nothing is shown and no name is replaced: a missing file is reported, and the render
     // engine refuses it with its own code when it connects.
     bool allFound = true;
@@ -117,9 +91,7 @@ HRESULT Timeline::ValidateSourceNames(long, IUnknown*, LONG_PTR)
 
 HRESULT Timeline::GetDuration(REFERENCE_TIME* duration)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IAMTimeline::GetDuration"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IAMTimeline::GetDuration");
     if (!duration) {
         return E_POINTER;
     }

@@ -7,9 +7,7 @@
 
 HRESULT TimelineGroup::GetStartStop(REFERENCE_TIME* start, REFERENCE_TIME* stop)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IAMTimelineObj::GetStartStop"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IAMTimelineObj::GetStartStop");
     if (!start || !stop) {
         return E_POINTER;
     }
@@ -20,17 +18,13 @@ HRESULT TimelineGroup::GetStartStop(REFERENCE_TIME* start, REFERENCE_TIME* stop)
 
 HRESULT TimelineGroup::SetStartStop(REFERENCE_TIME, REFERENCE_TIME)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IAMTimelineObj::SetStartStop"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IAMTimelineObj::SetStartStop");
     return E_NOTIMPL;
 }
 
 HRESULT TimelineGroup::GetTimelineType(TIMELINE_MAJOR_TYPE* type)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IAMTimelineObj::GetTimelineType"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IAMTimelineObj::GetTimelineType");
     if (!type) {
         return E_POINTER;
     }
@@ -40,9 +34,7 @@ HRESULT TimelineGroup::GetTimelineType(TIMELINE_MAJOR_TYPE* type)
 
 HRESULT TimelineGroup::SetMediaType(AM_MEDIA_TYPE* type)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IAMTimelineGroup::SetMediaType"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IAMTimelineGroup::SetMediaType");
     if (!type) {
         return E_POINTER;
     }
@@ -61,9 +53,7 @@ HRESULT TimelineGroup::SetMediaType(AM_MEDIA_TYPE* type)
 
 HRESULT TimelineGroup::GetMediaType(AM_MEDIA_TYPE* type)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IAMTimelineGroup::GetMediaType"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IAMTimelineGroup::GetMediaType");
     if (!type) {
         return E_POINTER;
     }
@@ -72,18 +62,14 @@ HRESULT TimelineGroup::GetMediaType(AM_MEDIA_TYPE* type)
 
 HRESULT TimelineGroup::SetPreviewMode(BOOL preview)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IAMTimelineGroup::SetPreviewMode"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IAMTimelineGroup::SetPreviewMode");
     m_preview = preview ? TRUE : FALSE;
     return S_OK;
 }
 
 HRESULT TimelineGroup::GetPreviewMode(BOOL* preview)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IAMTimelineGroup::GetPreviewMode"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IAMTimelineGroup::GetPreviewMode");
     if (!preview) {
         return E_POINTER;
     }
@@ -93,9 +79,7 @@ HRESULT TimelineGroup::GetPreviewMode(BOOL* preview)
 
 HRESULT TimelineGroup::VTrackInsBefore(IAMTimelineObj* object, long priority)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IAMTimelineComp::VTrackInsBefore"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IAMTimelineComp::VTrackInsBefore");
     if (!object) {
         return E_POINTER;
     }
@@ -114,9 +98,7 @@ HRESULT TimelineGroup::VTrackInsBefore(IAMTimelineObj* object, long priority)
 
 HRESULT TimelineGroup::VTrackGetCount(long* count)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IAMTimelineComp::VTrackGetCount"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IAMTimelineComp::VTrackGetCount");
     if (!count) {
         return E_POINTER;
     }
@@ -126,9 +108,7 @@ HRESULT TimelineGroup::VTrackGetCount(long* count)
 
 HRESULT TimelineGroup::GetVTrack(IAMTimelineObj** track, long index)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IAMTimelineComp::GetVTrack"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IAMTimelineComp::GetVTrack");
     if (!track) {
         return E_POINTER;
     }

@@ -3,14 +3,13 @@
 #include "platform/com/ComRuntime.h"
 #include "platform/system/FaultPoints.h"
 #include "platform/system/FileApi.h"
+#include "platform/system/TextConversion.h"
 
 #include <algorithm>
 
 HRESULT TimelineSource::GetStartStop(REFERENCE_TIME* start, REFERENCE_TIME* stop)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IAMTimelineObj::GetStartStop"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IAMTimelineObj::GetStartStop");
     if (!start || !stop) {
         return E_POINTER;
     }
@@ -21,9 +20,7 @@ HRESULT TimelineSource::GetStartStop(REFERENCE_TIME* start, REFERENCE_TIME* stop
 
 HRESULT TimelineSource::SetStartStop(REFERENCE_TIME start, REFERENCE_TIME stop)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IAMTimelineObj::SetStartStop"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IAMTimelineObj::SetStartStop");
     if (start < 0 || stop < start) {
         return E_INVALIDARG;
     }
@@ -34,9 +31,7 @@ HRESULT TimelineSource::SetStartStop(REFERENCE_TIME start, REFERENCE_TIME stop)
 
 HRESULT TimelineSource::GetTimelineType(TIMELINE_MAJOR_TYPE* type)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IAMTimelineObj::GetTimelineType"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IAMTimelineObj::GetTimelineType");
     if (!type) {
         return E_POINTER;
     }
@@ -46,9 +41,7 @@ HRESULT TimelineSource::GetTimelineType(TIMELINE_MAJOR_TYPE* type)
 
 HRESULT TimelineSource::GetMediaTimes(REFERENCE_TIME* start, REFERENCE_TIME* stop)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IAMTimelineSrc::GetMediaTimes"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IAMTimelineSrc::GetMediaTimes");
     if (!start || !stop) {
         return E_POINTER;
     }
@@ -59,9 +52,7 @@ HRESULT TimelineSource::GetMediaTimes(REFERENCE_TIME* start, REFERENCE_TIME* sto
 
 HRESULT TimelineSource::SetMediaTimes(REFERENCE_TIME start, REFERENCE_TIME stop)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IAMTimelineSrc::SetMediaTimes"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IAMTimelineSrc::SetMediaTimes");
     if (start < 0 || stop < start) {
         return E_INVALIDARG;
     }
@@ -72,9 +63,7 @@ HRESULT TimelineSource::SetMediaTimes(REFERENCE_TIME start, REFERENCE_TIME stop)
 
 HRESULT TimelineSource::GetMediaName(BSTR* name)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IAMTimelineSrc::GetMediaName"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IAMTimelineSrc::GetMediaName");
     if (!name) {
         return E_POINTER;
     }
@@ -84,9 +73,7 @@ HRESULT TimelineSource::GetMediaName(BSTR* name)
 
 HRESULT TimelineSource::SetMediaName(BSTR name)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IAMTimelineSrc::SetMediaName"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IAMTimelineSrc::SetMediaName");
     if (!name) {
         return E_POINTER;
     }
@@ -96,14 +83,5 @@ HRESULT TimelineSource::SetMediaName(BSTR name)
 
 std::string TimelineSource::MediaPath() const
 {
-    if (m_name.empty()) {
-        return {};
-    }
-    const int length = static_cast<int>(m_name.size());
-    const int bytes = WideCharToMultiByte(CP_ACP, 0, m_name.c_str(), length, nullptr, 0, nullptr, nullptr);
-    std::string path(static_cast<std::size_t>(std::max(bytes, 0)), '\0');
-    if (bytes > 0) {
-        WideCharToMultiByte(CP_ACP, 0, m_name.c_str(), length, path.data(), bytes, nullptr, nullptr);
-    }
-    return path;
+    return NarrowText(m_name);
 }

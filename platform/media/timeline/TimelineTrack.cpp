@@ -6,9 +6,7 @@
 
 HRESULT TimelineTrack::GetStartStop(REFERENCE_TIME* start, REFERENCE_TIME* stop)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IAMTimelineObj::GetStartStop"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IAMTimelineObj::GetStartStop");
     if (!start || !stop) {
         return E_POINTER;
     }
@@ -19,17 +17,13 @@ HRESULT TimelineTrack::GetStartStop(REFERENCE_TIME* start, REFERENCE_TIME* stop)
 
 HRESULT TimelineTrack::SetStartStop(REFERENCE_TIME, REFERENCE_TIME)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IAMTimelineObj::SetStartStop"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IAMTimelineObj::SetStartStop");
     return E_NOTIMPL;
 }
 
 HRESULT TimelineTrack::GetTimelineType(TIMELINE_MAJOR_TYPE* type)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IAMTimelineObj::GetTimelineType"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IAMTimelineObj::GetTimelineType");
     if (!type) {
         return E_POINTER;
     }
@@ -39,9 +33,7 @@ HRESULT TimelineTrack::GetTimelineType(TIMELINE_MAJOR_TYPE* type)
 
 HRESULT TimelineTrack::SrcAdd(IAMTimelineObj* object)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IAMTimelineTrack::SrcAdd"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IAMTimelineTrack::SrcAdd");
     if (!object) {
         return E_POINTER;
     }
@@ -66,9 +58,7 @@ HRESULT TimelineTrack::SrcAdd(IAMTimelineObj* object)
 
 HRESULT TimelineTrack::GetSourcesCount(long* count)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IAMTimelineTrack::GetSourcesCount"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IAMTimelineTrack::GetSourcesCount");
     if (!count) {
         return E_POINTER;
     }
@@ -78,9 +68,7 @@ HRESULT TimelineTrack::GetSourcesCount(long* count)
 
 HRESULT TimelineTrack::GetSource(IAMTimelineObj** source, long index)
 {
-    if (const HRESULT fault = FaultPoints::Hit("IAMTimelineTrack::GetSource"); FAILED(fault)) {
-        return fault;
-    }
+    RETURN_ON_FAULT("IAMTimelineTrack::GetSource");
     if (!source) {
         return E_POINTER;
     }

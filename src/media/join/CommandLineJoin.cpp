@@ -154,7 +154,7 @@ int CommandLineJoin::Stopped(int signal, const std::string& outputPath, double w
 int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::string>& inputPaths)
 {
     const StopSignal stop;
-    if (outputPath.size() >= MAX_PATH) {
+    if (!FitsPathLimit(outputPath)) {
         return Fail("the output path is too long: " + outputPath);
     }
     if (OutputPathGuard::IsOneOf(outputPath, inputPaths)) {

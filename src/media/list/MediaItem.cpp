@@ -1,11 +1,13 @@
 #include "src/media/list/MediaItem.h"
 
+#include "platform/system/FileApi.h"
+
 #include <cstring>
 
 bool MediaItem::SetPath(const char* text)
 {
     const std::size_t length = text ? std::strlen(text) : 0;
-    if (length >= MAX_PATH) {
+    if (!FitsPathLimit(std::string_view(text ? text : "", length))) {
         return false;
     }
     std::memcpy(path, text ? text : "", length + 1);

@@ -1,6 +1,8 @@
 #include "src/ui/main/CMainDlg.h"
 
+#include "src/app/FrameRateTable.h"
 #include "src/app/GraphReferences.h"
+#include "src/app/SettingsKeys.h"
 #include "platform/com/ComRuntime.h"
 #include "src/res/ProgramResources.h"
 #include "src/res/ResourceIds.h"
@@ -12,8 +14,6 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ResourceCatalog.h"
 
-#include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,44 +21,8 @@
 
 namespace {
 
-constexpr const char* kSettingsSection = "Settings";
-constexpr const char* kTransitionSection = "TransitionSettings";
 constexpr const char* kTempWaveName = "av2wtemp.wav";
 constexpr int kHiddenControls[] = {IDC_THUMBNAIL, IDC_TRANSITION, IDC_PREVIEW, IDC_CHANGE_ITEM};
-
-struct FrameRateEntry {
-    int index;
-    double rate;
-};
-// Index 5 is the custom rate, read from the settings.
-constexpr FrameRateEntry kFrameRates[] = {{0, 23.976}, {1, 24.0}, {2, 25.0}, {3, 29.97}, {4, 30.0}};
-constexpr int kCustomFrameRateIndex = 5;
-
-// The decimal number at the start of `text` (after blanks), 0 when there is none; the
-// decimal point is '.', whatever the desktop's language.
-double LeadingDecimal(const std::string& text)
-{
-    std::size_t position = 0;
-    while (position < text.size() && std::isspace(static_cast<unsigned char>(text[position]))) {
-        ++position;
-    }
-    bool negative = false;
-    if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
-        negative = text[position] == '-';
-        ++position;
-    }
-    double value = 0;
-    const auto result = std::from_chars(text.data() + position, text.data() + text.size(), value);
-    if (result.ec != std::errc()) {
-        return 0;
-    }
-    return negative ? -value : value;
-}
-
-bool Fits(const std::string& path)
-{
-    return path.size() < MAX_PATH;
-}
 
 } // namespace
 
@@ -127,9 +91,7 @@ BOOL CMainDlg::OnInitDialog()
     SetIcon(m_hIcon, FALSE);
 
     g_timeline.Reset();
-    g_jobEngine.Reset();
-    g_jobControl.Reset();
-    g_jobEvents.Reset();
+    g_job = {};
 
     if (FAILED(CoInitialize(nullptr))) {
         MessageBoxA(nullptr, "Could not initialize COM library.", "Error", MB_OK);
@@ -150,29 +112,29 @@ BOOL CMainDlg::OnInitDialog()
     m_list.InsertColumn(1, "Duration(s)", LVCFMT_CENTER, 80);
 
     CWinApp* application = AfxGetApp();
-    m_transitionSeconds = application->GetProfileInt(kTransitionSection, "TransitionDuration", 1);
-    m_transitionMode = application->GetProfileInt(kTransitionSection, "TransitionType", 0);
-    m_transitionFixedEffect = application->GetProfileInt(kTransitionSection, "TransitionName", 0);
+    m_transitionSeconds = application->GetProfileInt(settings::kTransitionSection, settings::kTransitionDuration, 1);
+    m_transitionMode = application->GetProfileInt(settings::kTransitionSection, settings::kTransitionType, 0);
+    m_transitionFixedEffect = application->GetProfileInt(settings::kTransitionSection, settings::kTransitionName, 0);
 
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
     CreateThumbnail();
 
-    const std::string output = DefaultOutputPath(kSettingsSection, "OutputName", HomeFolder() + "tessaro.wma", CSIDL_MYMUSIC);
+    const std::string output = DefaultOutputPath(settings::kSettingsSection, settings::kOutputName, HomeFolder() + "tessaro.wma", CSIDL_MYMUSIC);
     std::memcpy(m_outputPath, output.c_str(), output.size() + 1);
 
-    m_outputWidth = application->GetProfileInt(kSettingsSection, "OutputWidth", 352);
-    m_outputHeight = application->GetProfileInt(kSettingsSection, "OutputHigh", 240);
+    m_outputWidth = application->GetProfileInt(settings::kSettingsSection, settings::kOutputWidth, 352);
+    m_outputHeight = application->GetProfileInt(settings::kSettingsSection, settings::kOutputHeight, 240);
 
     ShowOutputFileStatus();
 
     SetUpButtons();
 
-    m_frameRateIndex = application->GetProfileInt(kSettingsSection, "OutputFrameRateIndex", 0);
-    const std::string customRate = m_frameRateIndex == kCustomFrameRateIndex
-                                       ? application->GetProfileString(kSettingsSection, "OutputFrameRate", "23.976")
+    m_frameRateIndex = application->GetProfileInt(settings::kSettingsSection, settings::kOutputFrameRateIndex, 0);
+    const std::string customRate = m_frameRateIndex == FrameRateTable::kCustomIndex
+                                       ? application->GetProfileString(settings::kSettingsSection, settings::kOutputFrameRate, "23.976")
                                        : std::string();
-    m_frameRate = FrameRateOfIndex(m_frameRateIndex, customRate);
+    m_frameRate = FrameRateTable::RateOf(m_frameRateIndex, FrameRateTable::LeadingDecimal(customRate));
 
     for (int id : kHiddenControls) {
         if (CWnd* control = GetDlgItem(id)) {
@@ -186,7 +148,7 @@ BOOL CMainDlg::OnInitDialog()
     const DWORD length = GetTempPathA(sizeof tempFolder, tempFolder);
     if (length > 0 && length < sizeof tempFolder) {
         const std::string tempWave = std::string(tempFolder) + kTempWaveName;
-        if (Fits(tempWave)) {
+        if (FitsPathLimit(tempWave)) {
             std::memcpy(m_tempWavePath, tempWave.c_str(), tempWave.size() + 1);
         }
     }
@@ -219,36 +181,22 @@ std::string CMainDlg::DefaultOutputPath(LPCSTR section, LPCSTR entry, const std:
                 if (!folderText.empty() && folderText.back() == '/') {
                     folderText.pop_back();
                 }
-                if (Fits(folderText + name)) {
+                if (FitsPathLimit(folderText + name)) {
                     computed = folderText + name;
                 }
             }
             FreeLibrary(shell);
         }
     }
-    if (!Fits(computed)) {
+    if (!FitsPathLimit(computed)) {
         computed.clear();
     }
     const std::string stored = AfxGetApp()->GetProfileString(section, entry, computed.c_str());
-    if (!Fits(stored)) {
+    if (!FitsPathLimit(stored)) {
         MessageBox("The output file name in the settings is too long and is not used.", "Error", MB_OK);
         return computed;
     }
     return stored;
-}
-
-double CMainDlg::FrameRateOfIndex(int& index, const std::string& customRate)
-{
-    if (index == kCustomFrameRateIndex) {
-        return LeadingDecimal(customRate);
-    }
-    for (const FrameRateEntry& entry : kFrameRates) {
-        if (entry.index == index) {
-            return entry.rate;
-        }
-    }
-    index = 0;
-    return kFrameRates[0].rate;
 }
 
 void CMainDlg::ShowOutputFileStatus()

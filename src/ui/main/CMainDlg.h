@@ -1,8 +1,8 @@
 // CMainDlg: the program's only top-level window, the modal dialog of resource 102. It owns the
 // item list and its copy for the join engine, the output settings, the busy flags of the join
 // and the preview, and the list view that shows the items.
-// The state is public so that the collaborators that implement the commands (each command's
-// handler lives in its own CMainDlg*.cpp file) and the tests can read it.
+// Each command's handler lives in its own CMainDlg*.cpp file; the state they share is
+// protected, not public: the rest of the program reaches the dialog only through messages.
 // Created and run by the application object; every member runs on the user-interface thread.
 #pragma once
 
@@ -24,6 +24,9 @@ public:
     explicit CMainDlg(CWnd* parent = nullptr);
     ~CMainDlg() override;
 
+    const MessageMap* GetMessageMap() const override;
+
+protected:
     // List operations shared by the list commands. The caller has changed m_items already.
     void RefreshItemList();
     void MirrorAudioTrack();
@@ -39,8 +42,6 @@ public:
     // and the name of `fallback`, or `fallback` itself when the folder cannot be found.
     // Never longer than the path limit: a longer stored path is refused with a message.
     std::string DefaultOutputPath(LPCSTR section, LPCSTR entry, const std::string& fallback, int folder);
-    // The frame rate of a stored frame-rate index; an unknown index becomes 0.
-    static double FrameRateOfIndex(int& index, const std::string& customRate);
     // Shows "Output File: <m_outputPath>" in the status line.
     void ShowOutputFileStatus();
 
@@ -72,9 +73,6 @@ public:
     CListCtrl m_list;
     std::unique_ptr<ThumbnailView> m_thumbnail;
 
-    const MessageMap* GetMessageMap() const override;
-
-protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* exchange) override;
     // Escape goes through the same checks as closing the window.

@@ -1,6 +1,7 @@
 // Adding items: the Open dialog of the Add button and files dropped on the dialog.
 #include "src/ui/main/CMainDlg.h"
 
+#include "src/app/SettingsKeys.h"
 #include "src/media/list/MediaDurationProbe.h"
 #include "src/media/list/OpenFileSelection.h"
 #include "src/media/list/TransitionDefaults.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-constexpr const char* kOptionSection = "Option";
-constexpr const char* kLastFolderEntry = "LastPhotoFolder";
 constexpr DWORD kOpenFileBufferSize = 260'000;
 constexpr DWORD kOpenFileFlags =
     OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ALLOWMULTISELECT | OFN_READONLY;
@@ -95,9 +94,9 @@ void CMainDlg::ReportListFull(int notAdded)
 void CMainDlg::OnAdd()
 {
     CWinApp* application = AfxGetApp();
-    std::string initialFolder = application->GetProfileString(kOptionSection, kLastFolderEntry, "");
+    std::string initialFolder = application->GetProfileString(settings::kOptionSection, settings::kLastPhotoFolder, "");
     // An edited setting longer than any path the program stores is not a folder it wrote.
-    if (initialFolder.size() >= MAX_PATH) {
+    if (!FitsPathLimit(initialFolder)) {
         initialFolder.clear();
     }
     std::vector<char> buffer(kOpenFileBufferSize, '\0');
@@ -149,7 +148,7 @@ void CMainDlg::OnAdd()
     // With no item to take it from, the folder the user last added from stays as it was.
     if (m_items.count > 0) {
         const MediaItem& last = m_items.items[static_cast<std::size_t>(m_items.count - 1)];
-        application->WriteProfileString(kOptionSection, kLastFolderEntry, FolderPartOf(last.path).c_str());
+        application->WriteProfileString(settings::kOptionSection, settings::kLastPhotoFolder, FolderPartOf(last.path).c_str());
     }
     MirrorAudioTrack();
     // Last, so the list behind the box is already complete.
@@ -168,7 +167,7 @@ void CMainDlg::OnDropFiles(HDROP drop)
             continue;
         }
         // Checked before the attributes, which such a path would fail to give.
-        if (length >= MAX_PATH) {
+        if (!FitsPathLimit(std::string_view(path.data(), length))) {
             ReportFileNotAdded(path.data(), AcceptResult::PathTooLong, notAddedForSpace);
             continue;
         }

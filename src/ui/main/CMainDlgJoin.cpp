@@ -17,13 +17,12 @@
 #include "platform/ui/WindowMessages.h"
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr UINT_PTR kJobTimer = 1112;
-constexpr UINT kJobTimerPeriodMs = 1000;
-constexpr int kJoinButton = 1000;
+constexpr UINT kJoinTimerPeriodMs = 1000;
 // Below this a failed job's file holds no sound worth keeping (the coder's lead-in only).
 constexpr REFERENCE_TIME kLeastKeptSound = kUnitsPerSecond / 20;
 
@@ -139,21 +138,19 @@ HRESULT CMainDlg::RenderJoin(IAMTimeline* timeline)
         g_timeline.Reset();
         return hr;
     }
-    g_jobEngine = job.engine;
-    g_jobControl = job.control;
-    g_jobEvents = job.events;
+    g_job = std::move(job);
     m_jobRunning = 1;
     m_jobOutputPath = m_outputPath;
-    if (CWnd* button = GetDlgItem(kJoinButton)) {
+    if (CWnd* button = GetDlgItem(IDC_JOIN)) {
         button->SetWindowTextA("Stop");
     }
-    SetTimer(kJobTimer, kJobTimerPeriodMs);
+    SetTimer(kJoinTimerId, kJoinTimerPeriodMs);
     return S_OK;
 }
 
 void CMainDlg::OnTimer(UINT_PTR id)
 {
-    if (id == kJobTimer) {
+    if (id == kJoinTimerId) {
         ++m_elapsedSeconds;
         const int seconds = m_elapsedSeconds;
         char text[64];
@@ -166,14 +163,14 @@ void CMainDlg::OnTimer(UINT_PTR id)
 
 LRESULT CMainDlg::OnGraphNotify(WPARAM, LPARAM)
 {
-    while (g_jobEvents) {
+    while (g_job.events) {
         long code = 0;
         LONG_PTR first = 0;
         LONG_PTR second = 0;
-        if (FAILED(g_jobEvents->GetEvent(&code, &first, &second, 0))) {
+        if (FAILED(g_job.events->GetEvent(&code, &first, &second, 0))) {
             break;
         }
-        g_jobEvents->FreeEventParams(code, first, second);
+        g_job.events->FreeEventParams(code, first, second);
         if (code == EC_COMPLETE) {
             EndJob();
         } else if (code == EC_ERRORABORT) {
@@ -185,22 +182,11 @@ LRESULT CMainDlg::OnGraphNotify(WPARAM, LPARAM)
 
 void CMainDlg::StopJob()
 {
-    KillTimer(kJobTimer);
-    if (g_jobControl) {
-        g_jobControl->Stop();
-    }
-    if (g_jobEvents) {
-        g_jobEvents->SetNotifyWindow(0, 0, 0);
-    }
-    g_jobEvents.Reset();
-    g_jobControl.Reset();
-    if (g_jobEngine) {
-        g_jobEngine->ScrapIt();
-    }
-    g_jobEngine.Reset();
+    KillTimer(kJoinTimerId);
+    g_job.Release();
     g_timeline.Reset();
     m_jobRunning = 0;
-    if (CWnd* button = GetDlgItem(kJoinButton)) {
+    if (CWnd* button = GetDlgItem(IDC_JOIN)) {
         button->SetWindowTextA("Join");
     }
     m_elapsedSeconds = 0;

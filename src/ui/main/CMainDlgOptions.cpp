@@ -2,6 +2,7 @@
 // output path and the wave format.
 #include "src/ui/main/CMainDlg.h"
 
+#include "platform/system/FileApi.h"
 #include "platform/ui/MessageBox.h"
 #include "src/ui/options/COutputOptionsDlg.h"
 
@@ -19,7 +20,7 @@ void CMainDlg::OnOptions()
     if (dialog.DoModal() != IDOK) {
         return;
     }
-    if (dialog.m_outputPath.size() >= MAX_PATH) {
+    if (!FitsPathLimit(dialog.m_outputPath)) {
         MessageBox("The output file name is too long and is not used.", "Error", MB_OK);
     } else {
         std::memcpy(m_outputPath, dialog.m_outputPath.c_str(), dialog.m_outputPath.size() + 1);

@@ -4,34 +4,26 @@
 #include "platform/com/ComRuntime.h"
 #include "platform/media/DeviceInterfaces.h"
 #include "platform/media/MediaClasses.h"
+#include "src/app/FrameRateTable.h"
+#include "src/app/SettingsKeys.h"
 #include "src/res/OutputOptionsTemplate.h"
 #include "platform/system/FileApi.h"
 #include "platform/ui/CDataExchange.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/system/TextConversion.h"
 
 #include <algorithm>
 #include <cassert>
-#include <cctype>
 #include <charconv>
 #include <climits>
-#include <cmath>
 #include <cstdlib>
 #include <span>
 #include <string>
 
 namespace {
 
-struct FrameRateChoice {
-    const char* label;
-    double rate;  // 0 for the custom entry, whose rate is the edit's
-};
-
-constexpr FrameRateChoice kFrameRates[] = {
-    {"23.976", 23.976}, {"24", 24.0}, {"25", 25.0}, {"29.97", 29.97}, {"30", 30.0}, {"Custom frame rate", 0.0},
-};
-constexpr int kCustomFrameRateIndex = 5;
 constexpr double kMinimumFrameRate = 0.001;
 
 constexpr const char* kSampleRates[] = {"44100", "22050", "11025", "8000"};
@@ -51,26 +43,6 @@ void FillList(CComboBox& list, std::span<const char* const> items)
     for (const char* item : items) {
         list.AddString(item);
     }
-}
-
-// The number that the text starts with, 0 when it starts with none. Parsed without the locale
-// so a desktop language with a decimal comma reads the stored text the same way.
-double LeadingDecimal(const std::string& text)
-{
-    const char* first = text.c_str();
-    const char* last = first + text.size();
-    while (first != last && std::isspace(static_cast<unsigned char>(*first))) {
-        ++first;
-    }
-    if (first != last && *first == '+') {
-        ++first;
-    }
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(first, last, value, std::chars_format::fixed | std::chars_format::scientific);
-    if (error != std::errc() || end == first || !std::isfinite(value)) {
-        return 0.0;
-    }
-    return value;
 }
 
 int LeadingInteger(const std::string& text)
@@ -93,17 +65,6 @@ std::string FormatFixed(double value, int decimals)
     return error == std::errc() ? std::string(text, end) : std::string("0");
 }
 
-double ResolveFrameRate(int index, double customRate)
-{
-    if (index == kCustomFrameRateIndex) {
-        return customRate;
-    }
-    if (index < 0 || index >= kCustomFrameRateIndex) {
-        index = 0;
-    }
-    return kFrameRates[index].rate;
-}
-
 // The Save dialog starts where the current output file lives.
 std::string FolderOf(const std::string& path)
 {
@@ -123,11 +84,6 @@ std::string WithWmaExtension(std::string path)
         path.erase(dot);
     }
     return path + kWmaExtension;
-}
-
-bool FitsPathLimit(const std::string& path)
-{
-    return path.size() < MAX_PATH;
 }
 
 // A name that does not fit is refused, never cut: a cut name would write somewhere else.
@@ -173,8 +129,8 @@ BOOL COutputOptionsDlg::OnInitDialog()
     CDialog::OnInitDialog();
 
     m_frameRateList.ResetContent();
-    for (const FrameRateChoice& choice : kFrameRates) {
-        m_frameRateList.AddString(choice.label);
+    for (const FrameRateTable::Entry& entry : FrameRateTable::Entries()) {
+        m_frameRateList.AddString(entry.label);
     }
     FillList(m_sampleRateList, kSampleRates);
     FillList(m_channelsList, kChannelCounts);
@@ -239,14 +195,7 @@ void COutputOptionsDlg::FillCompressorList(CComboBox& list, const char* firstIte
         VariantInit(&name);
         name.vt = VT_BSTR;
         if (properties->Read(L"FriendlyName", &name, nullptr) == S_OK && name.vt == VT_BSTR && name.bstrVal) {
-            const int size = WideCharToMultiByte(CP_ACP, 0, name.bstrVal, -1, nullptr, 0, nullptr, nullptr);
-            if (size > 0) {
-                std::string text(static_cast<std::size_t>(size), '\0');
-                if (WideCharToMultiByte(CP_ACP, 0, name.bstrVal, -1, text.data(), size, nullptr, nullptr) > 0) {
-                    text.resize(static_cast<std::size_t>(size) - 1);
-                    list.AddString(text.c_str());
-                }
-            }
+            list.AddString(NarrowText(name.bstrVal).c_str());
         }
         VariantClear(&name);
     }
@@ -289,7 +238,7 @@ void COutputOptionsDlg::OnOK()
 {
     std::string frameRateText;
     m_frameRateEdit.GetWindowText(frameRateText);
-    const double customRate = LeadingDecimal(frameRateText);
+    const double customRate = FrameRateTable::LeadingDecimal(frameRateText);
     if (customRate < kMinimumFrameRate) {
         AfxMessageBox("The frame rate is too small!");
         return;
@@ -306,23 +255,23 @@ void COutputOptionsDlg::OnOK()
     CWinApp* application = AfxGetApp();
     assert(application && "the output options need the application's settings");
 
-    const int frameRateIndex = m_frameRateList.GetCurSel();
-    application->WriteProfileInt("Settings", "OutputFrameRateIndex", frameRateIndex);
-    const double frameRate = ResolveFrameRate(frameRateIndex, customRate);
-    application->WriteProfileString("Settings", "OutputFrameRate", FormatFixed(frameRate, 6).c_str());
+    int frameRateIndex = m_frameRateList.GetCurSel();
+    application->WriteProfileInt(settings::kSettingsSection, settings::kOutputFrameRateIndex, frameRateIndex);
+    const double frameRate = FrameRateTable::RateOf(frameRateIndex, customRate);
+    application->WriteProfileString(settings::kSettingsSection, settings::kOutputFrameRate, FormatFixed(frameRate, 6).c_str());
 
     m_outputPath = path;
-    application->WriteProfileString("Settings", "OutputName", m_outputPath.c_str());
+    application->WriteProfileString(settings::kSettingsSection, settings::kOutputName, m_outputPath.c_str());
 
     std::string sizeText;
     m_widthEdit.GetWindowText(sizeText);
-    application->WriteProfileInt("Settings", "OutputWidth", ToVideoSize(LeadingInteger(sizeText)));
+    application->WriteProfileInt(settings::kSettingsSection, settings::kOutputWidth, ToVideoSize(LeadingInteger(sizeText)));
     m_heightEdit.GetWindowText(sizeText);
-    application->WriteProfileInt("Settings", "OutputHigh", ToVideoSize(LeadingInteger(sizeText)));
+    application->WriteProfileInt(settings::kSettingsSection, settings::kOutputHeight, ToVideoSize(LeadingInteger(sizeText)));
 
     // The first, fixed entry of each list means "no compressor" and is stored as -1.
-    application->WriteProfileInt("DexVideoCompress", "CompressorNumber", m_videoCompressorList.GetCurSel() - 1);
-    application->WriteProfileInt("DexAudioCompress", "CompressorNumber", m_audioCompressorList.GetCurSel() - 1);
+    application->WriteProfileInt(settings::kVideoCompressSection, settings::kCompressorNumber, m_videoCompressorList.GetCurSel() - 1);
+    application->WriteProfileInt(settings::kAudioCompressSection, settings::kCompressorNumber, m_audioCompressorList.GetCurSel() - 1);
 
     m_waveFormat.sampleRateIndex = m_sampleRateList.GetCurSel();
     m_waveFormat.channelsIndex = m_channelsList.GetCurSel();

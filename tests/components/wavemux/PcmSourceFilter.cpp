@@ -1,5 +1,7 @@
 #include "tests/components/wavemux/PcmSourceFilter.h"
 
+#include "tests/support/TonePcm.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -52,23 +54,7 @@ PcmSourceFilter::~PcmSourceFilter()
 
 std::vector<BYTE> PcmSourceFilter::Tone(const ToneFormat& format, long long firstFrame, long long frames)
 {
-    std::vector<BYTE> pcm;
-    pcm.reserve(static_cast<std::size_t>(frames * format.channels * format.bits / 8));
-    for (long long i = firstFrame; i < firstFrame + frames; ++i) {
-        // Both tones repeat every second exactly, so one second of values serves forever.
-        const double t = static_cast<double>(i % format.rate) / format.rate;
-        for (int channel = 0; channel < format.channels; ++channel) {
-            const double value = 0.5 * std::sin(2.0 * M_PI * (channel == 0 ? 440.0 : 1000.0) * t);
-            if (format.bits == 8) {
-                pcm.push_back(static_cast<BYTE>(std::lround(128.0 + 127.0 * value)));
-            } else {
-                const auto sample = static_cast<std::int16_t>(std::lround(32767.0 * value));
-                pcm.push_back(static_cast<BYTE>(sample & 0xFF));
-                pcm.push_back(static_cast<BYTE>((sample >> 8) & 0xFF));
-            }
-        }
-    }
-    return pcm;
+    return TonePcm({format.rate, format.channels, format.bits}, firstFrame, frames);
 }
 
 bool PcmSourceFilter::WaitForDelivered(std::uint64_t bytes, std::chrono::milliseconds cap)

@@ -133,8 +133,7 @@ public:
     explicit JoinGraph(const Options& options)
     {
         EXPECT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&m_graph)), S_OK);
-        m_source = ComPtr<PcmSourceFilter>::Attach(
-            NewComObject<PcmSourceFilter>(options.source, options.frames, options.pieceFrames));
+        m_source = MakeComObject<PcmSourceFilter>(options.source, options.frames, options.pieceFrames);
         m_mux = CreateMux();
         if (!m_graph || !m_mux) {
             return;

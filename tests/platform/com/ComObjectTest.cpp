@@ -70,7 +70,7 @@ ULONG CountOf(IUnknown* object)
 
 TEST(ComObjectTest, QueryInterfaceFindsEveryInterfaceOnEveryChain)
 {
-    auto* puppy = NewComObject<Puppy>();
+    Puppy* puppy = MakeComObject<Puppy>().Detach();
     ASSERT_EQ(g_alive, 1);
     EXPECT_EQ(CountOf(static_cast<IPuppy*>(puppy)), 1u);
 
@@ -122,7 +122,7 @@ TEST(ComObjectTest, QueryInterfaceFindsEveryInterfaceOnEveryChain)
 
 TEST(ComPtrTest, CountsFollowOwnership)
 {
-    ComPtr<IPuppy> puppy = ComPtr<IPuppy>::Attach(NewComObject<Puppy>());
+    ComPtr<IPuppy> puppy = MakeComObject<Puppy>();
     EXPECT_EQ(CountOf(puppy.Get()), 1u);
     {
         ComPtr<IPuppy> copy = puppy;

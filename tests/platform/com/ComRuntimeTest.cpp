@@ -42,10 +42,7 @@ private:
 
 HRESULT CreateCounter(REFIID iid, void** object)
 {
-    auto* counter = NewComObject<Counter>();
-    const HRESULT hr = counter->QueryInterface(iid, object);
-    counter->Release();
-    return hr;
+    return CreateComInstance<Counter>(iid, object);
 }
 
 // Points the class registration at a file of the test and puts the old one back.

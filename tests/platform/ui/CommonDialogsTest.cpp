@@ -4,7 +4,7 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/ScriptedUiSeam.h"
+#include "tests/support/ScriptedUiSeam.h"
 #include "platform/ui/Shell.h"
 
 #include "tests/support/TempFolder.h"

@@ -9,7 +9,7 @@
 #include "platform/ui/Cursors.h"
 #include "platform/ui/IconHandle.h"
 #include "platform/ui/ResourceCatalog.h"
-#include "platform/ui/ScriptedUiSeam.h"
+#include "tests/support/ScriptedUiSeam.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/ScriptedUiSeam.h"
+#include "tests/support/ScriptedUiSeam.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/DialogUnits.h"
-#include "platform/ui/ScriptedUiSeam.h"
+#include "tests/support/ScriptedUiSeam.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>

@@ -3,7 +3,7 @@
 // with their id until they are killed.
 #include "tests/platform/ui/ProbeDialog.h"
 
-#include "platform/ui/ScriptedUiSeam.h"
+#include "tests/support/ScriptedUiSeam.h"
 
 #include <gtest/gtest.h>
 

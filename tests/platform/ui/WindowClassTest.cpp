@@ -1,7 +1,7 @@
 // Plain windows of a registered class: creation messages, the procedure receiving sent and
 // posted messages, the default close, user data, and the window manager's close request.
 #include "platform/ui/CWnd.h"
-#include "platform/ui/ScriptedUiSeam.h"
+#include "tests/support/ScriptedUiSeam.h"
 #include "platform/ui/WindowClass.h"
 #include "platform/system/FileApi.h"
 

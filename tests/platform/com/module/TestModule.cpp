@@ -22,10 +22,7 @@ public:
         if (outer) {
             return CLASS_E_NOAGGREGATION;
         }
-        auto* answer = NewComObject<TestAnswer>();
-        const HRESULT hr = answer->QueryInterface(iid, object);
-        answer->Release();
-        return hr;
+        return CreateComInstance<TestAnswer>(iid, object);
     }
     HRESULT LockServer(BOOL) override { return S_OK; }
 };
@@ -41,8 +38,5 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(cons
     if (clsid != CLSID_TestModuleAnswer) {
         return CLASS_E_CLASSNOTAVAILABLE;
     }
-    auto* factory = NewComObject<TestAnswerFactory>();
-    const HRESULT hr = factory->QueryInterface(iid, object);
-    factory->Release();
-    return hr;
+    return CreateComInstance<TestAnswerFactory>(iid, object);
 }

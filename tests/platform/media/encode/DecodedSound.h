@@ -10,6 +10,8 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "tests/support/GoertzelPower.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -89,16 +91,12 @@ struct DecodedSound {
     // amplitude A gives about A * A / 4, silence 0.
     double TonePower(int channel, double frequency, long long first, long long count) const
     {
-        const double coefficient = 2.0 * std::cos(2.0 * M_PI * frequency / sampleRate);
-        double previous = 0.0;
-        double beforePrevious = 0.0;
+        const long long start = std::max(0LL, first);
         const long long end = std::min(first + count, Frames());
-        for (long long i = std::max(0LL, first); i < end; ++i) {
-            const double current = At(i, channel) + coefficient * previous - beforePrevious;
-            beforePrevious = previous;
-            previous = current;
-        }
-        const double power = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+        const auto frames = static_cast<std::size_t>(std::max(0LL, end - start));
+        const double power = GoertzelPower(frames, sampleRate, frequency, [&](std::size_t frame) {
+            return static_cast<double>(At(start + static_cast<long long>(frame), channel));
+        });
         return count > 0 ? power / (static_cast<double>(count) * static_cast<double>(count)) : 0.0;
     }
     // Root mean square of the first channel over [first, first + count).

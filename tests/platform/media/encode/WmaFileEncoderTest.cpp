@@ -3,6 +3,7 @@
 #include "tests/platform/media/encode/DecodedSound.h"
 #include "tests/platform/media/encode/WmaProbe.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TonePcm.h"
 
 #include "platform/media/MediaErrors.h"
 #include "platform/system/FaultPoints.h"
@@ -20,27 +21,11 @@ namespace {
 constexpr double kLeftTone = 440.0;
 constexpr double kRightTone = 1000.0;
 
-// Interleaved PCM of a tone on each channel (left kLeftTone, right kRightTone) at half scale,
-// starting at full level on the first sample.
-std::vector<BYTE> TonePcm(int rate, int channels, int bits, long long frames)
+// A cosine tone on each channel (left kLeftTone, right kRightTone), so the very first sample
+// is loud.
+std::vector<BYTE> CosineTone(int rate, int channels, int bits, long long frames)
 {
-    std::vector<BYTE> pcm;
-    pcm.reserve(static_cast<std::size_t>(frames * channels * bits / 8));
-    for (long long i = 0; i < frames; ++i) {
-        for (int channel = 0; channel < channels; ++channel) {
-            const double frequency = channel == 0 ? kLeftTone : kRightTone;
-            // Cosine, so the very first sample is loud.
-            const double value = 0.5 * std::cos(2.0 * M_PI * frequency * static_cast<double>(i) / rate);
-            if (bits == 8) {
-                pcm.push_back(static_cast<BYTE>(std::lround(128.0 + 127.0 * value)));
-            } else {
-                const auto sample = static_cast<std::int16_t>(std::lround(32767.0 * value));
-                pcm.push_back(static_cast<BYTE>(sample & 0xFF));
-                pcm.push_back(static_cast<BYTE>((sample >> 8) & 0xFF));
-            }
-        }
-    }
-    return pcm;
+    return TonePcm({rate, channels, bits, kLeftTone, kRightTone, PcmTone::Shape::Cosine}, 0, frames);
 }
 
 // Coder frame length at a rate, as the encoder uses it.
@@ -85,7 +70,7 @@ TEST(WmaFileEncoderTest, EveryPcmFormatDecodesBackWithItsRateChannelsAndTones)
                 {
                     auto encoder = CreateOrFail(path, rate, channels, bits);
                     ASSERT_TRUE(encoder);
-                    const auto pcm = TonePcm(rate, channels, bits, frames);
+                    const auto pcm = CosineTone(rate, channels, bits, frames);
                     ASSERT_EQ(encoder->Write(pcm.data(), pcm.size()), S_OK);
                     ASSERT_EQ(encoder->Finish(), S_OK);
                     EXPECT_EQ(encoder->FramesWritten(), static_cast<std::uint64_t>(frames));
@@ -122,7 +107,7 @@ TEST(WmaFileEncoderTest, ToneKeepsItsLengthAndStartsAtTheFirstSample)
         auto encoder = CreateOrFail(path, kRate, 2, 16);
         ASSERT_TRUE(encoder);
         EXPECT_EQ(encoder->BitRate(), 128000u);
-        const auto pcm = TonePcm(kRate, 2, 16, kFrames);
+        const auto pcm = CosineTone(kRate, 2, 16, kFrames);
         ASSERT_EQ(encoder->Write(pcm.data(), pcm.size()), S_OK);
         ASSERT_EQ(encoder->Finish(), S_OK);
     }
@@ -146,7 +131,7 @@ TEST(WmaFileEncoderTest, ToneKeepsItsLengthAndStartsAtTheFirstSample)
 TEST(WmaFileEncoderTest, PcmSplitAnywhereGivesTheSameBytesAsOneWrite)
 {
     TempFolder folder;
-    const auto pcm = TonePcm(22050, 2, 16, 22050);
+    const auto pcm = CosineTone(22050, 2, 16, 22050);
     const auto encode = [&](const std::string& path, std::size_t piece) {
         auto encoder = CreateOrFail(path, 22050, 2, 16);
         ASSERT_TRUE(encoder);
@@ -175,7 +160,7 @@ TEST(WmaFileEncoderTest, AbandonedEncoderStillLeavesAReadableFile)
     {
         auto encoder = CreateOrFail(path, kRate, 2, 16);
         ASSERT_TRUE(encoder);
-        const auto pcm = TonePcm(kRate, 2, 16, kRate);
+        const auto pcm = CosineTone(kRate, 2, 16, kRate);
         ASSERT_EQ(encoder->Write(pcm.data(), pcm.size()), S_OK);
     }
     const WmaProbe probe = WmaProbe::Of(path);
@@ -191,7 +176,7 @@ TEST(WmaFileEncoderTest, WriteFailureSticksAndWhatCameBeforeStaysReadable)
     TempFolder folder;
     const std::string path = folder.File("full.wma");
     constexpr int kRate = 22050;
-    const auto second = TonePcm(kRate, 1, 16, kRate);
+    const auto second = CosineTone(kRate, 1, 16, kRate);
     const HRESULT diskFull = HRESULT_FROM_WIN32(ERROR_DISK_FULL);
     {
         auto encoder = CreateOrFail(path, kRate, 1, 16);

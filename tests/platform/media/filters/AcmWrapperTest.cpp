@@ -85,9 +85,9 @@ Chain BuildChain(const PcmLayout& input, std::vector<Chunk> chunks, TestSink::Ac
 {
     Chain chain;
     chain.graph = Create<IGraphBuilder>(CLSID_FilterGraph);
-    chain.source = Make<TestSource>(std::vector<MediaType>{PcmType(input)}, std::move(chunks));
+    chain.source = MakeComObject<TestSource>(std::vector<MediaType>{PcmType(input)}, std::move(chunks));
     chain.wrapper = Create<IBaseFilter>(CLSID_ACMWrapper);
-    chain.sink = Make<TestSink>(std::move(accept));
+    chain.sink = MakeComObject<TestSink>(std::move(accept));
     chain.graph->AddFilter(chain.source.Get(), L"Source");
     chain.graph->AddFilter(chain.wrapper.Get(), L"Wave Format");
     chain.graph->AddFilter(chain.sink.Get(), L"Sink");

@@ -72,8 +72,8 @@ Playback Build(std::vector<Chunk> chunks)
 {
     Playback playback;
     EXPECT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&playback.graph)), S_OK);
-    playback.source = Make<TestSource>(std::vector<MediaType>{PcmType(kLayout)}, std::move(chunks));
-    playback.renderer = ComPtr<AudioRenderer>::Attach(NewComObject<AudioRenderer>());
+    playback.source = MakeComObject<TestSource>(std::vector<MediaType>{PcmType(kLayout)}, std::move(chunks));
+    playback.renderer = MakeComObject<AudioRenderer>();
     playback.graph->AddFilter(playback.source.Get(), L"Source");
     playback.graph->AddFilter(playback.renderer.Get(), L"Audio Renderer");
     EXPECT_EQ(playback.graph->ConnectDirect(playback.source->Output(), playback.renderer->PinAt(0), nullptr), S_OK);
@@ -199,7 +199,7 @@ TEST(AudioRendererTest, VolumeChangesTheLevelHeard)
 
 TEST(AudioRendererTest, OutOfRangeVolumeIsRefused)
 {
-    auto renderer = ComPtr<AudioRenderer>::Attach(NewComObject<AudioRenderer>());
+    auto renderer = MakeComObject<AudioRenderer>();
     EXPECT_EQ(renderer->put_Volume(1), E_INVALIDARG);
     EXPECT_EQ(renderer->put_Volume(-10'001), E_INVALIDARG);
     long volume = 1;

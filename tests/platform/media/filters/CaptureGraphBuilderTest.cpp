@@ -24,8 +24,8 @@ struct BuilderGraph {
         EXPECT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&graph)), S_OK);
         EXPECT_EQ(CoCreateInstance(CLSID_CaptureGraphBuilder2, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&builder)), S_OK);
         EXPECT_EQ(CoCreateInstance(CLSID_ACMWrapper, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&wrapper)), S_OK);
-        source = Make<TestSource>(std::vector<MediaType>{PcmType({44100, 2, 16})});
-        sink = Make<TestSink>(std::move(accept));
+        source = MakeComObject<TestSource>(std::vector<MediaType>{PcmType({44100, 2, 16})});
+        sink = MakeComObject<TestSink>(std::move(accept));
         graph->AddFilter(source.Get(), L"Source");
         graph->AddFilter(wrapper.Get(), L"Wave Format");
         graph->AddFilter(sink.Get(), L"Sink");

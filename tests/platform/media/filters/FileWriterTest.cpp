@@ -56,7 +56,7 @@ struct WriterGraph {
     {
         EXPECT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&graph)), S_OK);
         EXPECT_EQ(CoCreateInstance(CLSID_FileWriter, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&writer)), S_OK);
-        source = Make<TestSource>(std::vector<MediaType>{type}, std::move(chunks));
+        source = MakeComObject<TestSource>(std::vector<MediaType>{type}, std::move(chunks));
         const std::wstring wide(path.begin(), path.end());
         EXPECT_EQ(As<IFileSinkFilter>(writer.Get())->SetFileName(wide.c_str(), nullptr), S_OK);
         EXPECT_EQ(As<IFileSinkFilter2>(writer.Get())->SetMode(AM_FILE_OVERWRITE), S_OK);

@@ -67,8 +67,8 @@ private:
 TEST(FilterGraph, HoldsFiltersByNameAndGivesThemUniqueNames)
 {
     auto graph = NewGraph();
-    auto first = Make<TestSink>();
-    auto second = Make<TestSink>();
+    auto first = MakeComObject<TestSink>();
+    auto second = MakeComObject<TestSink>();
     ASSERT_EQ(graph->AddFilter(first.Get(), L"Writer"), S_OK);
     ASSERT_EQ(graph->AddFilter(second.Get(), L"Writer"), S_OK);
     EXPECT_EQ(graph->AddFilter(first.Get(), L"Again"), E_INVALIDARG);
@@ -97,9 +97,9 @@ TEST(FilterGraph, ConnectTriesTheOutputsTypesInOrder)
         return wave && wave->wBitsPerSample == 16;
     };
     auto graph = NewGraph();
-    auto source = Make<TestSource>(std::vector<MediaType>{refused, accepted});
-    auto sink = Make<TestSink>(acceptSixteenBits);
-    auto picky = Make<TestSink>([](const AM_MEDIA_TYPE&) { return false; });
+    auto source = MakeComObject<TestSource>(std::vector<MediaType>{refused, accepted});
+    auto sink = MakeComObject<TestSink>(acceptSixteenBits);
+    auto picky = MakeComObject<TestSink>([](const AM_MEDIA_TYPE&) { return false; });
     graph->AddFilter(source.Get(), L"Source");
     graph->AddFilter(sink.Get(), L"Sink");
     graph->AddFilter(picky.Get(), L"Picky");
@@ -128,7 +128,7 @@ TEST(FilterGraph, FaultPointsMakeTheNamedCallsFail)
     auto graph = NewGraph();
     auto control = As<IMediaControl>(graph.Get());
     auto events = As<IMediaEventEx>(graph.Get());
-    auto sink = Make<TestSink>();
+    auto sink = MakeComObject<TestSink>();
     const HRESULT code = E_OUTOFMEMORY;
     {
         ScopedFault fault("IFilterGraph::AddFilter", code);
@@ -151,8 +151,8 @@ TEST(FilterGraph, RunsAToneIntoASinkUntilComplete)
 {
     const PcmLayout layout{22050, 1, 16};
     auto graph = NewGraph();
-    auto source = Make<TestSource>(std::vector<MediaType>{PcmType(layout)}, ToneChunks(layout, 22050));
-    auto sink = Make<TestSink>();
+    auto source = MakeComObject<TestSource>(std::vector<MediaType>{PcmType(layout)}, ToneChunks(layout, 22050));
+    auto sink = MakeComObject<TestSink>();
     graph->AddFilter(source.Get(), L"Source");
     graph->AddFilter(sink.Get(), L"Sink");
     ASSERT_EQ(graph->Connect(source->Output(), sink->Input()), S_OK);
@@ -181,10 +181,10 @@ TEST(FilterGraph, CompletesOnlyWhenEveryRendererHasFinished)
 {
     const PcmLayout layout{8000, 1, 8};
     auto graph = NewGraph();
-    auto quick = Make<TestSource>(std::vector<MediaType>{PcmType(layout)}, ToneChunks(layout, 800));
-    auto slow = Make<TestSource>(std::vector<MediaType>{PcmType(layout)}, ToneChunks(layout, 800));
-    auto quickSink = Make<TestSink>();
-    auto slowSink = Make<TestSink>();
+    auto quick = MakeComObject<TestSource>(std::vector<MediaType>{PcmType(layout)}, ToneChunks(layout, 800));
+    auto slow = MakeComObject<TestSource>(std::vector<MediaType>{PcmType(layout)}, ToneChunks(layout, 800));
+    auto quickSink = MakeComObject<TestSink>();
+    auto slowSink = MakeComObject<TestSink>();
     for (IBaseFilter* filter : {static_cast<IBaseFilter*>(quick.Get()), static_cast<IBaseFilter*>(slow.Get()),
                                 static_cast<IBaseFilter*>(quickSink.Get()), static_cast<IBaseFilter*>(slowSink.Get())}) {
         ASSERT_EQ(graph->AddFilter(filter, nullptr), S_OK);
@@ -259,8 +259,8 @@ TEST(FilterGraph, StopReturnsWhileTheSourceIsBlockedDownstream)
 {
     const PcmLayout layout{44100, 2, 16};
     auto graph = NewGraph();
-    auto source = Make<TestSource>(std::vector<MediaType>{PcmType(layout)}, ToneChunks(layout, 44100));
-    auto sink = Make<TestSink>(nullptr, TestSink::Mode::BlockInReceive);
+    auto source = MakeComObject<TestSource>(std::vector<MediaType>{PcmType(layout)}, ToneChunks(layout, 44100));
+    auto sink = MakeComObject<TestSink>(nullptr, TestSink::Mode::BlockInReceive);
     graph->AddFilter(source.Get(), L"Source");
     graph->AddFilter(sink.Get(), L"Sink");
     ASSERT_EQ(graph->Connect(source->Output(), sink->Input()), S_OK);
@@ -283,8 +283,8 @@ TEST(FilterGraph, StopReturnsWhileTheSourceIsBlockedDownstream)
 TEST(FilterGraph, ReleasingARunningGraphStopsItsFilters)
 {
     const PcmLayout layout{44100, 2, 16};
-    auto source = Make<TestSource>(std::vector<MediaType>{PcmType(layout)}, ToneChunks(layout, 4410));
-    auto sink = Make<TestSink>(nullptr, TestSink::Mode::BlockInReceive);
+    auto source = MakeComObject<TestSource>(std::vector<MediaType>{PcmType(layout)}, ToneChunks(layout, 4410));
+    auto sink = MakeComObject<TestSink>(nullptr, TestSink::Mode::BlockInReceive);
     {
         auto graph = NewGraph();
         graph->AddFilter(source.Get(), L"Source");
@@ -307,8 +307,8 @@ TEST(FilterGraph, StopPositionIsTheLongestDurationUnlessSet)
     LONGLONG stop = 0;
     EXPECT_TRUE(FAILED(seeking->GetStopPosition(&stop))) << "no filter knows a duration";
 
-    auto shorter = Make<DurationFilter>(2 * kUnitsPerSecond);
-    auto longer = Make<DurationFilter>(5 * kUnitsPerSecond + 3);
+    auto shorter = MakeComObject<DurationFilter>(2 * kUnitsPerSecond);
+    auto longer = MakeComObject<DurationFilter>(5 * kUnitsPerSecond + 3);
     graph->AddFilter(shorter.Get(), L"Short");
     graph->AddFilter(longer.Get(), L"Long");
     ASSERT_EQ(seeking->GetStopPosition(&stop), S_OK);

@@ -7,12 +7,12 @@
 #include "platform/ui/CWnd.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/WindowRegistry.h"
+#include "tests/support/ScriptedUiSeam.h"
 
 #include <QCoreApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -32,15 +32,6 @@ public:
     std::vector<std::pair<WPARAM, LPARAM>> received;
 };
 
-// Runs the user-interface thread's queue until `count` messages arrived or the cap passed.
-void PumpUntil(const MessageRecorder& recorder, std::size_t count)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (recorder.received.size() < count && std::chrono::steady_clock::now() < deadline) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-}
-
 TEST(NotifyWindow, PostsOneMessagePerEventUntilSwitchedOff)
 {
     MessageRecorder recorder; // outlives the window, which clears its handle when it goes
@@ -59,7 +50,7 @@ TEST(NotifyWindow, PostsOneMessagePerEventUntilSwitchedOff)
         sink->Notify(0x50, 2, 0);
     });
     streaming.join();
-    PumpUntil(recorder, 2);
+    ScriptedUiSeam::PumpUntil([&] { return recorder.received.size() >= 2; }, 10000);
     ASSERT_EQ(recorder.received.size(), 2u);
     EXPECT_EQ(recorder.received[0].first, 0u);
     EXPECT_EQ(recorder.received[0].second, 77);

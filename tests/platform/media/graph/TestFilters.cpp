@@ -1,5 +1,7 @@
 #include "tests/platform/media/graph/TestFilters.h"
 
+#include "tests/support/TonePcm.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -76,20 +78,8 @@ std::vector<Chunk> ToneChunks(const PcmLayout& layout, long frames, long chunkFr
     std::vector<Chunk> chunks;
     for (long first = 0; first < frames; first += chunkFrames) {
         const long count = std::min(chunkFrames, frames - first);
-        Chunk chunk;
-        for (long frame = first; frame < first + count; ++frame) {
-            const double value = 0.5 * std::sin(2.0 * std::numbers::pi * frequency * frame / layout.rate);
-            for (WORD channel = 0; channel < layout.channels; ++channel) {
-                if (layout.bits == 8) {
-                    chunk.bytes.push_back(static_cast<BYTE>(std::lround(128 + 127 * value)));
-                } else {
-                    const auto sample = static_cast<std::int16_t>(std::lround(32767 * value));
-                    chunk.bytes.push_back(static_cast<BYTE>(sample & 0xFF));
-                    chunk.bytes.push_back(static_cast<BYTE>((sample >> 8) & 0xFF));
-                }
-            }
-        }
-        chunks.push_back(std::move(chunk));
+        const PcmTone tone{static_cast<int>(layout.rate), layout.channels, layout.bits, frequency, frequency};
+        chunks.push_back({TonePcm(tone, first, count), std::nullopt});
     }
     return chunks;
 }

@@ -4,6 +4,7 @@
 // Plus the capped waits every graph test uses, so a stalled graph fails instead of hanging.
 #pragma once
 
+#include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/media/GraphInterfaces.h"
 #include "platform/media/base/BaseFilter.h"
@@ -104,12 +105,6 @@ private:
     bool m_blocked = false;
     bool m_released = false;
 };
-
-template <typename T, typename... Args>
-ComPtr<T> Make(Args&&... args)
-{
-    return ComPtr<T>::Attach(new T(std::forward<Args>(args)...));
-}
 
 // Takes events until one of EC_COMPLETE, EC_ERRORABORT or EC_USERABORT, waiting at most
 // `cap` in all; returns its code and first parameter, or nothing on timeout.

@@ -1,6 +1,6 @@
 #include "platform/media/TimelineInterfaces.h"
 
-#include "tests/platform/media/timeline/RecordingSink.h"
+#include "tests/platform/media/graph/TestFilters.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/media/MediaClasses.h"
@@ -21,7 +21,6 @@
 
 namespace {
 
-using engine_test::RecordingSink;
 
 constexpr long kCompletionCapMs = 60'000;
 
@@ -102,14 +101,14 @@ protected:
     }
 
     // Connects group 0 to `sink`, runs the graph to its end and returns the completion event.
-    static long RunToEnd(IRenderEngine* engine, RecordingSink* sink, LONG_PTR* param = nullptr)
+    static long RunToEnd(IRenderEngine* engine, TestSink* sink, LONG_PTR* param = nullptr)
     {
         ComPtr<IGraphBuilder> graph;
         EXPECT_EQ(engine->GetFilterGraph(&graph), S_OK);
         ComPtr<IPin> pin;
         EXPECT_EQ(engine->GetGroupOutputPin(0, &pin), S_OK);
         EXPECT_EQ(graph->AddFilter(sink, L"Capture"), S_OK);
-        EXPECT_EQ(graph->ConnectDirect(pin.Get(), sink->InputPin(), nullptr), S_OK);
+        EXPECT_EQ(graph->ConnectDirect(pin.Get(), sink->Input(), nullptr), S_OK);
         auto control = graph.As<IMediaControl>();
         auto events = graph.As<IMediaEventEx>();
         EXPECT_EQ(control->Run(), S_OK);
@@ -139,11 +138,11 @@ TEST_F(RenderEngineTest, JoinsEverySourceSampleExactlyInItsSpan)
     const std::vector<Item> items{Measured(s_tones[0]), Measured(s_tones[1]), Measured(s_tones[2])};
     auto timeline = BuildTimeline(items);
     auto engine = ConnectedEngine(timeline.Get());
-    auto sink = ComPtr<RecordingSink>::Attach(NewComObject<RecordingSink>());
+    auto sink = MakeComObject<TestSink>();
     ASSERT_EQ(RunToEnd(engine.Get(), sink.Get()), EC_COMPLETE);
-    ASSERT_TRUE(sink->SawEndOfStream());
+    ASSERT_GT(sink->EndOfStreams(), 0);
 
-    const auto bytes = sink->Bytes();
+    const auto bytes = sink->Data();
     REFERENCE_TIME total = 0;
     for (const auto& item : items) {
         total += item.duration;
@@ -187,9 +186,9 @@ TEST_F(RenderEngineTest, GroupFormatSpanWithoutSourceAndVideoWithoutSound)
     FreeMediaType(offered);
     EXPECT_EQ(engine->GetGroupOutputPin(1, &pin), E_INVALIDARG);
 
-    auto sink = ComPtr<RecordingSink>::Attach(NewComObject<RecordingSink>());
+    auto sink = MakeComObject<TestSink>();
     ASSERT_EQ(RunToEnd(engine.Get(), sink.Get()), EC_COMPLETE);
-    const auto bytes = sink->Bytes();
+    const auto bytes = sink->Data();
     const REFERENCE_TIME total = items[0].duration + items[1].duration + items[2].duration;
     ASSERT_EQ(static_cast<std::int64_t>(bytes.size()), TimeToFrame(total, 22050));
     // The video's span is 8-bit silence, exactly.
@@ -223,12 +222,12 @@ TEST_F(RenderEngineTest, DecodingFailureMidStreamAbortsWithItsCode)
 {
     auto timeline = BuildTimeline({Measured(s_tones[0]), Measured(s_tones[2])});
     auto engine = ConnectedEngine(timeline.Get());
-    auto sink = ComPtr<RecordingSink>::Attach(NewComObject<RecordingSink>());
+    auto sink = MakeComObject<TestSink>();
     FaultPoints::Arm("AudioSpanReader::Read", VFW_E_INVALID_FILE_FORMAT, 25);
     LONG_PTR code = 0;
     EXPECT_EQ(RunToEnd(engine.Get(), sink.Get(), &code), EC_ERRORABORT);
     EXPECT_EQ(static_cast<HRESULT>(code), VFW_E_INVALID_FILE_FORMAT);
-    EXPECT_FALSE(sink->SawEndOfStream());
+    EXPECT_EQ(sink->EndOfStreams(), 0);
 }
 
 TEST_F(RenderEngineTest, StopReturnsWhileDeliveryIsBlockedAndScrapItTearsDown)
@@ -239,11 +238,11 @@ TEST_F(RenderEngineTest, StopReturnsWhileDeliveryIsBlockedAndScrapItTearsDown)
     ASSERT_EQ(engine->GetFilterGraph(&graph), S_OK);
     ComPtr<IPin> pin;
     ASSERT_EQ(engine->GetGroupOutputPin(0, &pin), S_OK);
-    auto sink = ComPtr<RecordingSink>::Attach(NewComObject<RecordingSink>(RecordingSink::Receiving::BlockUntilStopped));
+    auto sink = MakeComObject<TestSink>(nullptr, TestSink::Mode::BlockInReceive);
     ASSERT_EQ(graph->AddFilter(sink.Get(), L"Capture"), S_OK);
-    ASSERT_EQ(graph->ConnectDirect(pin.Get(), sink->InputPin(), nullptr), S_OK);
+    ASSERT_EQ(graph->ConnectDirect(pin.Get(), sink->Input(), nullptr), S_OK);
     ASSERT_EQ(graph.As<IMediaControl>()->Run(), S_OK);
-    ASSERT_TRUE(sink->WaitForFirstSample(30'000));
+    ASSERT_TRUE(sink->WaitUntilBlocked(std::chrono::seconds(30)));
 
     // ScrapIt stops the graph; a stall here fails the test instead of hanging the suite.
     auto scrapped = std::make_shared<std::promise<HRESULT>>();

@@ -3,7 +3,7 @@
 #include "src/media/list/OpenFileSelection.h"
 
 #include "platform/ui/CommonDialogs.h"
-#include "platform/ui/ScriptedUiSeam.h"
+#include "tests/support/ScriptedUiSeam.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "platform/com/ComRuntime.h"
 #include "platform/media/MediaClasses.h"
 #include "platform/system/FaultPoints.h"
-#include "platform/ui/ScriptedUiSeam.h"
+#include "tests/support/ScriptedUiSeam.h"
 #include "platform/ui/WindowClass.h"
 
 #include <gtest/gtest.h>

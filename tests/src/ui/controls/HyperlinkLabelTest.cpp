@@ -5,7 +5,7 @@
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/ScriptedUiSeam.h"
+#include "tests/support/ScriptedUiSeam.h"
 
 #include <QApplication>
 #include <QCursor>

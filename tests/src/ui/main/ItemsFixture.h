@@ -51,5 +51,5 @@ protected:
     static std::string ProbeFailureText(const std::string& path);
     static std::string AppCaption();
 
-    std::unique_ptr<CMainDlg> m_dialog;
+    std::unique_ptr<InspectableMainDlg> m_dialog;
 };

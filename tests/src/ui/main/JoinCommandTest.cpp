@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr int kJoinButton = 1000;
-constexpr UINT_PTR kJobTimer = 1112;
 
 // Events waiting in a graph, taken one at a time as the dialog asks for them.
 class ScriptedGraphEvents final : public ComObject<IMediaEventEx, IMediaControl> {
@@ -90,11 +88,9 @@ protected:
     void TearDown() override
     {
         if (m_dialog->m_jobRunning) {
-            ScriptedUiSeam::PressButton(*m_dialog, kJoinButton);
+            ScriptedUiSeam::PressButton(*m_dialog, IDC_JOIN);
         }
-        g_jobEvents.Reset();
-        g_jobControl.Reset();
-        g_jobEngine.Reset();
+        g_job = {};
         g_timeline.Reset();
         m_dialog.reset();
         MainDialogFixture::TearDown();
@@ -117,17 +113,17 @@ protected:
     std::string JoinCaption() const
     {
         std::string caption;
-        m_dialog->GetDlgItem(kJoinButton)->GetWindowText(caption);
+        m_dialog->GetDlgItem(IDC_JOIN)->GetWindowText(caption);
         return caption;
     }
-    void PressJoin() { ScriptedUiSeam::PressButton(*m_dialog, kJoinButton); }
+    void PressJoin() { ScriptedUiSeam::PressButton(*m_dialog, IDC_JOIN); }
     bool WaitForJobEnd()
     {
         return ScriptedUiSeam::PumpUntil([this] { return m_dialog->m_jobRunning == 0; }, 60000);
     }
 
     TempFolder m_folder;
-    std::unique_ptr<CMainDlg> m_dialog;
+    std::unique_ptr<InspectableMainDlg> m_dialog;
 };
 
 TEST_F(JoinCommandTest, ChecksRefuseAJoinAndWriteNothing)
@@ -207,7 +203,7 @@ TEST_F(JoinCommandTest, JoinRunsToDoneAndASecondJoinReplacesTheFile)
         EXPECT_EQ(JoinCaption(), "Join");
         EXPECT_EQ(StatusText(*m_dialog), "Done. Output File: " + output);
         EXPECT_EQ(m_dialog->m_elapsedSeconds, 0);
-        EXPECT_FALSE(g_jobEvents || g_jobControl || g_jobEngine || g_timeline);
+        EXPECT_FALSE(g_job.events || g_job.control || g_job.engine || g_timeline);
         const auto pcm = DecodeToPcm(output, 44100, 2);
         EXPECT_NEAR(static_cast<double>(pcm.size()) / 2 / 44100, 1.5, 2048.0 / 44100);
     }
@@ -228,7 +224,7 @@ TEST_F(JoinCommandTest, StopEndsTheJobAtOnceAndLeavesAReadableFile)
     EXPECT_TRUE(RunFfmpeg({"-i", output, "-f", "null", "-"}));
     const auto pcm = DecodeToPcm(output, 44100, 2);
     EXPECT_LE(static_cast<double>(pcm.size()) / 2 / 44100, 20.1);
-    EXPECT_FALSE(g_jobEvents || g_jobControl || g_jobEngine || g_timeline);
+    EXPECT_FALSE(g_job.events || g_job.control || g_job.engine || g_timeline);
 }
 
 TEST_F(JoinCommandTest, TimerShowsUnwrappedHours)
@@ -242,19 +238,19 @@ TEST_F(JoinCommandTest, TimerShowsUnwrappedHours)
                           {359999, "Please wait... Used Time: 100:00:00"}};
     for (const Case& c : cases) {
         m_dialog->m_elapsedSeconds = c.before;
-        m_dialog->SendMessage(WM_TIMER, kJobTimer, 0);
+        m_dialog->SendMessage(WM_TIMER, kJoinTimerId, 0);
         EXPECT_EQ(StatusText(*m_dialog), c.expected);
     }
-    m_dialog->SendMessage(WM_TIMER, kJobTimer + 1, 0);
+    m_dialog->SendMessage(WM_TIMER, kJoinTimerId + 1, 0);
     EXPECT_EQ(StatusText(*m_dialog), cases[2].expected);
 }
 
 TEST_F(JoinCommandTest, OneNotificationDrainsEventsUpToCompletion)
 {
-    auto events = ComPtr<ScriptedGraphEvents>::Attach(NewComObject<ScriptedGraphEvents>());
+    auto events = MakeComObject<ScriptedGraphEvents>();
     events->waiting = {{0x50, 0}, {EC_USERABORT, 0}, {EC_COMPLETE, 0}, {0x51, 0}};
-    g_jobEvents = ComPtr<IMediaEventEx>(events.Get());
-    g_jobControl = ComPtr<IMediaControl>(events.Get());
+    g_job.events = ComPtr<IMediaEventEx>(events.Get());
+    g_job.control = ComPtr<IMediaControl>(events.Get());
     m_dialog->m_jobRunning = 1;
     m_dialog->SendMessage(WM_GRAPHNOTIFY, 0, 0);
     EXPECT_EQ(events->freed, (std::vector<long>{0x50, EC_USERABORT, EC_COMPLETE}));
@@ -262,20 +258,20 @@ TEST_F(JoinCommandTest, OneNotificationDrainsEventsUpToCompletion)
     EXPECT_EQ(events->waiting.front().code, 0x51);
     EXPECT_EQ(events->stops, 1);
     EXPECT_EQ(m_dialog->m_jobRunning, 0);
-    EXPECT_FALSE(g_jobEvents);
+    EXPECT_FALSE(g_job.events);
 }
 
 TEST_F(JoinCommandTest, UserAbortAndOtherEventsLeaveTheJobRunning)
 {
-    auto events = ComPtr<ScriptedGraphEvents>::Attach(NewComObject<ScriptedGraphEvents>());
+    auto events = MakeComObject<ScriptedGraphEvents>();
     events->waiting = {{EC_USERABORT, 0}, {0x50, 0}};
-    g_jobEvents = ComPtr<IMediaEventEx>(events.Get());
+    g_job.events = ComPtr<IMediaEventEx>(events.Get());
     m_dialog->m_jobRunning = 1;
     m_dialog->SendMessage(WM_GRAPHNOTIFY, 0, 0);
     EXPECT_EQ(events->freed.size(), 2u);
     EXPECT_EQ(m_dialog->m_jobRunning, 1);
     EXPECT_TRUE(m_seam.MessageBoxes().empty());
-    g_jobEvents.Reset();
+    g_job.events.Reset();
     m_dialog->m_jobRunning = 0;
 }
 
@@ -315,7 +311,7 @@ TEST_F(JoinCommandTest, StreamingFailureEndsTheJobAndSaysSo)
         EXPECT_EQ(m_seam.MessageBoxes()[0].caption, "Error");
         EXPECT_EQ(StatusText(*m_dialog), "Join failed. Output File: " + output);
         EXPECT_EQ(JoinCaption(), "Join");
-        EXPECT_FALSE(g_jobEvents || g_jobControl || g_jobEngine || g_timeline);
+        EXPECT_FALSE(g_job.events || g_job.control || g_job.engine || g_timeline);
     }
 }
 
@@ -334,7 +330,7 @@ TEST_F(JoinCommandTest, StopAlwaysStopsWhateverTheListHolds)
     EXPECT_TRUE(m_seam.MessageBoxes().empty());
     EXPECT_EQ(m_dialog->m_jobRunning, 0);
     EXPECT_EQ(JoinCaption(), "Join");
-    EXPECT_FALSE(g_jobEvents || g_jobControl || g_jobEngine || g_timeline);
+    EXPECT_FALSE(g_job.events || g_job.control || g_job.engine || g_timeline);
     EXPECT_TRUE(RunFfmpeg({"-i", output, "-f", "null", "-"}));
 }
 
@@ -417,7 +413,7 @@ TEST_F(JoinCommandTest, FailedBuildLeavesTheJobIdleAndJoinCanStartAgain)
     ASSERT_GE(m_seam.MessageTexts().size(), 1u);
     EXPECT_EQ(m_seam.MessageTexts()[0], "can not pControl->Run()!!!");
     EXPECT_EQ(m_dialog->m_jobRunning, 0);
-    EXPECT_FALSE(g_jobEvents || g_jobControl || g_jobEngine || g_timeline);
+    EXPECT_FALSE(g_job.events || g_job.control || g_job.engine || g_timeline);
     m_seam.ClearRecords();
     m_seam.AnswerMessageBox(IDYES);
     PressJoin();

@@ -14,7 +14,7 @@ namespace {
 
 class OptionsCommandTest : public MainDialogFixture {
 protected:
-    static void RunOptions(CMainDlg& dialog)
+    static void RunOptions(InspectableMainDlg& dialog)
     {
         dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OPTIONS, BN_CLICKED), 0);
     }

@@ -8,7 +8,7 @@
 #include "platform/system/FaultPoints.h"
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CWinApp.h"
-#include "platform/ui/ScriptedUiSeam.h"
+#include "tests/support/ScriptedUiSeam.h"
 #include "src/ui/options/COutputOptionsDlg.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/ui/ScriptedUiSeam.h"
+#include "tests/support/ScriptedUiSeam.h"
 
 #include "platform/ui/CDialog.h"
 #include "platform/ui/MessageBox.h"

@@ -1,0 +1,37 @@
+// The main dialog with the state its commands share opened to the tests, which check what the
+// list, the output settings and the busy flags hold after a command. The product never sees
+// this class; it adds no behaviour.
+#pragma once
+
+#include "src/ui/main/CMainDlg.h"
+
+class InspectableMainDlg final : public CMainDlg {
+public:
+    using CMainDlg::CMainDlg;
+
+    using CMainDlg::MirrorAudioTrack;
+    using CMainDlg::RefreshItemList;
+    using CMainDlg::RemoveItem;
+    using CMainDlg::ShowRowsAfterMoveDown;
+    using CMainDlg::ShowRowsAfterMoveUp;
+    using CMainDlg::UpdateItemRow;
+
+    using CMainDlg::m_audioTrack;
+    using CMainDlg::m_elapsedSeconds;
+    using CMainDlg::m_frameRate;
+    using CMainDlg::m_frameRateIndex;
+    using CMainDlg::m_hIcon;
+    using CMainDlg::m_items;
+    using CMainDlg::m_jobRunning;
+    using CMainDlg::m_list;
+    using CMainDlg::m_outputHeight;
+    using CMainDlg::m_outputPath;
+    using CMainDlg::m_outputWidth;
+    using CMainDlg::m_previewRunning;
+    using CMainDlg::m_status;
+    using CMainDlg::m_tempWavePath;
+    using CMainDlg::m_transitionFixedEffect;
+    using CMainDlg::m_transitionMode;
+    using CMainDlg::m_transitionSeconds;
+    using CMainDlg::m_waveFormat;
+};
