@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/media/MediaTypes.h"
-#include "platform/ui/DibDrawing.h"
+#include "platform/system/BitmapInfo.h"
 
 struct IMediaDet : IUnknown {
     static constexpr IID Iid = PlatformGuid(0x601);

@@ -1,16 +1,13 @@
 #include "platform/ui/DibDrawing.h"
 
 #include "platform/ui/CDC.h"
+#include "platform/ui/GdiObject.h"
 
 #include <QImage>
 #include <QPainter>
 
 #include <cstdint>
 #include <cstring>
-
-struct HBITMAP__ {
-    QImage image;
-};
 
 namespace {
 
@@ -28,12 +25,14 @@ HBITMAP CreateDIBitmap(HDC, const BITMAPINFOHEADER* header, DWORD init, const vo
     const int width = static_cast<int>(header->biWidth);
     const bool bottomUp = header->biHeight > 0;
     const int height = static_cast<int>(bottomUp ? header->biHeight : -header->biHeight);
-    auto bitmap = new HBITMAP__{QImage(width, height, QImage::Format_RGB32)};
-    if (bitmap->image.isNull()) {
+    auto bitmap = new HGDIOBJ__;
+    bitmap->kind = HGDIOBJ__::Kind::Bitmap;
+    bitmap->pixels = QImage(width, height, QImage::Format_RGB32);
+    if (bitmap->pixels.isNull()) {
         delete bitmap;
         return nullptr;
     }
-    bitmap->image.fill(Qt::black);
+    bitmap->pixels.fill(Qt::black);
     if (!(init & CBM_INIT)) {
         return bitmap;
     }
@@ -50,7 +49,7 @@ HBITMAP CreateDIBitmap(HDC, const BITMAPINFOHEADER* header, DWORD init, const vo
     const auto* source = static_cast<const std::uint8_t*>(bits);
     for (int row = 0; row < height; ++row) {
         const std::uint8_t* from = source + static_cast<std::size_t>(bottomUp ? height - 1 - row : row) * rowBytes;
-        auto* to = reinterpret_cast<QRgb*>(bitmap->image.scanLine(row));
+        auto* to = reinterpret_cast<QRgb*>(bitmap->pixels.scanLine(row));
         for (int x = 0; x < width; ++x) {
             const std::uint8_t* pixel = from + static_cast<std::size_t>(x) * bytesPerPixel;
             to[x] = qRgb(pixel[2], pixel[1], pixel[0]);
@@ -59,30 +58,21 @@ HBITMAP CreateDIBitmap(HDC, const BITMAPINFOHEADER* header, DWORD init, const vo
     return bitmap;
 }
 
-BOOL DeleteObject(HBITMAP bitmap)
-{
-    if (!bitmap) {
-        return FALSE;
-    }
-    delete bitmap;
-    return TRUE;
-}
-
 COLORREF GetBitmapPixel(HBITMAP bitmap, int x, int y)
 {
-    if (!bitmap || x < 0 || y < 0 || x >= bitmap->image.width() || y >= bitmap->image.height()) {
+    if (!bitmap || bitmap->kind != HGDIOBJ__::Kind::Bitmap || x < 0 || y < 0 || x >= bitmap->pixels.width() || y >= bitmap->pixels.height()) {
         return CLR_INVALID;
     }
-    const QRgb pixel = bitmap->image.pixel(x, y);
+    const QRgb pixel = bitmap->pixels.pixel(x, y);
     return RGB(static_cast<BYTE>(qRed(pixel)), static_cast<BYTE>(qGreen(pixel)), static_cast<BYTE>(qBlue(pixel)));
 }
 
 BOOL DrawBitmap(CDC* context, int x, int y, int width, int height, HBITMAP bitmap)
 {
     QPainter* painter = context ? context->Painter() : nullptr;
-    if (!painter || !bitmap || width < 0 || height < 0) {
+    if (!painter || !bitmap || bitmap->kind != HGDIOBJ__::Kind::Bitmap || width < 0 || height < 0) {
         return FALSE;
     }
-    painter->drawImage(QPoint(x, y), bitmap->image, QRect(0, 0, width, height));
+    painter->drawImage(QPoint(x, y), bitmap->pixels, QRect(0, 0, width, height));
     return TRUE;
 }

@@ -1,46 +1,15 @@
 // Device-independent bitmaps: a bitmap made from a 40-byte header and bottom-up pixel rows
 // (24 or 32 bits a pixel, uncompressed), kept in the screen's format, and drawn through a
-// device context. A bitmap belongs to whoever made it and is freed with DeleteObject.
+// device context. A bitmap belongs to whoever made it and is freed with DeleteObject (GdiObjects.h).
 // Call on the user-interface thread only.
 #pragma once
 
+#include "platform/system/BitmapInfo.h"
+#include "platform/ui/GdiObjects.h"
 #include "platform/ui/UiTypes.h"
 
 class CDC;
 
-struct HBITMAP__;
-using HBITMAP = HBITMAP__*;
-
-#pragma pack(push, 2)
-struct BITMAPINFOHEADER {
-    DWORD biSize;
-    LONG biWidth;
-    LONG biHeight;  // positive: the rows run bottom-up
-    WORD biPlanes;
-    WORD biBitCount;
-    DWORD biCompression;
-    DWORD biSizeImage;
-    LONG biXPelsPerMeter;
-    LONG biYPelsPerMeter;
-    DWORD biClrUsed;
-    DWORD biClrImportant;
-};
-#pragma pack(pop)
-static_assert(sizeof(BITMAPINFOHEADER) == 40);
-
-struct RGBQUAD {
-    BYTE rgbBlue;
-    BYTE rgbGreen;
-    BYTE rgbRed;
-    BYTE rgbReserved;
-};
-
-struct BITMAPINFO {
-    BITMAPINFOHEADER bmiHeader;
-    RGBQUAD bmiColors[1];
-};
-
-inline constexpr DWORD BI_RGB = 0;
 inline constexpr DWORD CBM_INIT = 0x04;
 inline constexpr UINT DIB_RGB_COLORS = 0;
 
@@ -49,7 +18,6 @@ inline constexpr UINT DIB_RGB_COLORS = 0;
 // does not describe a picture.
 HBITMAP CreateDIBitmap(HDC context, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
                        const BITMAPINFO* info, UINT usage);
-BOOL DeleteObject(HBITMAP bitmap);
 // The colour of pixel x, y (from the top-left); CLR_INVALID outside the bitmap.
 inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
 COLORREF GetBitmapPixel(HBITMAP bitmap, int x, int y);

@@ -1,5 +1,7 @@
 #include "platform/ui/WindowClass.h"
 
+#include "platform/ui/GdiObject.h"
+
 #include "platform/system/FileApi.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/IconHandle.h"
@@ -18,30 +20,11 @@
 #include <string>
 #include <utility>
 
-struct HGDIOBJ__ {
-    QColor colour;
-};
 
 namespace {
 
 constexpr DWORD kErrorInvalidWindowHandle = 1400;
-constexpr WORD kArrowCursorId = 32512;
 
-struct StockBrush {
-    int id;
-    HGDIOBJ__ object;
-};
-
-StockBrush g_stockBrushes[] = {
-    {0, {Qt::white}},
-    {1, {QColor(0xC0, 0xC0, 0xC0)}},
-    {2, {QColor(0x80, 0x80, 0x80)}},
-    {3, {QColor(0x40, 0x40, 0x40)}},
-    {BLACK_BRUSH, {Qt::black}},
-};
-
-// Standard cursors are handles that name a shape; they carry no picture of their own.
-HICON__ g_arrowCursor;
 
 std::string Folded(LPCSTR name)
 {
@@ -145,24 +128,6 @@ ProcedureWindow* PlainWindowOf(HWND window)
 
 } // namespace
 
-HGDIOBJ GetStockObject(int object)
-{
-    for (StockBrush& brush : g_stockBrushes) {
-        if (brush.id == object) {
-            return &brush.object;
-        }
-    }
-    return nullptr;
-}
-
-HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name)
-{
-    if (instance == nullptr && reinterpret_cast<std::uintptr_t>(name) == kArrowCursorId) {
-        return &g_arrowCursor;
-    }
-    return nullptr;
-}
-
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass)
 {
     if (!windowClass || !windowClass->lpfnWndProc || !windowClass->lpszClassName || !*windowClass->lpszClassName) {
@@ -214,14 +179,14 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         widget->move(x, y);
         widget->resize(std::max(width, 1), std::max(height, 1));
     }
-    if (const HGDIOBJ__* brush = reinterpret_cast<const HGDIOBJ__*>(windowClass.fields.hbrBackground)) {
+    if (const HGDIOBJ__* brush = windowClass.fields.hbrBackground; brush && !brush->IsHollow()) {
         QPalette palette = widget->palette();
-        palette.setColor(QPalette::Window, brush->colour);
+        palette.setColor(QPalette::Window, brush->Colour());
         widget->setPalette(palette);
         widget->setAutoFillBackground(true);
     }
-    if (windowClass.fields.hCursor == &g_arrowCursor) {
-        widget->setCursor(Qt::ArrowCursor);
+    if (const HICON__* cursor = windowClass.fields.hCursor; cursor && cursor->systemShape >= 0) {
+        widget->setCursor(static_cast<Qt::CursorShape>(cursor->systemShape));
     }
     if (windowClass.fields.hIcon && !windowClass.fields.hIcon->image.isNull()) {
         widget->setWindowIcon(QIcon(QPixmap::fromImage(windowClass.fields.hIcon->image)));

@@ -7,16 +7,14 @@
 // User-interface thread only (PostMessageA to such a window may come from any thread).
 #pragma once
 
+#include "platform/ui/Cursors.h"
+#include "platform/ui/GdiObjects.h"
 #include "platform/ui/UiTypes.h"
 #include "platform/ui/WindowHandleCalls.h"
 
 using ATOM = WORD;
 using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-struct HBRUSH__;
-using HBRUSH = HBRUSH__*;
-struct HGDIOBJ__;
-using HGDIOBJ = HGDIOBJ__*;
 
 inline constexpr UINT CS_VREDRAW = 0x0001;
 inline constexpr UINT CS_HREDRAW = 0x0002;
@@ -64,13 +62,6 @@ inline constexpr int GWLP_USERDATA = -21;
 
 inline constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
 inline constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
-
-// Stock objects and standard cursors, as handles of their own.
-inline constexpr int BLACK_BRUSH = 4;
-HGDIOBJ GetStockObject(int object);
-inline LPCSTR MAKEINTRESOURCEA(WORD id) { return reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(id)); }
-inline const LPCSTR IDC_ARROW = MAKEINTRESOURCEA(32512);
-HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 
 // Returns 0 (last error ERROR_CLASS_ALREADY_EXISTS) when the name is taken. Names compare
 // without regard to case.

@@ -118,7 +118,7 @@ protected:
     }
 
     TempFolder m_folder;
-    std::unique_ptr<CMainDlg> m_dialog;
+    std::unique_ptr<InspectableMainDlg> m_dialog;
 };
 
 TEST_F(PreviewCommandTest, RefusalsComeFirstAndChangeNothing)
