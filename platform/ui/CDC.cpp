@@ -1,6 +1,7 @@
 #include "platform/ui/CDC.h"
 
 #include "platform/ui/IconHandle.h"
+#include "platform/ui/IconPainting.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -22,7 +23,10 @@ int GetSystemMetrics(int index)
 
 CDC::CDC() : m_hDC(reinterpret_cast<HDC>(this)) {}
 
-CDC::~CDC() = default;
+CDC::~CDC()
+{
+    DeleteDC();
+}
 
 CDC* CDC::FromHandle(HDC context)
 {
@@ -32,6 +36,9 @@ CDC* CDC::FromHandle(HDC context)
 void CDC::SetPainter(QPainter* painter)
 {
     m_painter = painter;
+    if (painter && painter->device()) {
+        m_pixelRatio = painter->device()->devicePixelRatioF();
+    }
 }
 
 BOOL CDC::DrawIcon(int x, int y, HICON icon)
@@ -39,7 +46,7 @@ BOOL CDC::DrawIcon(int x, int y, HICON icon)
     if (!m_painter || !icon) {
         return FALSE;
     }
-    m_painter->drawImage(QRect(x, y, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)), icon->image);
+    PaintIconPicture(*m_painter, *icon, QRect(x, y, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)));
     return TRUE;
 }
 
