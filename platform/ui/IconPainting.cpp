@@ -171,3 +171,28 @@ BOOL DrawStateA(HDC context, HBRUSH, DRAWSTATEPROC, LPARAM data, WPARAM, int x, 
     painter.restore();
     return TRUE;
 }
+
+HICON CreateRecolouredIcon(HICON source, COLORREF (*recolour)(COLORREF colour))
+{
+    if (!source || !recolour) {
+        return nullptr;
+    }
+    const int side = IconSide(*source);
+    QImage picture = RenderIconPicture(*source, side, 1.0).convertToFormat(QImage::Format_ARGB32);
+    for (int row = 0; row < picture.height(); ++row) {
+        auto* pixels = reinterpret_cast<QRgb*>(picture.scanLine(row));
+        for (int column = 0; column < picture.width(); ++column) {
+            const QRgb pixel = pixels[column];
+            if (qAlpha(pixel) == 0) {
+                continue;
+            }
+            const COLORREF changed = recolour(RGB(static_cast<BYTE>(qRed(pixel)), static_cast<BYTE>(qGreen(pixel)),
+                                                  static_cast<BYTE>(qBlue(pixel))));
+            pixels[column] = qRgba(GetRValue(changed), GetGValue(changed), GetBValue(changed), qAlpha(pixel));
+        }
+    }
+    auto* icon = new HICON__;
+    icon->image = picture;
+    icon->hotSpot = source->hotSpot;
+    return icon;
+}

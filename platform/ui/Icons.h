@@ -36,3 +36,6 @@ using DRAWSTATEPROC = BOOL (*)(HDC, LPARAM, WPARAM, int, int);
 // over it.
 BOOL DrawStateA(HDC context, HBRUSH brush, DRAWSTATEPROC callback, LPARAM data, WPARAM dataSize, int x, int y,
                 int width, int height, UINT flags);
+
+// A new icon (freed with DestroyIcon) whose every visible pixel is `recolour` of the source's.
+HICON CreateRecolouredIcon(HICON source, COLORREF (*recolour)(COLORREF colour));

@@ -113,7 +113,7 @@ SoundOutput& Output()
 
 } // namespace
 
-BOOL PlaySoundA(LPCSTR name, HMODULE module, DWORD flags)
+BOOL PlaySoundA(LPCSTR name, HINSTANCE module, DWORD flags)
 {
     if (!name) {
         Output().Stop();

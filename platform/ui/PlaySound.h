@@ -6,7 +6,6 @@
 
 #include "platform/ui/UiTypes.h"
 
-using HMODULE = HINSTANCE;
 
 inline constexpr DWORD SND_SYNC = 0x00000000;
 inline constexpr DWORD SND_ASYNC = 0x00000001;
@@ -17,4 +16,4 @@ inline constexpr DWORD SND_RESOURCE = 0x00040004;
 
 // `name` is a file path (SND_FILENAME) or a resource number of `module` (SND_RESOURCE);
 // null stops what plays. Missing sounds play nothing: there is no default sound.
-BOOL PlaySoundA(LPCSTR name, HMODULE module, DWORD flags);
+BOOL PlaySoundA(LPCSTR name, HINSTANCE module, DWORD flags);

@@ -1,5 +1,8 @@
 #include "src/res/ProgramResources.h"
 
+#include "src/res/ButtonIcons.h"
+#include "src/res/HandCursor.h"
+#include "src/res/HoverSound.h"
 #include "src/res/MainDialogTemplate.h"
 #include "src/res/OutputOptionsTemplate.h"
 #include "src/res/ProgramIcon.h"
@@ -21,7 +24,15 @@ constexpr IconResource kIcons[] = {
     {IDR_MAINFRAME, 32, kProgramIconRows, kProgramIconPalette},
 };
 
-constexpr ResourceTable kProgramResources{kDialogs, kStrings, kIcons};
+constexpr CursorResource kCursors[] = {
+    {IDC_HAND_CURSOR, 32, kHandCursorRows, kHandCursorPalette, kHandCursorHotSpotX, kHandCursorHotSpotY},
+};
+
+constexpr SoundResource kSounds[] = {
+    {IDW_HOVER_SOUND, kHoverSoundWave},
+};
+
+constexpr ResourceTable kProgramResources{kDialogs, kStrings, kIcons, kCursors, kButtonIcons, kSounds};
 
 } // namespace
 

@@ -8,6 +8,7 @@
 
 #include "src/media/join/WaveFormatChoice.h"
 #include "src/media/list/MediaItemList.h"
+#include "src/ui/controls/CIconButton.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CListCtrl.h"
@@ -66,6 +67,21 @@ public:
     int m_outputWave = 0;
     CStatic m_status;
     CListCtrl m_list;
+    // Every push button is an icon button (CMainDlgExtras.cpp binds and sets them up).
+    CIconButton m_addButton;
+    CIconButton m_optionsButton;
+    CIconButton m_joinButton;
+    CIconButton m_helpButton;
+    CIconButton m_moveUpButton;
+    CIconButton m_moveDownButton;
+    CIconButton m_deleteSelectedButton;
+    CIconButton m_deleteAllButton;
+    CIconButton m_homepageButton;
+    CIconButton m_aboutButton;
+    CIconButton m_exitButton;
+    CIconButton m_transitionButton;
+    CIconButton m_previewButton;
+    CIconButton m_changeItemButton;
 
     const MessageMap* GetMessageMap() const override;
 
@@ -121,6 +137,7 @@ protected:
     // Preview (CMainDlgPreview.cpp).
     void OnPreview();
     // Buttons, About, help, home page and transition defaults (CMainDlgExtras.cpp).
+    void BindButtons(CDataExchange* exchange);
     void SetUpButtons();
     void ShowAboutBox();
     void OnAbout();
