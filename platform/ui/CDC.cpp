@@ -2,6 +2,7 @@
 
 #include "platform/ui/FontHandle.h"
 #include "platform/ui/IconHandle.h"
+#include "platform/ui/IconPainting.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -24,7 +25,10 @@ int GetSystemMetrics(int index)
 
 CDC::CDC() : m_hDC(reinterpret_cast<HDC>(this)) {}
 
-CDC::~CDC() = default;
+CDC::~CDC()
+{
+    DeleteDC();
+}
 
 CDC* CDC::FromHandle(HDC context)
 {
@@ -34,6 +38,12 @@ CDC* CDC::FromHandle(HDC context)
 void CDC::SetPainter(QPainter* painter)
 {
     m_painter = painter;
+    if (painter && painter->device()) {
+        m_pixelRatio = painter->device()->devicePixelRatioF();
+    }
+    if (painter && m_font) {
+        painter->setFont(QtFontOf(m_font));
+    }
 }
 
 BOOL CDC::DrawIcon(int x, int y, HICON icon)
@@ -41,7 +51,7 @@ BOOL CDC::DrawIcon(int x, int y, HICON icon)
     if (!m_painter || !icon) {
         return FALSE;
     }
-    m_painter->drawImage(QRect(x, y, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)), icon->image);
+    PaintIconPicture(*m_painter, *icon, QRect(x, y, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)));
     return TRUE;
 }
 
@@ -61,30 +71,6 @@ void CDC::EraseBackground(const RECT* rect)
     }
     m_painter->fillRect(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top),
                         QApplication::palette().color(QPalette::Window));
-}
-
-HFONT CDC::SelectObject(HFONT font)
-{
-    const HFONT previous = m_font;
-    m_font = font;
-    if (m_painter) {
-        m_painter->setFont(QtFontOf(font));
-    }
-    return previous;
-}
-
-COLORREF CDC::SetTextColor(COLORREF colour)
-{
-    const COLORREF previous = m_textColor;
-    m_textColor = colour;
-    return previous;
-}
-
-int CDC::SetBkMode(int mode)
-{
-    const int previous = m_bkMode;
-    m_bkMode = mode;
-    return previous;
 }
 
 SIZE CDC::GetTextExtent(LPCSTR text, int length) const

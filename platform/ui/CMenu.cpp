@@ -2,10 +2,53 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
-CMenu::CMenu() : m_hMenu(reinterpret_cast<HMENU>(this)) {}
+namespace {
 
-CMenu::~CMenu() = default;
+std::map<HMENU, CMenu*>& Handles()
+{
+    static std::map<HMENU, CMenu*> handles;
+    return handles;
+}
+
+} // namespace
+
+const CRuntimeClass CMenu::classCMenu{"CMenu", nullptr};
+
+CMenu::CMenu() = default;
+
+CMenu::~CMenu()
+{
+    DestroyMenu();
+}
+
+CMenu* CMenu::FromHandle(HMENU menu)
+{
+    auto found = Handles().find(menu);
+    return found == Handles().end() ? nullptr : found->second;
+}
+
+BOOL CMenu::CreatePopupMenu()
+{
+    if (m_hMenu) {
+        return FALSE;
+    }
+    m_hMenu = reinterpret_cast<HMENU>(this);
+    Handles()[m_hMenu] = this;
+    return TRUE;
+}
+
+BOOL CMenu::DestroyMenu()
+{
+    m_items.clear();
+    if (!m_hMenu) {
+        return FALSE;
+    }
+    Handles().erase(m_hMenu);
+    m_hMenu = nullptr;
+    return TRUE;
+}
 
 BOOL CMenu::AppendMenuA(UINT flags, UINT_PTR id, LPCSTR text)
 {

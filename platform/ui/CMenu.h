@@ -1,8 +1,10 @@
 // CMenu: a list of menu items (text, command id, separators). The system menu of a window is
 // one (CWnd::GetSystemMenu), owned by the window; its appended items appear in the window's
-// context menu. Call on the user-interface thread only.
+// context menu. A menu object has a handle (m_hMenu) once CreatePopupMenu made one, until
+// DestroyMenu; FromHandle finds the object of a handle. Call on the user-interface thread only.
 #pragma once
 
+#include "platform/ui/RuntimeClass.h"
 #include "platform/ui/UiTypes.h"
 
 #include <string>
@@ -24,11 +26,20 @@ public:
     };
 
     CMenu();
-    ~CMenu();
+    virtual ~CMenu();
     CMenu(const CMenu&) = delete;
     CMenu& operator=(const CMenu&) = delete;
 
-    HMENU m_hMenu;
+    HMENU m_hMenu = nullptr;
+    HMENU GetSafeHmenu() const { return m_hMenu; }
+    static CMenu* FromHandle(HMENU menu);
+    BOOL CreatePopupMenu();
+    // Empties the menu and gives up its handle; FALSE when it had none.
+    BOOL DestroyMenu();
+
+    static const CRuntimeClass classCMenu;
+    virtual const CRuntimeClass* GetRuntimeClass() const { return &classCMenu; }
+    bool IsKindOf(const CRuntimeClass* kind) const { return GetRuntimeClass()->IsDerivedFrom(kind); }
 
     BOOL AppendMenuA(UINT flags, UINT_PTR id = 0, LPCSTR text = nullptr);
     BOOL AppendMenu(UINT flags, UINT_PTR id = 0, LPCSTR text = nullptr) { return AppendMenuA(flags, id, text); }

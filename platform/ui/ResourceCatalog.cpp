@@ -1,6 +1,7 @@
 #include "platform/ui/ResourceCatalog.h"
 
 #include "platform/ui/IconHandle.h"
+#include "platform/ui/IconPainting.h"
 
 #include <algorithm>
 #include <cstring>
@@ -108,8 +109,32 @@ HICON ResourceCatalog::LoadIcon(UINT id)
                 return icons.emplace(id, std::move(icon)).first->second.get();
             }
         }
+        for (const VectorIconResource& resource : table->vectorIcons) {
+            if (resource.id == id) {
+                auto icon = std::make_unique<HICON__>();
+                icon->shapes = resource.shapes;
+                icon->size = resource.size;
+                icon->image = RenderIconPicture(*icon, resource.size, 1.0);
+                icon->hotSpot = QPoint(resource.size / 2, resource.size / 2);
+                icon->shared = true;
+                return icons.emplace(id, std::move(icon)).first->second.get();
+            }
+        }
     }
     return nullptr;
+}
+
+std::span<const unsigned char> ResourceCatalog::FindSound(UINT id)
+{
+    const auto& tables = Tables();
+    for (auto table = tables.rbegin(); table != tables.rend(); ++table) {
+        for (const SoundResource& resource : table->sounds) {
+            if (resource.id == id) {
+                return resource.wave;
+            }
+        }
+    }
+    return {};
 }
 
 HICON ResourceCatalog::LoadCursor(UINT id)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/VectorIcon.h"
 
 #include <cstdint>
 #include <span>
@@ -40,11 +41,19 @@ struct CursorResource {
     int hotSpotY;
 };
 
+// A WAVE resource: the bytes of a complete RIFF wave file.
+struct SoundResource {
+    UINT id;
+    std::span<const unsigned char> wave;
+};
+
 struct ResourceTable {
     std::span<const DialogTemplate* const> dialogs;
     std::span<const StringResource> strings;
     std::span<const IconResource> icons;
     std::span<const CursorResource> cursors = {};
+    std::span<const VectorIconResource> vectorIcons = {};
+    std::span<const SoundResource> sounds = {};
 };
 
 class ResourceCatalog {
@@ -58,6 +67,8 @@ public:
     // Shared, made on first use; null when the catalog has no such resource.
     static HICON LoadIcon(UINT id);
     static HICON LoadCursor(UINT id);
+    // The bytes of WAVE resource `id`; empty when there is none.
+    static std::span<const unsigned char> FindSound(UINT id);
 };
 
 inline HINSTANCE AfxGetInstanceHandle() { return reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x400000)); }

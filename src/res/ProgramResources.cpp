@@ -1,6 +1,9 @@
 #include "src/res/ProgramResources.h"
 
 #include "src/res/AboutDialogTemplate.h"
+#include "src/res/ButtonIcons.h"
+#include "src/res/HandCursor.h"
+#include "src/res/HoverSound.h"
 #include "src/res/ItemPropertyTemplate.h"
 #include "src/res/MainDialogTemplate.h"
 #include "src/res/OutputOptionsTemplate.h"
@@ -27,7 +30,15 @@ constexpr IconResource kIcons[] = {
     {IDR_MAINFRAME, 32, kProgramIconRows, kProgramIconPalette},
 };
 
-constexpr ResourceTable kProgramResources{kDialogs, kStrings, kIcons};
+constexpr CursorResource kCursors[] = {
+    {IDC_HAND_CURSOR, 32, kHandCursorRows, kHandCursorPalette, kHandCursorHotSpotX, kHandCursorHotSpotY},
+};
+
+constexpr SoundResource kSounds[] = {
+    {IDW_HOVER_SOUND, kHoverSoundWave},
+};
+
+constexpr ResourceTable kProgramResources{kDialogs, kStrings, kIcons, kCursors, kButtonIcons, kSounds};
 
 } // namespace
 

@@ -10,6 +10,21 @@ inline constexpr UINT IDD_MAIN_DIALOG = 102;
 inline constexpr UINT IDS_ABOUTBOX = 101;
 inline constexpr UINT IDR_MAINFRAME = 128;
 
+// The buttons' icons, the hand cursor and the hover sound.
+inline constexpr UINT IDI_ADD = 140;
+inline constexpr UINT IDC_HAND_CURSOR = 141;
+inline constexpr UINT IDW_HOVER_SOUND = 144;
+inline constexpr UINT IDI_TRANSITION = 145;
+inline constexpr UINT IDI_OPTIONS = 146;
+inline constexpr UINT IDI_PREVIEW = 147;
+inline constexpr UINT IDI_HELP = 148;
+inline constexpr UINT IDI_MOVE_UP = 150;
+inline constexpr UINT IDI_MOVE_DOWN = 151;
+inline constexpr UINT IDI_DELETE_SELECTED = 152;
+inline constexpr UINT IDI_DELETE_ALL = 154;
+inline constexpr UINT IDI_CHANGE_ITEM = 155;
+inline constexpr UINT IDI_JOIN = 160;
+
 // System menu command of the About item (the low four bits belong to the system).
 inline constexpr UINT IDM_ABOUTBOX = 0x0010;
 

@@ -4,7 +4,7 @@
 #include "platform/media/MediaClasses.h"
 #include "platform/media/MediaErrors.h"
 #include "platform/system/FileApi.h"
-#include "platform/ui/CClientDC.h"
+#include "platform/ui/RetainedWindowDC.h"
 
 #include <new>
 #include <vector>
@@ -99,7 +99,7 @@ HRESULT ThumbnailView::Load(const char* path)
 
 void ThumbnailView::Paint()
 {
-    CClientDC context(CWnd::FromHandle(m_window));
+    RetainedWindowDC context(CWnd::FromHandle(m_window));
     if (m_hasBitmap) {
         DrawBitmap(&context, 0, 0, m_width, m_height, m_bitmap);
     } else {

@@ -73,6 +73,7 @@ void CMainDlg::DoDataExchange(CDataExchange* exchange)
     CDialog::DoDataExchange(exchange);
     DDX_Control(exchange, IDC_ITEM_LIST, m_list);
     DDX_Control(exchange, IDC_STATUS, m_status);
+    BindButtons(exchange);
 }
 
 BOOL CMainDlg::OnInitDialog()

@@ -9,6 +9,7 @@
 #include "src/media/join/WaveFormatChoice.h"
 #include "src/media/list/MediaItemList.h"
 #include "src/media/list/ThumbnailView.h"
+#include "src/ui/controls/CIconButton.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CListCtrl.h"
@@ -72,6 +73,21 @@ protected:
     CStatic m_status;
     CListCtrl m_list;
     std::unique_ptr<ThumbnailView> m_thumbnail;
+    // Every push button is an icon button (CMainDlgExtras.cpp binds and sets them up).
+    CIconButton m_addButton;
+    CIconButton m_optionsButton;
+    CIconButton m_joinButton;
+    CIconButton m_helpButton;
+    CIconButton m_moveUpButton;
+    CIconButton m_moveDownButton;
+    CIconButton m_deleteSelectedButton;
+    CIconButton m_deleteAllButton;
+    CIconButton m_homepageButton;
+    CIconButton m_aboutButton;
+    CIconButton m_exitButton;
+    CIconButton m_transitionButton;
+    CIconButton m_previewButton;
+    CIconButton m_changeItemButton;
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* exchange) override;
@@ -134,6 +150,7 @@ protected:
     // What a failed start made is let go at once, so it holds no files until the next try.
     void ReleasePreviewObjects();
     // Buttons, About, help, home page and transition defaults (CMainDlgExtras.cpp).
+    void BindButtons(CDataExchange* exchange);
     void SetUpButtons();
     void ShowAboutBox();
     void OnAbout();

@@ -1,4 +1,4 @@
-// CClientDC: a device context for a window's client area outside its WM_PAINT. What it draws
+// RetainedWindowDC: a device context for a window's client area outside its WM_PAINT. What it draws
 // is kept in an image the size of the window, which the window shows from then on, also when
 // it is hidden and shown again; it appears when the context goes (the window is updated then).
 // Lives on the stack of the code that draws; user-interface thread only.
@@ -10,10 +10,10 @@
 
 class CWnd;
 
-class CClientDC : public CDC {
+class RetainedWindowDC : public CDC {
 public:
-    explicit CClientDC(CWnd* window);
-    ~CClientDC() override;
+    explicit RetainedWindowDC(CWnd* window);
+    ~RetainedWindowDC() override;
 
 private:
     struct Surface;

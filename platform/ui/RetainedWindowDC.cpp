@@ -1,4 +1,4 @@
-#include "platform/ui/CClientDC.h"
+#include "platform/ui/RetainedWindowDC.h"
 
 #include "platform/ui/CWnd.h"
 
@@ -58,12 +58,12 @@ private:
 
 } // namespace
 
-struct CClientDC::Surface {
+struct RetainedWindowDC::Surface {
     QPointer<QWidget> widget;
     QPainter painter;
 };
 
-CClientDC::CClientDC(CWnd* window)
+RetainedWindowDC::RetainedWindowDC(CWnd* window)
 {
     QWidget* widget = window ? window->Widget() : nullptr;
     if (!widget || widget->width() <= 0 || widget->height() <= 0) {
@@ -76,7 +76,7 @@ CClientDC::CClientDC(CWnd* window)
     }
 }
 
-CClientDC::~CClientDC()
+RetainedWindowDC::~RetainedWindowDC()
 {
     SetPainter(nullptr);
     if (!m_surface) {
