@@ -7,7 +7,7 @@
 #include "platform/com/ComRuntime.h"
 #include "platform/media/MediaClasses.h"
 #include "src/res/ResourceIds.h"
-#include "src/ui/main/CMainDlg.h"
+#include "tests/src/InspectableMainDlg.h"
 #include "platform/ui/CWinApp.h"
 
 #include <algorithm>
@@ -28,7 +28,7 @@ public:
     BOOL InitInstance() override
     {
         SetRegistryKey("KORVANE");
-        CMainDlg dialog;
+        InspectableMainDlg dialog;
         if (!dialog.Create()) {
             std::fprintf(stderr, "the main dialog could not be made\n");
             return FALSE;

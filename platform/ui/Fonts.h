@@ -40,10 +40,6 @@ HFONT CreateFontIndirectA(const LOGFONTA* description);
 // LOGFONTA or the object is not a font.
 int GetObjectA(HGDIOBJ object, int size, void* buffer);
 
-// Background modes of text drawing.
-inline constexpr int TRANSPARENT = 1;
-inline constexpr int OPAQUE = 2;
-
 // CFont: owns one font object and deletes it when it goes.
 class CFont {
 public:

@@ -17,6 +17,20 @@ public:
     using CMainDlg::UpdateItemRow;
 
     using CMainDlg::m_audioTrack;
+    using CMainDlg::m_aboutButton;
+    using CMainDlg::m_addButton;
+    using CMainDlg::m_changeItemButton;
+    using CMainDlg::m_deleteAllButton;
+    using CMainDlg::m_deleteSelectedButton;
+    using CMainDlg::m_exitButton;
+    using CMainDlg::m_helpButton;
+    using CMainDlg::m_homepageButton;
+    using CMainDlg::m_joinButton;
+    using CMainDlg::m_moveDownButton;
+    using CMainDlg::m_moveUpButton;
+    using CMainDlg::m_optionsButton;
+    using CMainDlg::m_previewButton;
+    using CMainDlg::m_transitionButton;
     using CMainDlg::m_elapsedSeconds;
     using CMainDlg::m_frameRate;
     using CMainDlg::m_frameRateIndex;
@@ -30,6 +44,8 @@ public:
     using CMainDlg::m_previewRunning;
     using CMainDlg::m_status;
     using CMainDlg::m_tempWavePath;
+    using CMainDlg::m_thumbnail;
+    using CMainDlg::m_totalDuration;
     using CMainDlg::m_transitionFixedEffect;
     using CMainDlg::m_transitionMode;
     using CMainDlg::m_transitionSeconds;

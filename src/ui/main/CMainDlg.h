@@ -150,6 +150,7 @@ protected:
     // What a failed start made is let go at once, so it holds no files until the next try.
     void ReleasePreviewObjects();
     // Buttons, About, help, home page and transition defaults (CMainDlgExtras.cpp).
+    friend struct CMainDlgButtonTable;
     void BindButtons(CDataExchange* exchange);
     void SetUpButtons();
     void ShowAboutBox();

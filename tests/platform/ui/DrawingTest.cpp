@@ -4,7 +4,7 @@
 #include "platform/ui/Icons.h"
 #include "platform/ui/PlaySound.h"
 #include "platform/ui/ResourceCatalog.h"
-#include "platform/ui/ScriptedUiSeam.h"
+#include "tests/support/ScriptedUiSeam.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 
