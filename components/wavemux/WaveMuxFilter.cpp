@@ -45,54 +45,22 @@ bool WaveMuxFilter::QueryExtraInterface(REFIID iid, void** object)
 
 HRESULT WaveMuxFilter::SetFileName(LPCWSTR file, const AM_MEDIA_TYPE*)
 {
-    if (!file) {
-        return E_POINTER;
-    }
-    const int size = WideCharToMultiByte(CP_UTF8, 0, file, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1) {
-        return E_INVALIDARG;
-    }
-    if (static_cast<std::size_t>(size) > MAX_PATH) {
-        return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
-    }
-    std::string path(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, file, -1, path.data(), size, nullptr, nullptr);
-    path.resize(static_cast<std::size_t>(size) - 1);
-
     std::lock_guard lock(FilterLock());
     if (!IsStopped()) {
         return VFW_E_NOT_STOPPED;
     }
-    m_wideName = file;
-    m_outputPath = std::move(path);
-    return S_OK;
+    return m_fileName.Set(file);
 }
 
 HRESULT WaveMuxFilter::GetCurFile(LPWSTR* file, AM_MEDIA_TYPE* type)
 {
-    if (!file) {
-        return E_POINTER;
-    }
     std::lock_guard lock(FilterLock());
-    *file = nullptr;
-    if (type) {
-        *type = AM_MEDIA_TYPE{};
-    }
-    if (m_wideName.empty()) {
-        return E_FAIL;
-    }
-    const std::size_t bytes = (m_wideName.size() + 1) * sizeof(wchar_t);
-    *file = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
-    if (!*file) {
-        return E_OUTOFMEMORY;
-    }
-    std::wmemcpy(*file, m_wideName.c_str(), m_wideName.size() + 1);
-    return S_OK;
+    return m_fileName.CopyTo(file, type);
 }
 
 HRESULT WaveMuxFilter::ResolveOutput(WaveHandOff* output)
 {
-    if (m_outputPath.empty()) {
+    if (m_fileName.Empty()) {
         return WaveHandOff::Read(output);
     }
     // The path is this job's own; the wave setting is shared, and a missing one means the
@@ -101,7 +69,7 @@ HRESULT WaveMuxFilter::ResolveOutput(WaveHandOff* output)
     if (SUCCEEDED(WaveHandOff::Read(&shared))) {
         output->waveOutput = shared.waveOutput;
     }
-    output->outputPath = m_outputPath;
+    output->outputPath = m_fileName.Path();
     return S_OK;
 }
 

@@ -17,6 +17,7 @@
 
 #include "platform/media/CaptureInterfaces.h"
 #include "platform/media/base/BaseFilter.h"
+#include "platform/media/base/FileSinkName.h"
 #include "platform/media/base/BoundedQueue.h"
 
 #include "platform/com/ComPtr.h"
@@ -75,8 +76,7 @@ private:
     WaveMuxOutputPin* m_output = nullptr;
     std::atomic<InterleavingMode> m_interleaving{INTERLEAVE_NONE};
     // Set by SetFileName under the filter lock; read by OnStart.
-    std::wstring m_wideName;
-    std::string m_outputPath;
+    FileSinkName m_fileName;
 
     // Set up by OnStart, used by the encoding thread, torn down by OnStop after the join.
     BoundedQueue<ComPtr<IMediaSample>> m_queue;

@@ -63,46 +63,17 @@ bool FileWriter::QueryExtraInterface(REFIID iid, void** object)
 HRESULT FileWriter::SetFileName(LPCWSTR file, const AM_MEDIA_TYPE*)
 {
     RETURN_ON_FAULT("IFileSinkFilter::SetFileName");
-    if (!file) {
-        return E_POINTER;
-    }
-    const std::string path = NarrowText(file);
-    if (path.empty()) {
-        return E_INVALIDARG;
-    }
-    if (!FitsPathLimit(path)) {
-        return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
-    }
-
     std::lock_guard lock(FilterLock());
     if (!IsStopped()) {
         return VFW_E_NOT_STOPPED;
     }
-    m_wideName = file;
-    m_path = std::move(path);
-    return S_OK;
+    return m_fileName.Set(file);
 }
 
 HRESULT FileWriter::GetCurFile(LPWSTR* file, AM_MEDIA_TYPE* type)
 {
-    if (!file) {
-        return E_POINTER;
-    }
     std::lock_guard lock(FilterLock());
-    *file = nullptr;
-    if (type) {
-        *type = AM_MEDIA_TYPE{};
-    }
-    if (m_wideName.empty()) {
-        return E_FAIL;
-    }
-    const std::size_t bytes = (m_wideName.size() + 1) * sizeof(wchar_t);
-    *file = static_cast<LPWSTR>(CoTaskMemAlloc(bytes));
-    if (!*file) {
-        return E_OUTOFMEMORY;
-    }
-    std::wmemcpy(*file, m_wideName.c_str(), m_wideName.size() + 1);
-    return S_OK;
+    return m_fileName.CopyTo(file, type);
 }
 
 HRESULT FileWriter::SetMode(DWORD flags)
@@ -128,13 +99,13 @@ HRESULT FileWriter::GetMode(DWORD* flags)
 
 HRESULT FileWriter::OnStart()
 {
-    if (m_path.empty()) {
+    if (m_fileName.Empty()) {
         return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
     }
     CloseFile();
     // Always truncated, with or without AM_FILE_OVERWRITE: a shorter stream over an older,
     // longer file would otherwise leave the old tail behind as garbage.
-    m_file = open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    m_file = open(m_fileName.Path().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (m_file < 0) {
         return LastSystemError();
     }

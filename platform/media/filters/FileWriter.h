@@ -11,6 +11,7 @@
 
 #include "platform/media/CaptureInterfaces.h"
 #include "platform/media/base/BaseFilter.h"
+#include "platform/media/base/FileSinkName.h"
 
 #include <cstdint>
 #include <string>
@@ -45,8 +46,7 @@ private:
     // Remembers the first failure, reports it to the graph once and refuses later data.
     FlowResult Fail(HRESULT error);
 
-    std::wstring m_wideName;
-    std::string m_path;
+    FileSinkName m_fileName;
     DWORD m_mode = 0;
     int m_file = -1;
     HRESULT m_error = S_OK;
