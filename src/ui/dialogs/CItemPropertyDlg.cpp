@@ -5,6 +5,7 @@
 #include "src/media/list/TransitionEffectNames.h"
 #include "src/res/ItemPropertyTemplate.h"
 #include "src/ui/main/DialogMessageSink.h"
+#include "platform/system/FileApi.h"
 #include "platform/ui/CDataExchange.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/MessageBox.h"
@@ -92,7 +93,7 @@ void CItemPropertyDlg::OnOK()
     if (!UpdateData(TRUE)) {
         return;
     }
-    if (m_fileName.size() >= MAX_PATH) {
+    if (!FitsPathLimit(m_fileName)) {
         ShowFileNameTooLong();
         return;
     }
