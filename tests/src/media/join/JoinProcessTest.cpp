@@ -149,7 +149,10 @@ TEST_F(JoinProcessTest, JoinsRunningAtOnceEachWriteTheirOwnSound)
 
 TEST_F(JoinProcessTest, SignalStopsTheJoinAndLeavesAShorterValidOutput)
 {
-    const std::string input = MakeToneFile(m_folder.File("long.wav"), {ToneKind::Wav, 440.0, 120.0, kRate, 2});
+    // Half an hour of sound keeps the join running for seconds (the encoder, not the small
+    // 8 kHz mono input, sets its pace), so the signal always lands while it writes.
+    constexpr double kInputSeconds = 1800.0;
+    const std::string input = MakeToneFile(m_folder.File("long.wav"), {ToneKind::Wav, 440.0, kInputSeconds, 8000, 1});
     struct Case {
         int signal;
         const char* name;
@@ -173,7 +176,7 @@ TEST_F(JoinProcessTest, SignalStopsTheJoinAndLeavesAShorterValidOutput)
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         const double written = Seconds(DecodeToPcm(output, kRate, 2));
         EXPECT_GT(written, 0.5);
-        EXPECT_LT(written, 119.0);
+        EXPECT_LT(written, kInputSeconds - 1.0);
         EXPECT_FALSE(std::filesystem::exists(staged));
     }
 }
