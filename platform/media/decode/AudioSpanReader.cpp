@@ -32,8 +32,14 @@ std::unique_ptr<AudioSpanReader> AudioSpanReader::Open(const std::string& path, 
     }
     std::unique_ptr<AudioSpanReader> reader(new AudioSpanReader(format, frames));
     reader->m_file = std::move(file);
-    // Sound that cannot be decoded leaves the reader silent: the span keeps its length.
-    reader->m_soundEnded = !reader->StartDecoding(mediaStart);
+    // Only a file without sound is silent; sound that cannot be decoded is a failure, not a gap.
+    if (reader->m_file->HasAudio() && !reader->StartDecoding(mediaStart)) {
+        if (error) {
+            *error = VFW_E_INVALID_FILE_FORMAT;
+        }
+        return nullptr;
+    }
+    reader->m_soundEnded = !reader->m_file->HasAudio();
     return reader;
 }
 
@@ -122,6 +128,7 @@ HRESULT AudioSpanReader::DecodeMore()
     while (m_pending.empty()) {
         const int received = avcodec_receive_frame(m_decoder.get(), m_frame.get());
         if (received == 0) {
+            m_decodedSound = true;
             const HRESULT converted = Convert(m_frame.get());
             av_frame_unref(m_frame.get());
             if (FAILED(converted)) {
@@ -130,6 +137,10 @@ HRESULT AudioSpanReader::DecodeMore()
             continue;
         }
         if (received == AVERROR_EOF) {
+            if (!m_decodedSound) {
+                // Packets came but not one of them decoded: the file's sound is broken.
+                return VFW_E_INVALID_FILE_FORMAT;
+            }
             const HRESULT flushed = FlushResampler();
             m_soundEnded = true;
             return flushed;

@@ -169,3 +169,47 @@ REFERENCE_TIME MediaFile::MeasureDuration() const
     }
     return m_statedDuration;
 }
+
+bool MediaFile::SoundDecodes() const
+{
+    if (!HasAudio()) {
+        return true;
+    }
+    AVFormatContext* input = m_format.get();
+    const AVStream* stream = input->streams[m_audioStream];
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    CodecContextHandle decoder(avcodec_alloc_context3(codec));
+    PacketHandle packet(av_packet_alloc());
+    FrameHandle frame(av_frame_alloc());
+    if (!decoder || !packet || !frame || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0 ||
+        avcodec_open2(decoder.get(), codec, nullptr) < 0) {
+        return false;
+    }
+    // A few damaged packets at the start are tolerated, as in playback; a stream whose first
+    // packets all fail has nothing to give.
+    constexpr int kPacketsTried = 64;
+    int sent = 0;
+    bool draining = false;
+    for (;;) {
+        const int received = avcodec_receive_frame(decoder.get(), frame.get());
+        if (received == 0) {
+            return frame->nb_samples > 0;
+        }
+        if (received == AVERROR_EOF || draining) {
+            return false;
+        }
+        if (received != AVERROR(EAGAIN) && received != AVERROR_INVALIDDATA) {
+            return false;
+        }
+        if (sent >= kPacketsTried || av_read_frame(input, packet.get()) < 0) {
+            draining = true;
+            avcodec_send_packet(decoder.get(), nullptr);
+            continue;
+        }
+        if (packet->stream_index == m_audioStream) {
+            ++sent;
+            avcodec_send_packet(decoder.get(), packet.get());
+        }
+        av_packet_unref(packet.get());
+    }
+}

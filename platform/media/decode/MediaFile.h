@@ -27,6 +27,10 @@ public:
     // file on a second handle when the container's figure is only an estimate or claims more
     // than the file can hold; leaves Format() where it was.
     REFERENCE_TIME MeasureDuration() const;
+    // True when the audio stream gives a decoded frame from its first packets, or when there
+    // is no audio stream: a header alone does not make a file playable. Reads on from where
+    // Format() stands, so a reader that needs the start opens the file again.
+    bool SoundDecodes() const;
     bool HasAudio() const { return m_audioStream >= 0; }
     // Attached pictures (cover art) do not count as video.
     bool HasVideo() const { return m_videoStream >= 0; }

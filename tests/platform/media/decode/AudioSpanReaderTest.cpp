@@ -174,6 +174,31 @@ TEST_F(AudioSpanReaderTest, FailuresAreReported)
     EXPECT_EQ(reader->FramesLeft(), 0);
 }
 
+TEST_F(AudioSpanReaderTest, SoundThatDoesNotDecodeFailsInsteadOfGivingSilence)
+{
+    const std::string wav = MakeToneFile(m_folder.File("good.wav"), {ToneKind::Wav, 440, 1.0, 44100, 2});
+    const std::string flac = MakeToneFile(m_folder.File("good.flac"), {ToneKind::Flac, 440, 1.0, 44100, 2});
+    const std::size_t flacFrames = FindInFile(flac, std::string("\xff\xf8"));
+    ASSERT_NE(flacFrames, std::string::npos);
+    const std::string damaged[] = {
+        MakePatchedCopy(wav, m_folder.File("channels.wav"), 22, std::string("\xff\xff")),
+        MakePatchedCopy(flac, m_folder.File("blocksize.flac"), 8, std::string(4, '\0')),
+        MakeTruncatedCopy(flac, m_folder.File("headers-only.flac"), flacFrames + 6),
+    };
+    for (const std::string& path : damaged) {
+        SCOPED_TRACE(path);
+        HRESULT error = S_OK;
+        auto reader = AudioSpanReader::Open(path, kOutput, 44100, 0, &error);
+        if (!reader) {
+            EXPECT_TRUE(FAILED(error));
+            continue;
+        }
+        std::vector<std::int16_t> buffer(2 * 44100);
+        std::int64_t written = 0;
+        EXPECT_TRUE(FAILED(reader->Read(reinterpret_cast<std::uint8_t*>(buffer.data()), 44100, &written)));
+    }
+}
+
 TEST(AudioSpanReaderSilenceTest, EightBitSilenceRestsAtTheMiddle)
 {
     auto reader = AudioSpanReader::Silence({22050, 1, 8}, 700);
