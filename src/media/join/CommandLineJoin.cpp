@@ -229,6 +229,7 @@ int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::
         }
         break;
     }
+    const std::string failedInput = FAILED(verdict) ? job.FailedSource() : "";
     // Stopping finalizes the mux's file, complete or shorter.
     job.Release();
     timeline.Reset();
@@ -248,6 +249,10 @@ int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::
     if (FAILED(verdict)) {
         if (IsSystemError(verdict)) {
             return Fail("Join failed writing " + outputPath + ": " + ErrorText(verdict) + " " + outputPath +
+                        " was not changed.");
+        }
+        if (!failedInput.empty()) {
+            return Fail("Join failed reading " + failedInput + ": " + ErrorText(verdict) + " " + outputPath +
                         " was not changed.");
         }
         return Fail("Join failed: " + ErrorText(verdict) + " " + outputPath + " was not changed.");
