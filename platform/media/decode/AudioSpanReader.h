@@ -3,7 +3,8 @@
 // the output format, places it after the stream's start offset inside the container, pads
 // with silence when the file runs short and cuts when it runs long. Samples are counted as
 // they are decoded; time stamps only give the initial offset. A file without sound gives
-// silence; sound that does not decode is a failure. Owns its demuxer, decoder and resampler; one thread at a time (the
+// silence; sound that does not decode is a failure, and so is a file that changes (size or
+// modification time) or goes away while it is read. Owns its demuxer, decoder and resampler; one thread at a time (the
 // render engine's streaming thread).
 #pragma once
 
@@ -46,6 +47,9 @@ private:
     HRESULT ConfigureResampler(const AVFrame* frame);
     HRESULT FlushResampler();
     void AppendConverted(int frames);
+    // Whether the file on disk is still the one opened; asked now and then while reading and
+    // where its data runs out.
+    bool SourceUnchanged() const;
 
     PcmFormat m_format;
     std::int64_t m_framesLeft;
@@ -57,6 +61,9 @@ private:
 
     std::unique_ptr<MediaFile> m_file;
     int m_stream = -1;
+    std::int64_t m_openedSize = -1;
+    std::int64_t m_openedModified = -1; // nanoseconds
+    unsigned m_packetsRead = 0;
     CodecContextHandle m_decoder;
     FrameHandle m_frame;
     PacketHandle m_packet;

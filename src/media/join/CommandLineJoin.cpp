@@ -247,12 +247,12 @@ int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::
         return Stopped(signal, outputPath, written);
     }
     if (FAILED(verdict)) {
-        if (IsSystemError(verdict)) {
-            return Fail("Join failed writing " + outputPath + ": " + ErrorText(verdict) + " " + outputPath +
-                        " was not changed.");
-        }
         if (!failedInput.empty()) {
             return Fail("Join failed reading " + failedInput + ": " + ErrorText(verdict) + " " + outputPath +
+                        " was not changed.");
+        }
+        if (IsSystemError(verdict)) {
+            return Fail("Join failed writing " + outputPath + ": " + ErrorText(verdict) + " " + outputPath +
                         " was not changed.");
         }
         return Fail("Join failed: " + ErrorText(verdict) + " " + outputPath + " was not changed.");

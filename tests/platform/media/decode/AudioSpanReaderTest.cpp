@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
 namespace {
 
 constexpr PcmFormat kOutput{44100, 2, 16};
@@ -196,6 +201,40 @@ TEST_F(AudioSpanReaderTest, SoundThatDoesNotDecodeFailsInsteadOfGivingSilence)
         std::vector<std::int16_t> buffer(2 * 44100);
         std::int64_t written = 0;
         EXPECT_TRUE(FAILED(reader->Read(reinterpret_cast<std::uint8_t*>(buffer.data()), 44100, &written)));
+    }
+}
+
+TEST_F(AudioSpanReaderTest, FileThatChangesWhileReadFailsInsteadOfGivingSilence)
+{
+    struct Case {
+        const char* name;
+        void (*change)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"cut short", [](const std::string& path) { std::filesystem::resize_file(path, 60'000); }},
+        {"rewritten in place",
+         [](const std::string& path) {
+             const timespec times[2] = {{0, UTIME_OMIT}, {1'000'000, 0}};
+             utimensat(AT_FDCWD, path.c_str(), times, 0);
+         }},
+        {"removed", [](const std::string& path) { std::filesystem::remove(path); }},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        const std::string path = MakeToneFile(m_folder.File(std::string(item.name) + ".wav"), {ToneKind::Wav, 440, 3.0, 44100, 2});
+        HRESULT error = S_OK;
+        auto reader = AudioSpanReader::Open(path, kOutput, 3 * 44100, 0, &error);
+        ASSERT_TRUE(reader);
+        std::vector<std::int16_t> buffer(2 * 4410);
+        std::int64_t written = 0;
+        ASSERT_EQ(reader->Read(reinterpret_cast<std::uint8_t*>(buffer.data()), 4410, &written), S_OK);
+        item.change(path);
+        HRESULT result = S_OK;
+        // A bounded number of reads: the span is 30 of these.
+        for (int reads = 0; reads < 40 && reader->FramesLeft() > 0 && SUCCEEDED(result); ++reads) {
+            result = reader->Read(reinterpret_cast<std::uint8_t*>(buffer.data()), 4410, &written);
+        }
+        EXPECT_EQ(result, HRESULT_FROM_WIN32(ERROR_FILE_INVALID));
     }
 }
 
