@@ -94,6 +94,19 @@ protected:
     ~IAMTimelineSrc() = default;
 };
 
+// Offered by the render engine's source filter: which source file a failed render stopped at,
+// so a failure can name it.
+struct ISourceFailure : IUnknown {
+    static constexpr IID Iid = PlatformGuid(0x308);
+    using Base = IUnknown;
+    // S_OK and the path of the first source that failed, or S_FALSE and nullptr when none
+    // did. The caller frees *path with SysFreeString.
+    virtual HRESULT GetFailedSource(BSTR* path) = 0;
+
+protected:
+    ~ISourceFailure() = default;
+};
+
 struct IRenderEngine : IUnknown {
     static constexpr IID Iid = PlatformGuid(0x307);
     using Base = IUnknown;

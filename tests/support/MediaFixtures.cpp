@@ -128,6 +128,26 @@ std::string MakeTruncatedCopy(const std::string& source, const std::string& path
     return MakeTextFile(path, data);
 }
 
+std::string MakePatchedCopy(const std::string& source, const std::string& path, std::size_t offset,
+                            const std::string& bytes)
+{
+    std::ifstream in(source, std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (offset + bytes.size() > data.size()) {
+        ADD_FAILURE() << source << " is too short to patch at " << offset;
+        return "";
+    }
+    data.replace(offset, bytes.size(), bytes);
+    return MakeTextFile(path, data);
+}
+
+std::size_t FindInFile(const std::string& path, const std::string& needle)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return data.find(needle);
+}
+
 std::vector<std::int16_t> DecodeToPcm(const std::string& path, int rate, int channels)
 {
     const std::string raw = path + ".decoded.raw";

@@ -38,6 +38,12 @@ std::string MakeStillImage(const std::string& path);
 std::string MakeTextFile(const std::string& path, const std::string& text);
 // The first `bytes` bytes of `source`, written to `path`.
 std::string MakeTruncatedCopy(const std::string& source, const std::string& path, std::size_t bytes);
+// A copy of `source` at `path` with `bytes` written over it from `offset` on; "" when `source`
+// holds fewer bytes than that reaches.
+std::string MakePatchedCopy(const std::string& source, const std::string& path, std::size_t offset,
+                            const std::string& bytes);
+// Where `needle` first occurs in the file at `path`, or std::string::npos.
+std::size_t FindInFile(const std::string& path, const std::string& needle);
 
 // Interleaved signed 16-bit samples of a file's first audio stream at `rate` and `channels`,
 // decoded with the ffmpeg tool; empty when it failed.

@@ -8,6 +8,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -18,6 +20,31 @@ AudioSpanReader::AudioSpanReader(const PcmFormat& format, std::int64_t frames)
 
 AudioSpanReader::~AudioSpanReader() = default;
 
+namespace {
+
+struct FileIdentity {
+    std::int64_t size = -1;
+    std::int64_t modified = -1;
+};
+
+FileIdentity IdentityOf(const std::string& path)
+{
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+        return {};
+    }
+    return {static_cast<std::int64_t>(status.st_size),
+            static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+}
+
+} // namespace
+
+bool AudioSpanReader::SourceUnchanged() const
+{
+    const FileIdentity now = IdentityOf(m_file->Path());
+    return now.size >= 0 && now.size == m_openedSize && now.modified == m_openedModified;
+}
+
 std::unique_ptr<AudioSpanReader> AudioSpanReader::Silence(const PcmFormat& format, std::int64_t frames)
 {
     return std::unique_ptr<AudioSpanReader>(new AudioSpanReader(format, frames));
@@ -26,14 +53,24 @@ std::unique_ptr<AudioSpanReader> AudioSpanReader::Silence(const PcmFormat& forma
 std::unique_ptr<AudioSpanReader> AudioSpanReader::Open(const std::string& path, const PcmFormat& format,
                                                        std::int64_t frames, REFERENCE_TIME mediaStart, HRESULT* error)
 {
+    // Taken before opening, so that a change while the headers are read counts as one.
+    const FileIdentity opened = IdentityOf(path);
     auto file = MediaFile::Open(path, error);
     if (!file) {
         return nullptr;
     }
     std::unique_ptr<AudioSpanReader> reader(new AudioSpanReader(format, frames));
+    reader->m_openedSize = opened.size;
+    reader->m_openedModified = opened.modified;
     reader->m_file = std::move(file);
-    // Sound that cannot be decoded leaves the reader silent: the span keeps its length.
-    reader->m_soundEnded = !reader->StartDecoding(mediaStart);
+    // Only a file without sound is silent; sound that cannot be decoded is a failure, not a gap.
+    if (reader->m_file->HasAudio() && !reader->StartDecoding(mediaStart)) {
+        if (error) {
+            *error = VFW_E_INVALID_FILE_FORMAT;
+        }
+        return nullptr;
+    }
+    reader->m_soundEnded = !reader->m_file->HasAudio();
     return reader;
 }
 
@@ -122,6 +159,7 @@ HRESULT AudioSpanReader::DecodeMore()
     while (m_pending.empty()) {
         const int received = avcodec_receive_frame(m_decoder.get(), m_frame.get());
         if (received == 0) {
+            m_decodedSound = true;
             const HRESULT converted = Convert(m_frame.get());
             av_frame_unref(m_frame.get());
             if (FAILED(converted)) {
@@ -130,6 +168,10 @@ HRESULT AudioSpanReader::DecodeMore()
             continue;
         }
         if (received == AVERROR_EOF) {
+            if (!m_decodedSound) {
+                // Packets came but not one of them decoded: the file's sound is broken.
+                return VFW_E_INVALID_FILE_FORMAT;
+            }
             const HRESULT flushed = FlushResampler();
             m_soundEnded = true;
             return flushed;
@@ -145,6 +187,15 @@ HRESULT AudioSpanReader::DecodeMore()
             return E_FAIL;
         }
         const int read = av_read_frame(m_file->Format(), m_packet.get());
+        // A look at the file now and then, and where its data runs out.
+        constexpr unsigned kPacketsBetweenChecks = 64;
+        if ((read < 0 || ++m_packetsRead % kPacketsBetweenChecks == 0) && !SourceUnchanged()) {
+            if (read >= 0) {
+                av_packet_unref(m_packet.get());
+            }
+            // Cut, rewritten or removed mid-way: what was measured is no longer what is read.
+            return HRESULT_FROM_WIN32(ERROR_FILE_INVALID);
+        }
         if (read == AVERROR_EOF) {
             m_decoderDrained = true;
             avcodec_send_packet(m_decoder.get(), nullptr);

@@ -2,8 +2,9 @@
 // span holds. It decodes the file's first audio stream from the media start, converts it to
 // the output format, places it after the stream's start offset inside the container, pads
 // with silence when the file runs short and cuts when it runs long. Samples are counted as
-// they are decoded; time stamps only give the initial offset. A file without (decodable)
-// sound gives silence. Owns its demuxer, decoder and resampler; one thread at a time (the
+// they are decoded; time stamps only give the initial offset. A file without sound gives
+// silence; sound that does not decode is a failure, and so is a file that changes (size or
+// modification time) or goes away while it is read. Owns its demuxer, decoder and resampler; one thread at a time (the
 // render engine's streaming thread).
 #pragma once
 
@@ -22,7 +23,8 @@ struct AVFrame;
 class AudioSpanReader {
 public:
     // Reads `path` for `frames` frames, starting `mediaStart` (100 ns) into its sound. Fails
-    // only when the file cannot be opened (see MediaFile::Open for the codes).
+    // when the file cannot be opened (see MediaFile::Open for the codes) and with
+    // VFW_E_INVALID_FILE_FORMAT when its sound has no decoder that opens.
     static std::unique_ptr<AudioSpanReader> Open(const std::string& path, const PcmFormat& format, std::int64_t frames,
                                                  REFERENCE_TIME mediaStart, HRESULT* error);
     // `frames` frames of silence, for a span that holds no source.
@@ -45,6 +47,9 @@ private:
     HRESULT ConfigureResampler(const AVFrame* frame);
     HRESULT FlushResampler();
     void AppendConverted(int frames);
+    // Whether the file on disk is still the one opened; asked now and then while reading and
+    // where its data runs out.
+    bool SourceUnchanged() const;
 
     PcmFormat m_format;
     std::int64_t m_framesLeft;
@@ -52,9 +57,13 @@ private:
     std::int64_t m_framesToSkip = 0;   // converted frames before the media start
     bool m_soundEnded = true;          // past the last decoded sample: silence from here
     bool m_decoderDrained = false;
+    bool m_decodedSound = false;       // a frame came out of the decoder
 
     std::unique_ptr<MediaFile> m_file;
     int m_stream = -1;
+    std::int64_t m_openedSize = -1;
+    std::int64_t m_openedModified = -1; // nanoseconds
+    unsigned m_packetsRead = 0;
     CodecContextHandle m_decoder;
     FrameHandle m_frame;
     PacketHandle m_packet;

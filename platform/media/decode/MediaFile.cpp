@@ -7,6 +7,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <mutex>
@@ -78,6 +79,79 @@ REFERENCE_TIME MeasureFromPackets(const std::string& path, int streamIndex)
     return av_rescale_q(total, stream->time_base, kReferenceTimeBase);
 }
 
+// Formats whose packets carry their own time stamps, so that reading on after a jump into the
+// middle gives true times. Raw streams (PCM, MP3, ADTS) count from wherever reading began.
+bool StampsEveryPacket(const AVInputFormat* format)
+{
+    const std::string_view name = format->name;
+    return name == "flac" || name == "ogg" || name == "matroska,webm";
+}
+
+// Where PCM sound ends: the bytes after its first packet, in whole frames.
+REFERENCE_TIME MeasurePcmEnd(AVFormatContext* input, int streamIndex, std::uintmax_t size)
+{
+    const AVCodecParameters* codec = input->streams[streamIndex]->codecpar;
+    PacketHandle packet(av_packet_alloc());
+    if (!packet || codec->block_align <= 0 || codec->sample_rate <= 0) {
+        return -1;
+    }
+    while (av_read_frame(input, packet.get()) >= 0) {
+        const int64_t position = packet->pos;
+        const bool ours = packet->stream_index == streamIndex;
+        av_packet_unref(packet.get());
+        if (ours) {
+            if (position < 0 || static_cast<std::uintmax_t>(position) > size) {
+                return -1;
+            }
+            const auto frames = static_cast<int64_t>((size - static_cast<std::uintmax_t>(position)) /
+                                                     static_cast<std::uintmax_t>(codec->block_align));
+            return av_rescale(frames, kUnitsPerSecond, codec->sample_rate);
+        }
+    }
+    return -1;
+}
+
+// Where the packets of `streamIndex` really end, in 100 ns from the stream's start, found by
+// jumping to the last stretch of the file and reading on from there; -1 when the format
+// gives no way to tell.
+REFERENCE_TIME MeasureEndFromTail(const std::string& path, int streamIndex, std::uintmax_t size)
+{
+    DemuxerHandle input;
+    if (FAILED(OpenInput(path, input))) {
+        return -1;
+    }
+    if (av_get_exact_bits_per_sample(input->streams[streamIndex]->codecpar->codec_id) > 0) {
+        return MeasurePcmEnd(input.get(), streamIndex, size);
+    }
+    if (!StampsEveryPacket(input->iformat)) {
+        return -1;
+    }
+    // Enough for several packets of any sound format, small enough to read at once.
+    constexpr std::uintmax_t kTailBytes = 1 << 20;
+    const int64_t tail = size > kTailBytes ? static_cast<int64_t>(size - kTailBytes) : 0;
+    if (tail > 0 && av_seek_frame(input.get(), -1, tail, AVSEEK_FLAG_BYTE | AVSEEK_FLAG_ANY) < 0) {
+        return -1;
+    }
+    PacketHandle packet(av_packet_alloc());
+    if (!packet) {
+        return -1;
+    }
+    const AVStream* stream = input->streams[streamIndex];
+    int64_t end = AV_NOPTS_VALUE;
+    while (av_read_frame(input.get(), packet.get()) >= 0) {
+        if (packet->stream_index == streamIndex && packet->pts != AV_NOPTS_VALUE) {
+            const int64_t packetEnd = packet->pts + std::max<int64_t>(packet->duration, 0);
+            end = end == AV_NOPTS_VALUE ? packetEnd : std::max(end, packetEnd);
+        }
+        av_packet_unref(packet.get());
+    }
+    if (end == AV_NOPTS_VALUE) {
+        return -1;
+    }
+    const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    return std::max<REFERENCE_TIME>(av_rescale_q(end - start, stream->time_base, kReferenceTimeBase), 0);
+}
+
 } // namespace
 
 MediaFile::~MediaFile() = default;
@@ -113,6 +187,7 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& path, HRESULT* err
 
     std::unique_ptr<MediaFile> file(new MediaFile);
     file->m_path = path;
+    file->m_size = size;
     const bool still = IsStillImageFormat(input->iformat);
     for (unsigned index = 0; index < input->nb_streams; ++index) {
         const AVStream* stream = input->streams[index];
@@ -157,8 +232,13 @@ int MediaFile::PrimaryStreamIndex() const
 REFERENCE_TIME MediaFile::MeasureDuration() const
 {
     switch (m_statedLength) {
-    case StatedLength::Trusted:
-        return m_statedDuration;
+    case StatedLength::Trusted: {
+        // A damaged header can claim hours for a file of seconds; where the packets end is
+        // the truth when the claim runs well past it. A real file ends within a packet or so.
+        const REFERENCE_TIME end = MeasureEndFromTail(m_path, PrimaryStreamIndex(), m_size);
+        const REFERENCE_TIME margin = std::max<REFERENCE_TIME>(kUnitsPerSecond, m_statedDuration / 100);
+        return end >= 0 && m_statedDuration > end + margin ? end : m_statedDuration;
+    }
     case StatedLength::Estimated:
         return MeasureFromPackets(m_path, PrimaryStreamIndex());
     case StatedLength::TooLong: {
@@ -168,4 +248,48 @@ REFERENCE_TIME MediaFile::MeasureDuration() const
     }
     }
     return m_statedDuration;
+}
+
+bool MediaFile::SoundDecodes() const
+{
+    if (!HasAudio()) {
+        return true;
+    }
+    AVFormatContext* input = m_format.get();
+    const AVStream* stream = input->streams[m_audioStream];
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    CodecContextHandle decoder(avcodec_alloc_context3(codec));
+    PacketHandle packet(av_packet_alloc());
+    FrameHandle frame(av_frame_alloc());
+    if (!decoder || !packet || !frame || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0 ||
+        avcodec_open2(decoder.get(), codec, nullptr) < 0) {
+        return false;
+    }
+    // A few damaged packets at the start are tolerated, as in playback; a stream whose first
+    // packets all fail has nothing to give.
+    constexpr int kPacketsTried = 64;
+    int sent = 0;
+    bool draining = false;
+    for (;;) {
+        const int received = avcodec_receive_frame(decoder.get(), frame.get());
+        if (received == 0) {
+            return frame->nb_samples > 0;
+        }
+        if (received == AVERROR_EOF || draining) {
+            return false;
+        }
+        if (received != AVERROR(EAGAIN) && received != AVERROR_INVALIDDATA) {
+            return false;
+        }
+        if (sent >= kPacketsTried || av_read_frame(input, packet.get()) < 0) {
+            draining = true;
+            avcodec_send_packet(decoder.get(), nullptr);
+            continue;
+        }
+        if (packet->stream_index == m_audioStream) {
+            ++sent;
+            avcodec_send_packet(decoder.get(), packet.get());
+        }
+        av_packet_unref(packet.get());
+    }
 }

@@ -8,6 +8,7 @@
 #include "platform/media/ffmpeg/FfmpegHandles.h"
 #include "platform/system/WinTypes.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,8 +26,13 @@ public:
 
     // Exact length in 100 ns units, the longest of the container's streams. Reads the whole
     // file on a second handle when the container's figure is only an estimate or claims more
-    // than the file can hold; leaves Format() where it was.
+    // than the file can hold, and checks a stated length against where the packets end (a
+    // read of the file's last stretch); leaves Format() where it was.
     REFERENCE_TIME MeasureDuration() const;
+    // True when the audio stream gives a decoded frame from its first packets, or when there
+    // is no audio stream: a header alone does not make a file playable. Reads on from where
+    // Format() stands, so a reader that needs the start opens the file again.
+    bool SoundDecodes() const;
     bool HasAudio() const { return m_audioStream >= 0; }
     // Attached pictures (cover art) do not count as video.
     bool HasVideo() const { return m_videoStream >= 0; }
@@ -49,6 +55,7 @@ private:
     MediaFile() = default;
 
     std::string m_path;
+    std::uintmax_t m_size = 0;
     DemuxerHandle m_format;
     REFERENCE_TIME m_statedDuration = 0;
     StatedLength m_statedLength = StatedLength::Trusted;

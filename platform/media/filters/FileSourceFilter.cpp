@@ -58,6 +58,12 @@ ComPtr<FileSourceFilter> FileSourceFilter::Create(const std::string& path, HRESU
         }
         return nullptr;
     }
+    if (!file->SoundDecodes()) {
+        if (error) {
+            *error = VFW_E_INVALID_FILE_FORMAT;
+        }
+        return nullptr;
+    }
     if (error) {
         *error = S_OK;
     }

@@ -2,7 +2,9 @@
 
 #include "platform/com/PlatformGuid.h"
 #include "platform/media/MediaErrors.h"
+#include "platform/com/ComRuntime.h"
 #include "platform/media/decode/AudioSpanReader.h"
+#include "platform/system/TextConversion.h"
 
 #include <algorithm>
 #include <memory>
@@ -45,7 +47,10 @@ private:
 // stream is cut only by size.
 class PlanReader {
 public:
-    explicit PlanReader(const AudioPlan& plan) : m_plan(&plan) {}
+    PlanReader(const AudioPlan& plan, std::shared_ptr<TimelineSourceFilter::FailedSource> failed)
+        : m_plan(&plan), m_failed(std::move(failed))
+    {
+    }
 
     HRESULT operator()(BYTE* buffer, std::int64_t maxFrames, std::int64_t* written)
     {
@@ -61,7 +66,9 @@ public:
                 m_reader = segment.path.empty()
                                ? AudioSpanReader::Silence(format, segment.frames)
                                : AudioSpanReader::Open(segment.path, format, segment.frames, segment.mediaStart, &opened);
+                m_path = segment.path;
                 if (!m_reader) {
+                    m_failed->Note(m_path);
                     return FAILED(opened) ? opened : E_FAIL;
                 }
                 continue;
@@ -69,6 +76,7 @@ public:
             std::int64_t read = 0;
             const HRESULT hr = m_reader->Read(buffer + *written * format.BytesPerFrame(), maxFrames - *written, &read);
             if (FAILED(hr)) {
+                m_failed->Note(m_path);
                 return hr;
             }
             *written += read;
@@ -78,7 +86,9 @@ public:
 
 private:
     const AudioPlan* m_plan;
+    std::shared_ptr<TimelineSourceFilter::FailedSource> m_failed;
     std::size_t m_next = 0;
+    std::string m_path; // of the segment being read
     // Shared so the fill function stays copyable, as std::function wants.
     std::shared_ptr<AudioSpanReader> m_reader;
 };
@@ -98,6 +108,42 @@ TimelineSourceFilter::~TimelineSourceFilter()
     Stop();
 }
 
+void TimelineSourceFilter::FailedSource::Note(const std::string& failed)
+{
+    const std::lock_guard guard(lock);
+    if (path.empty()) {
+        path = failed;
+    }
+}
+
+bool TimelineSourceFilter::QueryExtraInterface(REFIID iid, void** object)
+{
+    if (iid == ISourceFailure::Iid) {
+        *object = static_cast<ISourceFailure*>(this);
+        return true;
+    }
+    return false;
+}
+
+HRESULT TimelineSourceFilter::GetFailedSource(BSTR* path)
+{
+    if (!path) {
+        return E_POINTER;
+    }
+    *path = nullptr;
+    std::string failed;
+    {
+        const std::lock_guard guard(m_failed->lock);
+        failed = m_failed->path;
+    }
+    if (failed.empty()) {
+        return S_FALSE;
+    }
+    const std::wstring wide = WideText(failed);
+    *path = SysAllocString(wide.c_str());
+    return *path ? S_OK : E_OUTOFMEMORY;
+}
+
 BaseOutputPin* TimelineSourceFilter::GroupPin(std::size_t group) const
 {
     return group < m_pins.size() ? m_pins[group] : nullptr;
@@ -109,7 +155,7 @@ HRESULT TimelineSourceFilter::OnStart()
         if (m_pins[group]->IsConnected()) {
             const AudioPlan& plan = m_plans[group];
             StartStream(m_pins[group], plan.Format(), std::max(plan.Format().sampleRate / 10, 1),
-                        PlanReader(plan));
+                        PlanReader(plan, m_failed));
         }
     }
     return S_OK;

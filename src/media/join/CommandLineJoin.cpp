@@ -229,6 +229,7 @@ int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::
         }
         break;
     }
+    const std::string failedInput = FAILED(verdict) ? job.FailedSource() : "";
     // Stopping finalizes the mux's file, complete or shorter.
     job.Release();
     timeline.Reset();
@@ -246,6 +247,10 @@ int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::
         return Stopped(signal, outputPath, written);
     }
     if (FAILED(verdict)) {
+        if (!failedInput.empty()) {
+            return Fail("Join failed reading " + failedInput + ": " + ErrorText(verdict) + " " + outputPath +
+                        " was not changed.");
+        }
         if (IsSystemError(verdict)) {
             return Fail("Join failed writing " + outputPath + ": " + ErrorText(verdict) + " " + outputPath +
                         " was not changed.");

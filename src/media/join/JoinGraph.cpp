@@ -1,5 +1,29 @@
 #include "src/media/join/JoinGraph.h"
 
+#include "platform/com/ComRuntime.h"
+#include "platform/system/TextConversion.h"
+
+std::string JoinGraph::FailedSource() const
+{
+    if (!engine) {
+        return "";
+    }
+    ComPtr<IGraphBuilder> graph;
+    ComPtr<IBaseFilter> source;
+    if (FAILED(engine->GetFilterGraph(&graph)) || !graph ||
+        FAILED(graph->FindFilterByName(L"Timeline Source", &source)) || !source) {
+        return "";
+    }
+    ComPtr<ISourceFailure> failure = source.As<ISourceFailure>();
+    BSTR path = nullptr;
+    if (!failure || failure->GetFailedSource(&path) != S_OK || !path) {
+        return "";
+    }
+    std::string failed = NarrowText(path);
+    SysFreeString(path);
+    return failed;
+}
+
 void JoinGraph::Release()
 {
     if (control) {

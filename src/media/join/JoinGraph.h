@@ -5,10 +5,16 @@
 #include "platform/com/ComPtr.h"
 #include "platform/media/TimelineInterfaces.h"
 
+#include <string>
+
 struct JoinGraph {
     ComPtr<IRenderEngine> engine;
     ComPtr<IMediaControl> control;
     ComPtr<IMediaEventEx> events;
+
+    // The input file the streaming stopped at after a failure, or "" when the failure
+    // concerns no input (or none happened). Ask before Release.
+    std::string FailedSource() const;
 
     // Stops the graph, detaches its notifications and tears it down. Safe on an empty graph.
     void Release();

@@ -200,12 +200,15 @@ void CMainDlg::EndJob()
 
 void CMainDlg::FailJob(HRESULT code)
 {
+    const std::string failedInput = g_job.FailedSource();
     // A failed stream must not keep counting and then claim success.
     StopJob();
     m_status.SetWindowTextA(WithOutputPath("Join failed. Output File: %s", m_jobOutputPath.c_str()).c_str());
     char errorText[160] = {};
     AMGetErrorTextA(code, errorText, sizeof errorText);
-    MessageBoxA(GetSafeHwnd(), ("Join failed: " + std::string(errorText) + "\n" + KeepOrRemoveFailedOutput()).c_str(),
+    const std::string cause = failedInput.empty() ? "Join failed: " + std::string(errorText)
+                                                  : "Join failed reading " + failedInput + ": " + std::string(errorText);
+    MessageBoxA(GetSafeHwnd(), (cause + "\n" + KeepOrRemoveFailedOutput()).c_str(),
                 "Error", MB_OK);
 }
 

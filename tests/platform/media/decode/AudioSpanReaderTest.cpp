@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
 namespace {
 
 constexpr PcmFormat kOutput{44100, 2, 16};
@@ -172,6 +177,65 @@ TEST_F(AudioSpanReaderTest, FailuresAreReported)
     EXPECT_EQ(reader->Read(reinterpret_cast<std::uint8_t*>(buffer.data()), 1000, &written), E_OUTOFMEMORY);
     EXPECT_EQ(written, 0);
     EXPECT_EQ(reader->FramesLeft(), 0);
+}
+
+TEST_F(AudioSpanReaderTest, SoundThatDoesNotDecodeFailsInsteadOfGivingSilence)
+{
+    const std::string wav = MakeToneFile(m_folder.File("good.wav"), {ToneKind::Wav, 440, 1.0, 44100, 2});
+    const std::string flac = MakeToneFile(m_folder.File("good.flac"), {ToneKind::Flac, 440, 1.0, 44100, 2});
+    const std::size_t flacFrames = FindInFile(flac, std::string("\xff\xf8"));
+    ASSERT_NE(flacFrames, std::string::npos);
+    const std::string damaged[] = {
+        MakePatchedCopy(wav, m_folder.File("channels.wav"), 22, std::string("\xff\xff")),
+        MakePatchedCopy(flac, m_folder.File("blocksize.flac"), 8, std::string(4, '\0')),
+        MakeTruncatedCopy(flac, m_folder.File("headers-only.flac"), flacFrames + 6),
+    };
+    for (const std::string& path : damaged) {
+        SCOPED_TRACE(path);
+        HRESULT error = S_OK;
+        auto reader = AudioSpanReader::Open(path, kOutput, 44100, 0, &error);
+        if (!reader) {
+            EXPECT_TRUE(FAILED(error));
+            continue;
+        }
+        std::vector<std::int16_t> buffer(2 * 44100);
+        std::int64_t written = 0;
+        EXPECT_TRUE(FAILED(reader->Read(reinterpret_cast<std::uint8_t*>(buffer.data()), 44100, &written)));
+    }
+}
+
+TEST_F(AudioSpanReaderTest, FileThatChangesWhileReadFailsInsteadOfGivingSilence)
+{
+    struct Case {
+        const char* name;
+        void (*change)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"cut short", [](const std::string& path) { std::filesystem::resize_file(path, 60'000); }},
+        {"rewritten in place",
+         [](const std::string& path) {
+             const timespec times[2] = {{0, UTIME_OMIT}, {1'000'000, 0}};
+             utimensat(AT_FDCWD, path.c_str(), times, 0);
+         }},
+        {"removed", [](const std::string& path) { std::filesystem::remove(path); }},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        const std::string path = MakeToneFile(m_folder.File(std::string(item.name) + ".wav"), {ToneKind::Wav, 440, 3.0, 44100, 2});
+        HRESULT error = S_OK;
+        auto reader = AudioSpanReader::Open(path, kOutput, 3 * 44100, 0, &error);
+        ASSERT_TRUE(reader);
+        std::vector<std::int16_t> buffer(2 * 4410);
+        std::int64_t written = 0;
+        ASSERT_EQ(reader->Read(reinterpret_cast<std::uint8_t*>(buffer.data()), 4410, &written), S_OK);
+        item.change(path);
+        HRESULT result = S_OK;
+        // A bounded number of reads: the span is 30 of these.
+        for (int reads = 0; reads < 40 && reader->FramesLeft() > 0 && SUCCEEDED(result); ++reads) {
+            result = reader->Read(reinterpret_cast<std::uint8_t*>(buffer.data()), 4410, &written);
+        }
+        EXPECT_EQ(result, HRESULT_FROM_WIN32(ERROR_FILE_INVALID));
+    }
 }
 
 TEST(AudioSpanReaderSilenceTest, EightBitSilenceRestsAtTheMiddle)

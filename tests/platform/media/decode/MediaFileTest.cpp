@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -82,6 +84,46 @@ TEST_F(MediaFileTest, DurationsMatchTheProbeToolAndStreamsAreKnown)
         EXPECT_EQ(file->MeasureDuration(), ProbeWithTool(path));
         EXPECT_EQ(file->HasAudio(), item.audio);
         EXPECT_EQ(file->HasVideo(), item.video);
+    }
+}
+
+TEST_F(MediaFileTest, HeaderClaimingMoreThanTheDataHasTheLengthOfTheData)
+{
+    const std::string flac = MakeToneFile(File("claim.flac"), {ToneKind::Flac, 440, 1.0, 44100, 1});
+    const std::string wav = MakeToneFile(File("claim.wav"), {ToneKind::Wav, 440, 1.0, 44100, 1});
+    const std::string longWav = MakeToneFile(File("long.wav"), {ToneKind::Wav, 440, 600.0, 8000, 1});
+    const std::string longFlac = MakeToneFile(File("long.flac"), {ToneKind::Flac, 440, 300.0, 44100, 1});
+    const std::size_t data = FindInFile(wav, "data");
+    ASSERT_NE(data, std::string::npos);
+    // Byte 21 of a FLAC file holds the top bits of the sample count under the sample size.
+    const std::string flacBytes = [&] {
+        std::ifstream in(flac, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }();
+    ASSERT_GT(flacBytes.size(), 26u);
+    const std::string mostSamples = std::string(1, static_cast<char>(flacBytes[21] | 0x0f)) + std::string(4, '\xff');
+    struct Case {
+        const char* name;
+        std::string path;
+        REFERENCE_TIME expected;
+        REFERENCE_TIME tolerance;
+    };
+    const Case cases[] = {
+        {"flac claiming the most samples", MakePatchedCopy(flac, File("most.flac"), 21, mostSamples), 10'000'000, 1'000'000},
+        {"wav claiming a huge data chunk", MakePatchedCopy(wav, File("huge.wav"), data + 4, "\x00\xff\xff\x7f"), 10'000'000,
+         1'000'000},
+        {"long flac claiming the most samples", MakePatchedCopy(longFlac, File("most-long.flac"), 21, mostSamples),
+         3'000'000'000, 1'000'000},
+        {"real ten-minute wav", longWav, 6'000'000'000, 0},
+        {"real five-minute flac", longFlac, 3'000'000'000, 0},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        HRESULT error = S_OK;
+        const auto file = MediaFile::Open(item.path, &error);
+        ASSERT_TRUE(file) << std::hex << error;
+        EXPECT_NEAR(static_cast<double>(file->MeasureDuration()), static_cast<double>(item.expected),
+                    static_cast<double>(item.tolerance));
     }
 }
 

@@ -90,6 +90,39 @@ TEST_F(RenderFile, RefusesWhatCannotBePlayed)
     }
 }
 
+// Files whose headers pass but whose sound does not decode at all.
+std::vector<std::string> MakeUndecodableSound(TempFolder& folder)
+{
+    const std::string wav = MakeToneFile(folder.File("good.wav"), {ToneKind::Wav, 440.0, 1.0});
+    const std::string flac = MakeToneFile(folder.File("good.flac"), {ToneKind::Flac, 440.0, 1.0});
+    const std::string ogg = MakeToneFile(folder.File("good.ogg"), {ToneKind::OggVorbis, 440.0, 1.0});
+    const std::size_t setup = FindInFile(ogg, std::string("\x05vorbis"));
+    EXPECT_NE(setup, std::string::npos);
+    const std::size_t flacFrames = FindInFile(flac, std::string("\xff\xf8"));
+    EXPECT_NE(flacFrames, std::string::npos);
+    return {
+        // The channel count field: 65535 channels.
+        MakePatchedCopy(wav, folder.File("channels.wav"), 22, std::string("\xff\xff")),
+        // The codebooks of the setup header, overwritten.
+        MakePatchedCopy(ogg, folder.File("setup.ogg"), setup + 7, std::string(64, '\x55')),
+        // Block size 0 in the stream information.
+        MakePatchedCopy(flac, folder.File("blocksize.flac"), 8, std::string(4, '\0')),
+        // The headers and nothing after them.
+        MakeTruncatedCopy(flac, folder.File("headers-only.flac"), flacFrames + 6),
+    };
+}
+
+TEST_F(RenderFile, RefusesSoundThatDoesNotDecode)
+{
+    for (const std::string& path : MakeUndecodableSound(*s_folder)) {
+        auto graph = NewGraph();
+        EXPECT_TRUE(FAILED(graph->RenderFile(Wide(path).c_str(), nullptr))) << path;
+    }
+    // A video without any sound stays playable.
+    auto graph = NewGraph();
+    EXPECT_EQ(graph->RenderFile(Wide(s_silentMovie).c_str(), nullptr), S_OK);
+}
+
 TEST_F(RenderFile, ARenderedGraphPlaysToItsEnd)
 {
     for (const std::string& path : {s_short, s_silentMovie}) {

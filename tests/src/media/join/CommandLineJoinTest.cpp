@@ -2,6 +2,7 @@
 #include "src/media/join/CommandLineJoin.h"
 
 #include "platform/com/ComRuntime.h"
+#include "platform/media/MediaErrors.h"
 #include "platform/system/FaultPoints.h"
 #include "platform/system/FileApi.h"
 #include "platform/system/Registry.h"
@@ -105,13 +106,14 @@ TEST_F(CommandLineJoinTest, FailureLeavesTheOldOutputAndNoTemporaryFile)
         const char* faultPoint;
         HRESULT code;
         int skip;
-        const char* errorPart;
+        std::string errorPart;
     };
     const Case cases[] = {
         {"disk full mid-way", "WmaFileEncoder::Write", HRESULT_FROM_WIN32(ERROR_DISK_FULL), 1,
          "There is not enough space on the disk."},
         {"graph will not start", "IMediaControl::Run", E_FAIL, 0, "can not pControl->Run()!!!"},
         {"settings cannot be written", "RegistryStore::Replace", E_FAIL, 0, "Could not save the output settings in "},
+        {"sound fails mid-way", "AudioSpanReader::Read", VFW_E_INVALID_FILE_FORMAT, 3, "Join failed reading " + input + ": "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,6 +134,17 @@ TEST_F(CommandLineJoinTest, FailureLeavesTheOldOutputAndNoTemporaryFile)
     FaultPoints::Arm("RegistryStore::Replace", E_FAIL, 0, -1);
     EXPECT_EQ(RunJoin({m_folder.File("another.wma"), input}).errors,
               "tessaro-join: Could not save the output settings in " + RegistryFilePath() + ": Input/output error.\n");
+}
+
+TEST_F(CommandLineJoinTest, SoundThatDoesNotDecodeIsRefusedByName)
+{
+    const std::string good = MakeToneFile(m_folder.File("a.wav"), {ToneKind::Wav, 440.0, 0.5, 44100, 2});
+    const std::string damaged = MakePatchedCopy(good, m_folder.File("channels.wav"), 22, std::string("\xff\xff"));
+    const std::string output = m_folder.File("out.wma");
+    const Outcome outcome = RunJoin({output, good, damaged});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.errors.find("Cannot open " + damaged), std::string::npos) << outcome.errors;
+    EXPECT_FALSE(std::filesystem::exists(output));
 }
 
 TEST_F(CommandLineJoinTest, SuccessReplacesTheOutputKeepingItsPermissionsAndLinks)

@@ -298,7 +298,8 @@ TEST_F(JoinCommandTest, StreamingFailureEndsTheJobAndSaysSo)
         FaultPoints::Clear();
         ASSERT_EQ(m_seam.MessageBoxes().size(), 1u);
         const std::string said = m_seam.MessageBoxes()[0].text;
-        const std::string failed = std::string("Join failed: ") + errorText + "\n";
+        // The failure names the input it stopped at.
+        const std::string failed = "Join failed reading " + m_folder.File("a.wav") + ": " + errorText + "\n";
         if (c.kept) {
             EXPECT_EQ(said.find(failed + output + " holds the first "), 0u) << said;
             const auto pcm = DecodeToPcm(output, 44100, 2);
