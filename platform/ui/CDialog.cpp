@@ -52,6 +52,11 @@ BOOL CDialog::CreateDialogWindow()
     }
     auto widget = std::make_unique<DialogWidget>(*m_template);
     DialogWidget* dialog = widget.get();
+    if (const CWinApp* application = AfxGetApp(); application && application->m_pMainWnd == this) {
+        // The program's main window is a normal top-level window, in the task bar and the
+        // window switcher, tied to no other window.
+        dialog->setWindowFlags((dialog->windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
+    }
     const DialogUnits units(m_template->pointSize);
     const RECT client = units.ToPixels(0, 0, m_template->cx, m_template->cy);
     dialog->setFixedSize(client.right, client.bottom);
