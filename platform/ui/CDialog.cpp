@@ -1,6 +1,7 @@
 #include "platform/ui/CDialog.h"
 
 #include "platform/ui/CDataExchange.h"
+#include "platform/ui/CommandLineDrop.h"
 #include "platform/ui/ControlFactory.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/DialogWidget.h"
@@ -51,6 +52,11 @@ BOOL CDialog::CreateDialogWindow()
     }
     auto widget = std::make_unique<DialogWidget>(*m_template);
     DialogWidget* dialog = widget.get();
+    if (const CWinApp* application = AfxGetApp(); application && application->m_pMainWnd == this) {
+        // The program's main window is a normal top-level window, in the task bar and the
+        // window switcher, tied to no other window.
+        dialog->setWindowFlags((dialog->windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
+    }
     const DialogUnits units(m_template->pointSize);
     const RECT client = units.ToPixels(0, 0, m_template->cx, m_template->cy);
     dialog->setFixedSize(client.right, client.bottom);
@@ -90,7 +96,9 @@ INT_PTR CDialog::DoModal()
     if (!CreateDialogWindow()) {
         return -1;
     }
-    if (OnInitDialog() && m_hWnd) {
+    const BOOL focusDefault = OnInitDialog();
+    DropCommandLineFilesOnMainWindow();
+    if (focusDefault && m_hWnd) {
         // The first tab stop that can take the focus gets it.
         for (const ControlTemplate& control : m_template->controls) {
             CWnd* item = (control.style & WS_TABSTOP) ? GetDlgItem(control.id) : nullptr;
@@ -118,7 +126,16 @@ BOOL CDialog::Create()
     if (m_hWnd && (m_template->style & WS_VISIBLE)) {
         ShowWindow(SW_SHOW);
     }
+    DropCommandLineFilesOnMainWindow();
     return TRUE;
+}
+
+void CDialog::DropCommandLineFilesOnMainWindow()
+{
+    const CWinApp* application = AfxGetApp();
+    if (m_hWnd && application && application->m_pMainWnd == this) {
+        DropCommandLineFiles(*this);
+    }
 }
 
 void CDialog::EndDialog(int result)

@@ -4,7 +4,8 @@
 // EndDialog. Create makes a modeless window instead. Escape sends IDCANCEL, Enter the default
 // push button's command (IDOK when there is none), the title bar's close box WM_CLOSE, whose
 // default handling is IDCANCEL. OnOK validates with UpdateData before it ends the dialog.
-// The object owns its window; call everything on the user-interface thread.
+// Files named on the command line come to the application's main window as a drop
+// (CommandLineDrop.h). The object owns its window; call everything on the user-interface thread.
 #pragma once
 
 #include "platform/ui/CWnd.h"
@@ -49,6 +50,8 @@ protected:
 
 private:
     BOOL CreateDialogWindow();
+    // The program's main window takes the files named on the command line as a drop.
+    void DropCommandLineFilesOnMainWindow();
     void OkCommand() { OnOK(); }
     void CancelCommand() { OnCancel(); }
 

@@ -121,6 +121,31 @@ int CListCtrl::InsertItem(int row, LPCSTR text)
     return row;
 }
 
+BOOL CListCtrl::SetItemTip(int row, LPCSTR text)
+{
+    ListViewWidget* list = ListOf(*this);
+    if (!list || !ValidRow(*list, row)) {
+        return FALSE;
+    }
+    const QString value = QString::fromUtf8(text ? text : "");
+    for (int column = 0; column < list->columnCount(); ++column) {
+        if (QTableWidgetItem* cell = list->item(row, column)) {
+            cell->setToolTip(value);
+        }
+    }
+    return TRUE;
+}
+
+std::string CListCtrl::GetItemTip(int row) const
+{
+    ListViewWidget* list = ListOf(*this);
+    if (!list || !ValidRow(*list, row)) {
+        return {};
+    }
+    const QTableWidgetItem* cell = list->item(row, 0);
+    return cell ? cell->toolTip().toStdString() : std::string();
+}
+
 BOOL CListCtrl::SetItemText(int row, int column, LPCSTR text)
 {
     ListViewWidget* list = ListOf(*this);

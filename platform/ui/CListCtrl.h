@@ -37,6 +37,9 @@ public:
     int InsertItem(int row, LPCSTR text);
     BOOL SetItemText(int row, int column, LPCSTR text);
     std::string GetItemText(int row, int column) const;
+    // The text shown when the pointer rests on any cell of `row`, so a cut name can be read.
+    BOOL SetItemTip(int row, LPCSTR text);
+    std::string GetItemTip(int row) const;
     BOOL DeleteItem(int row);
     BOOL DeleteAllItems();
     int GetItemCount() const;

@@ -2,6 +2,7 @@
 
 #include "platform/system/Registry.h"
 #include "platform/ui/CWnd.h"
+#include "platform/ui/CommandLineDrop.h"
 #include "platform/ui/ResourceCatalog.h"
 
 #include <QApplication>
@@ -207,6 +208,12 @@ const char* AfxGetAppName()
 int AfxWinMain(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    // What is left once Qt has taken its own options are files to open.
+    std::vector<std::string> files;
+    for (const QString& argument : QCoreApplication::arguments().mid(1)) {
+        files.push_back(argument.toStdString());
+    }
+    SetCommandLineFiles(files);
     // Numbers are read and written in the C locale, whatever the desktop's language.
     std::setlocale(LC_NUMERIC, "C");
     // Dialogs come and go inside the program's own loops; none of them ends the program.

@@ -43,6 +43,23 @@ TEST(ItemTextTest, DurationIsShownInWholeSecondsTruncated)
     }
 }
 
+TEST(ItemTextTest, ExactDurationIsHoursMinutesSecondsAndRoundedMilliseconds)
+{
+    struct Case {
+        REFERENCE_TIME duration;
+        const char* text;
+    };
+    const Case cases[] = {
+        {29'000'000, "0:00:02.900"},        {9'999'999, "0:00:01.000"},   {9'994'999, "0:00:00.999"},
+        {0, "0:00:00.000"},                 {-5, "0:00:00.000"},          {36'000'000'000, "1:00:00.000"},
+        {35'999'990'000, "0:59:59.999"},    {1'234'567'890'123, "34:17:36.789"},
+        {400'000'000'000'000'000, "11111111:06:40.000"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ExactDurationText(c.duration), c.text) << c.duration;
+    }
+}
+
 TEST(ItemTextTest, PathThatDoesNotFitIsRefusedNotCut)
 {
     MediaItem item;

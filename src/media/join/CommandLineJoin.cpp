@@ -1,5 +1,6 @@
 #include "src/media/join/CommandLineJoin.h"
 
+#include "src/media/join/JoinArguments.h"
 #include "src/media/join/JoinGraph.h"
 #include "src/media/join/JoinGraphBuilder.h"
 #include "src/media/join/JoinHandOff.h"
@@ -23,6 +24,20 @@
 #include <unistd.h>
 
 namespace {
+
+constexpr const char* kUsage = "usage: tessaro-join [--verbose] OUTPUT INPUT...";
+constexpr const char* kDescription =
+    "Joins the sound of the INPUT files, in order, into one Windows Media Audio file OUTPUT.\n"
+    "OUTPUT is replaced only when the join is complete; SIGINT or SIGTERM stop the join and keep\n"
+    "the sound written so far.\n"
+    "\n"
+    "  --verbose   let the media libraries' own messages through\n"
+    "  -h, --help  print this help and exit\n"
+    "  --version   print the version and exit\n"
+    "  --          end the options; every later argument is a file name\n"
+    "\n"
+    "Exit status: 0 when OUTPUT is complete, 1 on a failure, 2 on wrong usage, 130 or 143 when a\n"
+    "signal stopped the join.\n";
 
 // Gathers every message of a step into one line; a script gets one clear reason.
 class LineMessageSink : public MessageSink {
@@ -115,20 +130,25 @@ double MeasuredSeconds(const std::string& path)
 
 int CommandLineJoin::Run(const std::vector<std::string>& arguments)
 {
-    std::size_t first = 0;
-    MediaLogOutput log = MediaLogOutput::Quiet;
-    if (first < arguments.size() && arguments[first] == "--verbose") {
-        log = MediaLogOutput::Verbose;
-        ++first;
-    }
-    SetMediaLogOutput(log);
-    if (arguments.size() < first + 2) {
-        m_errors << "usage: tessaro-join [--verbose] OUTPUT INPUT...\n";
+    const JoinArguments parsed = JoinArguments::Parse(arguments);
+    switch (parsed.request) {
+    case JoinRequest::ShowHelp:
+        m_output << kUsage << '\n' << kDescription;
+        return 0;
+    case JoinRequest::ShowVersion:
+        m_output << "tessaro-join " << TESSARO_VERSION_TEXT << '\n';
+        return 0;
+    case JoinRequest::WrongUsage:
+        if (!parsed.problem.empty()) {
+            m_errors << "tessaro-join: " << parsed.problem << "; ";
+        }
+        m_errors << kUsage << '\n';
         return 2;
+    case JoinRequest::Join:
+        break;
     }
-    const std::vector<std::string> inputs(arguments.begin() + static_cast<std::ptrdiff_t>(first) + 1,
-                                          arguments.end());
-    return Join(arguments[first], inputs);
+    SetMediaLogOutput(parsed.verbose ? MediaLogOutput::Verbose : MediaLogOutput::Quiet);
+    return Join(parsed.outputPath, parsed.inputPaths);
 }
 
 int CommandLineJoin::Fail(const std::string& line)

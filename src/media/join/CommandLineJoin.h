@@ -1,9 +1,10 @@
-// The command-line join: `tessaro-join [--verbose] OUTPUT INPUT...` joins the inputs in order
+// The command-line join: `tessaro-join [--verbose] [--] OUTPUT INPUT...` joins the inputs in order
 // into OUTPUT through the same timeline, render graph and hand-off as the Join command, waiting
 // for the graph's completion on the calling thread. The file is written beside OUTPUT and
 // renamed over it only when complete, so a failure leaves the old OUTPUT as it was. SIGINT and
 // SIGTERM stop the join as the Stop button does: the shorter file replaces OUTPUT. Any failure
 // is one line on the error stream; the media libraries' own lines appear only with --verbose.
+// --help and --version answer on the output stream.
 #pragma once
 
 #include <iosfwd>
@@ -12,7 +13,7 @@
 
 class CommandLineJoin {
 public:
-    CommandLineJoin(std::ostream& errors) : m_errors(errors) {}
+    CommandLineJoin(std::ostream& output, std::ostream& errors) : m_output(output), m_errors(errors) {}
 
     // Exit status: 0 when OUTPUT is complete, 1 on a failure, 2 on wrong usage, 128 + the
     // signal's number when a signal stopped the join.
@@ -25,5 +26,6 @@ private:
     // length (0 when it holds no sound).
     int Stopped(int signal, const std::string& outputPath, double writtenSeconds);
 
+    std::ostream& m_output;
     std::ostream& m_errors;
 };

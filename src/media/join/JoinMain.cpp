@@ -6,6 +6,6 @@
 int main(int argc, char** argv)
 {
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    CommandLineJoin join(std::cerr);
+    CommandLineJoin join(std::cout, std::cerr);
     return join.Run(arguments);
 }

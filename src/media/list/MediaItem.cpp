@@ -2,6 +2,7 @@
 
 #include "platform/system/FileApi.h"
 
+#include <cstdio>
 #include <cstring>
 
 bool MediaItem::SetPath(const char* text)
@@ -26,6 +27,17 @@ const char* FileNameOf(const char* path)
         }
     }
     return name;
+}
+
+std::string ExactDurationText(REFERENCE_TIME duration)
+{
+    constexpr REFERENCE_TIME kUnitsPerMillisecond = kUnitsPerSecond / 1000;
+    const long long milliseconds =
+        duration <= 0 ? 0 : static_cast<long long>((duration + kUnitsPerMillisecond / 2) / kUnitsPerMillisecond);
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld.%03lld", milliseconds / 3'600'000, milliseconds / 60'000 % 60,
+                  milliseconds / 1000 % 60, milliseconds % 1000);
+    return text;
 }
 
 std::string DurationText(REFERENCE_TIME duration)

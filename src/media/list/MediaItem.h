@@ -25,3 +25,7 @@ const char* FileNameOf(const char* path);
 
 // A duration in whole seconds, truncated toward zero, as the list view shows it.
 std::string DurationText(REFERENCE_TIME duration);
+
+// A duration to the millisecond, rounded, as h:mm:ss.mmm (hours not limited to two digits);
+// a negative one reads as 0.
+std::string ExactDurationText(REFERENCE_TIME duration);

@@ -38,6 +38,7 @@ constexpr MessageMapEntry CMainDlg::kMessageEntries[] = {
     CommandEntry<&CMainDlg::OnMoveDown>(IDC_MOVE_DOWN),
     CommandEntry<&CMainDlg::OnDeleteSelected>(IDC_DELETE_SELECTED),
     CommandEntry<&CMainDlg::OnDeleteAll>(IDC_DELETE_ALL),
+    CommandEntry<&CMainDlg::OnSelectAll>(ID_SELECT_ALL),
     NotifyEntry<&CMainDlg::OnItemDoubleClick>(IDC_ITEM_LIST, NM_DBLCLK),
     NotifyEntry<&CMainDlg::OnItemClick>(IDC_ITEM_LIST, NM_CLICK),
     CommandEntry<&CMainDlg::OnChangeItem>(IDC_CHANGE_ITEM),
@@ -155,6 +156,7 @@ BOOL CMainDlg::OnInitDialog()
     }
 
     DragAcceptFiles(TRUE);
+    InstallKeyCommands();
     return TRUE;
 }
 

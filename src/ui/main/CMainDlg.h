@@ -117,6 +117,9 @@ protected:
     void OnMoveUp();
     void OnMoveDown();
     void OnDeleteSelected();
+    void OnSelectAll();
+    // Delete, Ctrl+Up/Down, Ctrl+A, Insert and Ctrl+O as the buttons' commands.
+    void InstallKeyCommands();
     void OnDeleteAll();
     // Item commands and the thumbnail (CMainDlgItemCommands.cpp).
     void OnItemClick(NMHDR* header, LRESULT* result);

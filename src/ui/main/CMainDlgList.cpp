@@ -11,6 +11,13 @@ void CopyPath(char (&target)[MAX_PATH], const char (&source)[MAX_PATH])
     target[MAX_PATH - 1] = '\0';
 }
 
+// The list column may cut the name; the tip tells the whole path and the length to the
+// millisecond.
+void ShowItemTip(CListCtrl& list, int row, const MediaItem& item)
+{
+    list.SetItemTip(row, (std::string(item.path) + "\n" + ExactDurationText(item.duration)).c_str());
+}
+
 } // namespace
 
 void CMainDlg::RefreshItemList()
@@ -20,6 +27,7 @@ void CMainDlg::RefreshItemList()
         const MediaItem& item = m_items.items[static_cast<std::size_t>(i)];
         const int row = m_list.InsertItem(i, FileNameOf(item.path));
         m_list.SetItemText(row, 1, DurationText(item.duration).c_str());
+        ShowItemTip(m_list, row, item);
     }
 }
 
@@ -58,6 +66,7 @@ void CMainDlg::UpdateItemRow(int row)
     const MediaItem& item = m_items.items[static_cast<std::size_t>(row)];
     m_list.SetItemText(row, 0, FileNameOf(item.path));
     m_list.SetItemText(row, 1, DurationText(item.duration).c_str());
+    ShowItemTip(m_list, row, item);
 }
 
 void CMainDlg::ShowRowsAfterMoveUp(int row)
@@ -69,6 +78,7 @@ void CMainDlg::ShowRowsAfterMoveUp(int row)
     m_list.DeleteItem(row - 1);
     const int inserted = m_list.InsertItem(row, FileNameOf(item.path));
     m_list.SetItemText(inserted, 1, DurationText(item.duration).c_str());
+    ShowItemTip(m_list, inserted, item);
     m_list.SetFocus();
 }
 
@@ -81,5 +91,6 @@ void CMainDlg::ShowRowsAfterMoveDown(int row)
     m_list.DeleteItem(row + 1);
     const int inserted = m_list.InsertItem(row, FileNameOf(item.path));
     m_list.SetItemText(inserted, 1, DurationText(item.duration).c_str());
+    ShowItemTip(m_list, inserted, item);
     m_list.SetFocus();
 }

@@ -4,6 +4,7 @@
 
 #include "platform/ui/CButton.h"
 #include "platform/ui/CComboBox.h"
+#include "platform/ui/CWinApp.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/DialogUnits.h"
 #include "tests/support/ScriptedUiSeam.h"
@@ -20,6 +21,7 @@
 #include <QTableWidget>
 #include <QUrl>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -257,6 +259,30 @@ TEST_F(DialogFrameworkTest, NestedModalDialogBelongsToItsOwner)
     EXPECT_EQ(outer.DoModal(), IDOK);
     EXPECT_EQ(innerResult, IDOK);
     EXPECT_EQ(m_seam.ModalDialogs().size(), 2u);
+}
+
+TEST_F(DialogFrameworkTest, MainWindowIsANormalTopLevelWindowOthersStayDialogs)
+{
+    CWinApp application;
+    ProbeDialog main;
+    application.m_pMainWnd = &main;
+    ASSERT_TRUE(main.Create());
+    main.Widget()->show();
+    ProbeDialog other(&main);
+    ASSERT_TRUE(other.Create());
+    other.Widget()->show();
+
+    EXPECT_EQ(main.Widget()->windowType(), Qt::Window);
+    ASSERT_NE(main.Widget()->windowHandle(), nullptr);
+    EXPECT_EQ(main.Widget()->windowHandle()->transientParent(), nullptr);
+    EXPECT_TRUE(main.Widget()->windowFlags() & Qt::WindowTitleHint);
+    // Still fixed in size.
+    EXPECT_EQ(main.Widget()->minimumSize(), main.Widget()->maximumSize());
+
+    EXPECT_EQ(other.Widget()->windowType(), Qt::Dialog);
+    EXPECT_EQ(other.Widget()->windowHandle()->transientParent(), main.Widget()->windowHandle());
+    other.DestroyWindow();
+    main.DestroyWindow();
 }
 
 TEST_F(DialogFrameworkTest, CloseBoxEscapeAndEnterBecomeDialogCommands)

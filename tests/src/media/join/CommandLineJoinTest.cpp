@@ -24,14 +24,16 @@ namespace {
 struct Outcome {
     int status;
     std::string errors;
+    std::string output;
 };
 
 Outcome RunJoin(const std::vector<std::string>& arguments)
 {
     std::ostringstream errors;
-    CommandLineJoin join(errors);
+    std::ostringstream output;
+    CommandLineJoin join(output, errors);
     const int status = join.Run(arguments);
-    return {status, errors.str()};
+    return {status, errors.str(), output.str()};
 }
 
 std::string Contents(const std::string& path)
@@ -189,6 +191,63 @@ TEST_F(CommandLineJoinTest, UnusableInputIsNamedWithTheSystemsReason)
         EXPECT_EQ(outcome.errors, "tessaro-join: " + c.expected + "\n");
         EXPECT_FALSE(std::filesystem::exists(output));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(CommandLineJoinRequests, HelpAndVersionAnswerOnStandardOutputAndWrongUsageExitsTwo)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string outputStart;
+        std::string errors;
+    };
+    const std::string usage = "usage: tessaro-join [--verbose] OUTPUT INPUT...\n";
+    const Case cases[] = {
+        {{"--help"}, 0, usage, ""},
+        {{"-h"}, 0, usage, ""},
+        {{"out.wma", "a.mp3", "--help"}, 0, usage, ""},
+        {{"--bogus", "-h"}, 0, usage, ""},
+        {{"--version"}, 0, "tessaro-join " TESSARO_VERSION_TEXT "\n", ""},
+        {{}, 2, "", usage},
+        {{"out.wma"}, 2, "", usage},
+        {{"--", "--help"}, 2, "", usage},
+        {{"out.wma", "-x.mp3"}, 2, "", "tessaro-join: unknown option -x.mp3; " + usage},
+        {{"--version", "--bogus"}, 2, "", "tessaro-join: unknown option --bogus; " + usage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const Outcome outcome = RunJoin(c.arguments);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_TRUE(outcome.output.starts_with(c.outputStart)) << outcome.output;
+        EXPECT_EQ(outcome.output.empty(), c.outputStart.empty());
+        EXPECT_EQ(outcome.errors, c.errors);
+    }
+    // The help says what the program does and names every option.
+    const std::string help = RunJoin({"--help"}).output;
+    for (const char* part : {"Joins the sound", "--verbose", "--version", "--help", "--  "}) {
+        EXPECT_NE(help.find(part), std::string::npos) << part;
+    }
+}
+
+// Names starting with a dash, relative to the working folder, so nothing else can make them
+// look like files.
+TEST_F(CommandLineJoinTest, DoubleDashLetsFilesStartingWithADashBeJoined)
+{
+    MakeToneFile(m_folder.File("-x.wav"), {ToneKind::Wav, 440.0, 0.5, 44100, 2});
+    std::filesystem::rename(MakeToneFile(m_folder.File("b.wav"), {ToneKind::Wav, 880.0, 0.5, 44100, 2}),
+                            m_folder.File("--verbose"));
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(m_folder.Path());
+    const Outcome outcome = RunJoin({"--", "-joined.wma", "-x.wav", "--verbose"});
+    std::filesystem::current_path(before);
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(outcome.errors, "");
+    const auto joined = DecodeToPcm(m_folder.File("-joined.wma"), 44100, 2);
+    EXPECT_NEAR(static_cast<double>(joined.size()) / 2 / 44100, 1.0, 2048.0 / 44100);
 }
 
 } // namespace

@@ -134,7 +134,8 @@ TEST_F(JoinEndToEndTest, CommandLineJoinWritesTheFileAndReportsFailuresOnOneLine
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::ostringstream errors;
-        CommandLineJoin join(errors);
+        std::ostringstream output;
+        CommandLineJoin join(output, errors);
         EXPECT_EQ(join.Run(c.arguments), c.status);
         const std::string text = errors.str();
         if (c.status == 0) {

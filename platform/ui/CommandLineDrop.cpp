@@ -1,0 +1,48 @@
+#include "platform/ui/CommandLineDrop.h"
+
+#include "platform/ui/CWnd.h"
+#include "platform/ui/DropFiles.h"
+#include "platform/ui/WindowMessages.h"
+
+#include <QDir>
+#include <QMetaObject>
+#include <QWidget>
+
+namespace {
+
+std::vector<std::string>& PendingFiles()
+{
+    static std::vector<std::string> files;
+    return files;
+}
+
+} // namespace
+
+void SetCommandLineFiles(const std::vector<std::string>& files)
+{
+    std::vector<std::string>& pending = PendingFiles();
+    pending.clear();
+    const QDir current = QDir::current();
+    for (const std::string& file : files) {
+        // A drop carries absolute paths; links stay as named, as a file manager passes them.
+        pending.push_back(QDir::cleanPath(current.absoluteFilePath(QString::fromStdString(file))).toStdString());
+    }
+}
+
+void DropCommandLineFiles(CWnd& window)
+{
+    std::vector<std::string>& pending = PendingFiles();
+    QWidget* widget = window.Widget();
+    if (pending.empty() || !widget || !widget->acceptDrops()) {
+        return;
+    }
+    // Queued like a real drop, so the window is painted before any message box it causes.
+    QMetaObject::invokeMethod(
+        widget,
+        [handle = window.m_hWnd, files = std::move(pending)]() {
+            HDROP__ drop{files, false};
+            SendMessageA(handle, WM_DROPFILES, reinterpret_cast<WPARAM>(&drop), 0);
+        },
+        Qt::QueuedConnection);
+    pending.clear();
+}

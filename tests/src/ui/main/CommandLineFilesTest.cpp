@@ -1,0 +1,85 @@
+// Files named on Tessaro's command line: the main window adds them at start exactly as it adds
+// the same files dropped on it, broken ones reported the same way.
+#include "tests/src/ui/main/ItemsFixture.h"
+
+#include "platform/ui/CommandLineDrop.h"
+#include "platform/ui/DropFiles.h"
+
+#include <filesystem>
+
+namespace {
+
+class CommandLineFilesTest : public ItemsFixture {
+protected:
+    void TearDown() override
+    {
+        SetCommandLineFiles({});
+        m_application.m_pMainWnd = nullptr;
+        ItemsFixture::TearDown();
+    }
+
+    // What the window shows after it took `files`: its rows and the messages it raised.
+    struct Result {
+        std::vector<std::string> paths;
+        std::vector<std::string> rows;
+        std::vector<Shown> messages;
+    };
+    Result ResultOf(InspectableMainDlg& dialog, std::size_t messagesBefore) const
+    {
+        Result result;
+        for (int i = 0; i < dialog.m_items.count; ++i) {
+            result.paths.push_back(dialog.m_items.items[static_cast<std::size_t>(i)].path);
+        }
+        for (int row = 0; row < dialog.m_list.GetItemCount(); ++row) {
+            result.rows.push_back(std::string(dialog.m_list.GetItemText(row, 0)) + "|" +
+                                  std::string(dialog.m_list.GetItemText(row, 1)));
+        }
+        const std::vector<Shown> all = Messages();
+        result.messages.assign(all.begin() + static_cast<std::ptrdiff_t>(messagesBefore), all.end());
+        return result;
+    }
+};
+
+TEST_F(CommandLineFilesTest, FilesOnTheCommandLineAreAddedAsADropAddsThem)
+{
+    const ItemsMedia& media = Media();
+    const std::vector<std::string> files{media.mp3, media.broken, media.folderTwo + "/gone.wav", media.subFolder,
+                                         media.wave29};
+    HDROP__ drop{files, false};
+    m_dialog->SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(&drop), 0);
+    const Result dropped = ResultOf(*m_dialog, 0);
+    ASSERT_EQ(dropped.paths, (std::vector<std::string>{media.mp3, media.wave29}));
+    ASSERT_EQ(dropped.messages.size(), 2u);
+    m_dialog->DestroyWindow();
+
+    // The first path relative to the working folder, as a shell passes it.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(media.folderTwo);
+    std::vector<std::string> named = files;
+    named[0] = std::filesystem::path(media.mp3).filename().string();
+    SetCommandLineFiles(named);
+    std::filesystem::current_path(before);
+
+    const std::size_t messagesBefore = Messages().size();
+    auto started = std::make_unique<InspectableMainDlg>();
+    m_application.m_pMainWnd = started.get();
+    ASSERT_TRUE(started->Create());
+    // Queued like a drop: nothing is added before the window has had its first turn.
+    EXPECT_EQ(started->m_items.count, 0);
+    ScriptedUiSeam::DeliverPostedMessages();
+    const Result opened = ResultOf(*started, messagesBefore);
+    EXPECT_EQ(opened.paths, dropped.paths);
+    EXPECT_EQ(opened.rows, dropped.rows);
+    EXPECT_EQ(opened.messages, dropped.messages);
+
+    // Only once: a later window of the program gets nothing.
+    auto later = std::make_unique<InspectableMainDlg>();
+    m_application.m_pMainWnd = later.get();
+    ASSERT_TRUE(later->Create());
+    ScriptedUiSeam::DeliverPostedMessages();
+    EXPECT_EQ(later->m_items.count, 0);
+    later->DestroyWindow();
+    started->DestroyWindow();
+}
+
+} // namespace
