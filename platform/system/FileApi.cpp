@@ -334,3 +334,12 @@ DWORD GetTempPathA(DWORD size, LPSTR buffer)
     std::memcpy(buffer, folder.c_str(), folder.size() + 1);
     return length;
 }
+
+std::string ContainingFolder(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}

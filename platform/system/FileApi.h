@@ -6,6 +6,7 @@
 
 #include "platform/system/WinTypes.h"
 
+#include <string>
 #include <string_view>
 
 struct HANDLE__;
@@ -35,6 +36,9 @@ constexpr bool FitsPathLimit(std::string_view path)
 {
     return path.size() < MAX_PATH;
 }
+
+// The folder that holds `path`: "." for a bare name, "/" for a file in the root.
+std::string ContainingFolder(const std::string& path);
 
 HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD share, void* security, DWORD creation, DWORD flags,
                    HANDLE templateFile);

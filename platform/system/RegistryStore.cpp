@@ -1,6 +1,7 @@
 #include "platform/system/RegistryStore.h"
 
 #include "platform/system/FaultPoints.h"
+#include "platform/system/FileApi.h"
 #include "platform/system/RegistryFileFormat.h"
 
 #include <fcntl.h>
@@ -112,19 +113,6 @@ bool RegistryStore::IsSettled(const FileStamp& stamp)
     const std::int64_t settledBefore = Nanoseconds(now) - kSettledNs;
     return stamp.changedNs < settledBefore && stamp.modifiedNs < settledBefore;
 }
-
-namespace {
-
-std::string FolderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-} // namespace
 
 RegistryStore::RegistryStore(std::string filePath) : m_filePath(std::move(filePath)) {}
 
@@ -304,7 +292,7 @@ bool RegistryStore::WriteAndReplace(RegistryHive&& hive)
         return false;
     }
     // The rename itself is durable only once the folder is flushed.
-    FileDescriptor folder(open(FolderOf(m_filePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor folder(open(ContainingFolder(m_filePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder) {
         fsync(folder.Get());
     }
@@ -341,7 +329,7 @@ void RegistryStore::KeepDamagedFile()
 bool RegistryStore::EnsureFolder() const
 {
     std::error_code error;
-    const std::filesystem::path folder = FolderOf(m_filePath);
+    const std::filesystem::path folder = ContainingFolder(m_filePath);
     if (std::filesystem::is_directory(folder, error)) {
         return true;
     }

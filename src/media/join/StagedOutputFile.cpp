@@ -1,5 +1,7 @@
 #include "src/media/join/StagedOutputFile.h"
 
+#include "platform/system/FileApi.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,21 +23,13 @@ std::string FollowLink(const std::string& path)
     return error ? path : target.string();
 }
 
-std::string FolderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 } // namespace
 
 StagedOutputFile::StagedOutputFile(const std::string& finalPath)
     : m_finalPath(FollowLink(finalPath)),
       // Hidden, and short so that it fits wherever the final path fits; one join a process.
-      m_stagedPath(FolderOf(m_finalPath) + "/.tessaro-" + std::to_string(getpid()) + ".wma")
+      m_stagedPath(ContainingFolder(m_finalPath) + "/.tessaro-" + std::to_string(getpid()) + ".wma")
 {
 }
 
