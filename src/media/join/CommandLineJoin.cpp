@@ -5,6 +5,7 @@
 #include "src/media/join/JoinGraphBuilder.h"
 #include "src/media/join/JoinHandOff.h"
 #include "src/media/join/JoinInputCheck.h"
+#include "src/media/join/KeptSound.h"
 #include "src/media/join/OutputPathGuard.h"
 #include "src/media/join/StagedOutputFile.h"
 #include "src/media/join/StopSignal.h"
@@ -115,15 +116,6 @@ constexpr unsigned kWin32Facility = 7;
 bool IsSystemError(HRESULT hr)
 {
     return ((static_cast<std::uint32_t>(hr) >> 16) & 0x1FFF) == kWin32Facility;
-}
-
-// Seconds of sound in a finished file, or 0 when it cannot be measured.
-double MeasuredSeconds(const std::string& path)
-{
-    LineMessageSink ignored;
-    MediaDurationProbe probe(ignored);
-    REFERENCE_TIME duration = 0;
-    return probe.Probe(path.c_str(), duration) ? static_cast<double>(duration) / 1e7 : 0.0;
 }
 
 } // namespace
@@ -255,12 +247,11 @@ int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::
     timeline.Reset();
     if (signal != 0) {
         // Only a file that reads back replaces the old one.
-        const double written = MeasuredSeconds(output.StagedPath());
-        // Less than this is the coder's lead-in only, no sound of the inputs.
-        constexpr double kLeastKeptSeconds = 0.05;
-        if (written < kLeastKeptSeconds) {
+        const auto kept = KeptSound(output.StagedPath());
+        if (!kept) {
             return Stopped(signal, outputPath, 0.0);
         }
+        const double written = static_cast<double>(*kept) / kUnitsPerSecond;
         if (const std::string failure = output.Commit(); !failure.empty()) {
             return Fail(failure);
         }

@@ -6,9 +6,9 @@
 #include "src/res/ResourceIds.h"
 #include "src/media/join/JoinGraphBuilder.h"
 #include "src/media/join/JoinHandOff.h"
+#include "src/media/join/KeptSound.h"
 #include "src/media/join/OutputPathGuard.h"
 #include "src/media/join/TimelineBuilder.h"
-#include "src/media/list/MediaDurationProbe.h"
 #include "src/ui/main/DialogMessageSink.h"
 
 #include "platform/media/MediaErrors.h"
@@ -23,14 +23,6 @@
 namespace {
 
 constexpr UINT kJoinTimerPeriodMs = 1000;
-// Below this a failed job's file holds no sound worth keeping (the coder's lead-in only).
-constexpr REFERENCE_TIME kLeastKeptSound = kUnitsPerSecond / 20;
-
-class SilentMessageSink : public MessageSink {
-public:
-    void ShowMessage(const std::string&, const std::string&) override {}
-};
-
 std::string WithOutputPath(const char* format, const char* path)
 {
     std::vector<char> text(std::snprintf(nullptr, 0, format, path) + 1);
@@ -216,12 +208,9 @@ std::string CMainDlg::KeepOrRemoveFailedOutput()
 {
     // The user agreed to lose the old file, so what the stopped mux finalized may stay, but
     // only when it reads back as sound.
-    SilentMessageSink ignored;
-    MediaDurationProbe probe(ignored);
-    REFERENCE_TIME duration = 0;
-    if (probe.Probe(m_jobOutputPath.c_str(), duration) && duration >= kLeastKeptSound) {
+    if (const auto kept = KeptSound(m_jobOutputPath)) {
         char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(duration) / kUnitsPerSecond);
+        std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(*kept) / kUnitsPerSecond);
         return m_jobOutputPath + " holds the first " + seconds + " seconds of the join.";
     }
     DeleteFileA(m_jobOutputPath.c_str());

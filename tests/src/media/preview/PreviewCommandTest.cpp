@@ -20,7 +20,6 @@
 namespace {
 
 constexpr REFERENCE_TIME kSecond = kUnitsPerSecond;
-constexpr int kJoinButton = 1000;
 
 class PreviewCommandTest : public MainDialogFixture {
 protected:
@@ -37,7 +36,7 @@ protected:
             Press();
         }
         if (m_dialog->m_jobRunning) {
-            ScriptedUiSeam::PressButton(*m_dialog, kJoinButton);
+            ScriptedUiSeam::PressButton(*m_dialog, IDC_JOIN);
         }
         m_dialog.reset();
         MainDialogFixture::TearDown();
@@ -175,7 +174,7 @@ TEST_F(PreviewCommandTest, PreviewPlacesItemsCutToTenSecondsAndTheListKeepsItsLe
     EXPECT_EQ(RowDurations(), (std::vector<std::string>{"4", "25", "10"}));
 
     // While it runs, Join and closing are refused.
-    ScriptedUiSeam::PressButton(*m_dialog, kJoinButton);
+    ScriptedUiSeam::PressButton(*m_dialog, IDC_JOIN);
     SendMessageA(m_dialog->GetSafeHwnd(), WM_CLOSE, 0, 0);
     EXPECT_EQ(m_seam.MessageTexts(),
               (std::vector<std::string>{"Please stop Preview first!", "Please first stop Preview"}));
@@ -187,7 +186,7 @@ TEST_F(PreviewCommandTest, PreviewPlacesItemsCutToTenSecondsAndTheListKeepsItsLe
 
     // The join afterwards lays out the full lengths.
     std::strcpy(m_dialog->m_outputPath, m_folder.File("joined.wma").c_str());
-    ScriptedUiSeam::PressButton(*m_dialog, kJoinButton);
+    ScriptedUiSeam::PressButton(*m_dialog, IDC_JOIN);
     EXPECT_EQ(m_dialog->m_jobRunning, 1);
     EXPECT_EQ(m_dialog->m_totalDuration, 39 * kSecond);
     EXPECT_EQ(Placement(), (std::vector<Span>{{0, 4}, {4, 29}, {29, 39}}));

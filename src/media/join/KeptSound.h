@@ -1,0 +1,12 @@
+// KeptSound: how much of a join a stopped or failed job's finalized file holds. The window
+// keeps such a file and the command line puts it in place of OUTPUT only when it reads back
+// as more sound than the encoder's lead-in. Called on the thread that ran the job.
+#pragma once
+
+#include "platform/system/WinTypes.h"
+
+#include <optional>
+#include <string>
+
+// The file's length when it reads back as sound worth keeping; nothing otherwise.
+std::optional<REFERENCE_TIME> KeptSound(const std::string& path);
