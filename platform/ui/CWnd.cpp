@@ -400,7 +400,8 @@ void CWnd::GetWindowRect(RECT* rect) const
         *rect = {0, 0, 0, 0};
         return;
     }
-    const QRect area = ScreenRectOf(widget);
+    // A top-level window's rectangle includes the frame the window manager draws around it.
+    const QRect area = widget->isWindow() ? widget->frameGeometry() : ScreenRectOf(widget);
     *rect = {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
 }
 

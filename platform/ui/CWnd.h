@@ -80,7 +80,7 @@ public:
     // The window's rectangle in its parent's client coordinates (for a top-level window, the
     // client area at 0, 0).
     void GetWindowRectInParent(RECT* rect) const;
-    // The window's rectangle on the screen.
+    // The window's rectangle on the screen, a top-level window's with its frame.
     void GetWindowRect(RECT* rect) const;
     void ScreenToClient(POINT* point) const;
     void ScreenToClient(RECT* rect) const;

@@ -97,17 +97,11 @@ int GetWindowTextA(HWND window, LPSTR buffer, int size)
 
 BOOL GetWindowRect(HWND window, RECT* rect)
 {
-    QWidget* widget = WidgetOf(window);
-    if (!widget || !rect) {
+    CWnd* object = WindowOf(window);
+    if (!object || !rect) {
         return FALSE;
     }
-    QRect frame;
-    if (widget->isWindow()) {
-        frame = widget->frameGeometry();
-    } else {
-        frame = QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-    }
-    *rect = {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+    object->GetWindowRect(rect);
     return TRUE;
 }
 
