@@ -1,5 +1,5 @@
 // Whether a file can be opened for reading right now, without the system asking the user
-// anything. Used before a file is handed to another program or accepted for an item.
+// anything: before a file is played, taken for an item, or replaced by a join.
 // Any thread.
 #pragma once
 

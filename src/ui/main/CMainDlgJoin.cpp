@@ -9,6 +9,7 @@
 #include "src/media/join/KeptSound.h"
 #include "src/media/join/OutputPathGuard.h"
 #include "src/media/join/TimelineBuilder.h"
+#include "src/media/list/ReadableFile.h"
 #include "src/ui/main/DialogMessageSink.h"
 
 #include "platform/media/MediaErrors.h"
@@ -89,15 +90,7 @@ void CMainDlg::OnJoin()
 
 bool CMainDlg::OutputFileExists() const
 {
-    const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    HANDLE file = CreateFileA(m_outputPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    SetErrorMode(previousMode);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    CloseHandle(file);
-    return true;
+    return CanOpenForReading(m_outputPath);
 }
 
 HRESULT CMainDlg::BuildTimeline()
