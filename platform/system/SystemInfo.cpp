@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <strings.h>
 
@@ -91,6 +92,18 @@ std::string MusicFolder()
         return WithoutTrailingSlash(fromFile);
     }
     return home == "/" ? "/Music" : home + "/Music";
+}
+
+// A desktop without a music folder (a fresh account, a server) still gets a default the join can
+// write to: the home folder, as the user-dirs convention itself falls back to.
+std::string ExistingMusicFolder()
+{
+    std::string music = MusicFolder();
+    std::error_code error;
+    if (!std::filesystem::is_directory(music, error)) {
+        music = WithoutTrailingSlash(HomeFolder());
+    }
+    return music;
 }
 
 } // namespace
@@ -173,7 +186,7 @@ HRESULT SHGetFolderPathA(HWND, int folder, HANDLE__*, DWORD, LPSTR path)
     std::string result;
     switch (folder & kCsidlFolderMask) {
     case CSIDL_MYMUSIC:
-        result = MusicFolder();
+        result = ExistingMusicFolder();
         break;
     case CSIDL_PERSONAL:
         result = WithoutTrailingSlash(HomeFolder());

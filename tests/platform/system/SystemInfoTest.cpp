@@ -86,40 +86,50 @@ TEST(SystemInfoTest, FaultPointsMakeEachStepFail)
 
 TEST(SystemInfoTest, MusicFolderFromXdgMusicDir)
 {
-    ScopedEnvironment music("XDG_MUSIC_DIR", "/srv/music/");
-    EXPECT_EQ(Folder(CSIDL_MYMUSIC), "/srv/music");
+    TempFolder music;
+    ScopedEnvironment variable("XDG_MUSIC_DIR", (music.Path().string() + "/").c_str());
+    EXPECT_EQ(Folder(CSIDL_MYMUSIC), music.Path().string());
 }
 
 TEST(SystemInfoTest, MusicFolderFromUserDirsFile)
 {
     TempFolder home;
     TempFolder config;
+    TempFolder elsewhere;
     ScopedEnvironment noMusic("XDG_MUSIC_DIR", nullptr);
     ScopedEnvironment homeVariable("HOME", home.Path().c_str());
     ScopedEnvironment configVariable("XDG_CONFIG_HOME", config.Path().c_str());
 
     struct Case {
-        const char* file; // nullptr: no user-dirs.dirs
+        std::string file; // empty: no user-dirs.dirs
         std::string expected;
     };
     const std::string h = home.Path().string();
+    const std::string absolute = elsewhere.Path().string() + "/Sound Files";
+    for (const std::string& folder : {h + "/Musik", absolute, h + "/My \"Tunes\"", h + "/Music"}) {
+        std::filesystem::create_directories(folder);
+    }
     const Case cases[] = {
         {"XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_MUSIC_DIR=\"$HOME/Musik\"\n", h + "/Musik"},
-        {"# comment\n  XDG_MUSIC_DIR=\"/data/Sound Files/\"\n", "/data/Sound Files"},
+        {"# comment\n  XDG_MUSIC_DIR=\"" + absolute + "/\"\n", absolute},
         {"XDG_MUSIC_DIR=\"$HOME/My \\\"Tunes\\\"\"\n", h + "/My \"Tunes\""},
         {"XDG_MUSIC_DIR=\"relative/ignored\"\n", h + "/Music"},
         {"XDG_VIDEOS_DIR=\"$HOME/Videos\"\n", h + "/Music"},
-        {nullptr, h + "/Music"},
+        {"", h + "/Music"},
+        // A configured folder that does not exist gives the home folder, so the default output is writable.
+        {"XDG_MUSIC_DIR=\"$HOME/Gone\"\n", h},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.file ? c.file : "(no file)");
+        SCOPED_TRACE(c.file.empty() ? "(no file)" : c.file);
         const std::string file = config.File("user-dirs.dirs");
         std::filesystem::remove(file);
-        if (c.file) {
+        if (!c.file.empty()) {
             std::ofstream(file) << c.file;
         }
         EXPECT_EQ(Folder(CSIDL_MYMUSIC), c.expected);
     }
+    std::filesystem::remove(h + "/Music");
+    EXPECT_EQ(Folder(CSIDL_MYMUSIC), h) << "the default music folder is missing";
 }
 
 TEST(SystemInfoTest, HomeFolders)
