@@ -31,8 +31,8 @@ PcmFormat GroupFormat(const TimelineGroup& group)
 }
 
 // Every source must name a regular file this process may read; the first that does not gives
-// the code. The file is not opened here: its stream opens it once, and a file that does not
-// decode fails there, naming itself. Its length is the one the timeline carries.
+// the code. The file is not opened here: its stream opens it once, and a file that is empty or
+// does not decode fails there, naming itself. Its length is the one the timeline carries.
 HRESULT CheckSources(const Timeline& timeline)
 {
     std::set<std::string> checked;
@@ -50,9 +50,6 @@ HRESULT CheckSources(const Timeline& timeline)
                 if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
                     faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0) {
                     return VFW_E_NOT_FOUND;
-                }
-                if (status.st_size == 0) {
-                    return VFW_E_FILE_TOO_SHORT;
                 }
             }
         }

@@ -214,7 +214,7 @@ TEST_F(RenderEngineTest, SourceThatIsNoFileIsRefusedAndOneThatIsNoMediaFailsByNa
     };
     const Case cases[] = {{s_folder->File("gone.mp3"), VFW_E_NOT_FOUND, S_OK},
                           {s_folder->Path().string(), VFW_E_NOT_FOUND, S_OK},
-                          {empty, VFW_E_FILE_TOO_SHORT, S_OK},
+                          {empty, S_OK, VFW_E_FILE_TOO_SHORT},
                           {text, S_OK, VFW_E_UNKNOWN_FILE_TYPE}};
     for (const auto& item : cases) {
         SCOPED_TRACE(item.path);
