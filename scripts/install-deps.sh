@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
           libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
-          libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev ffmpeg fonts-dejavu-core
+          libsdl2-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev ffmpeg fonts-dejavu-core
           xdg-utils time bc file dpkg-dev desktop-file-utils appstream man-db)
 missing=()
 for package in "${packages[@]}"; do

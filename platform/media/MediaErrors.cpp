@@ -56,7 +56,7 @@ constexpr ErrorText kErrorTexts[] = {
     {HRESULT_FROM_WIN32(ERROR_DISK_FULL), "There is not enough space on the disk."},
     {HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE), "The filename or extension is too long."},
     {HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS), "Cannot create a file when that file already exists."},
-    {HRESULT_FROM_WIN32(ERROR_FILE_INVALID), "The file changed or was removed while it was being read."},
+    {HRESULT_FROM_WIN32(ERROR_FILE_INVALID), "The file changed or was removed after its length was measured."},
     {HRESULT_FROM_WIN32(ERROR_CANTWRITE), "The configuration registry key could not be written."},
 };
 

@@ -1,8 +1,10 @@
 #include "platform/system/RegistryHive.h"
 
-#include <QString>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
+#include <cstdint>
 
 std::string RegistryHive::FoldName(std::string_view name)
 {
@@ -19,8 +21,21 @@ std::string RegistryHive::FoldName(std::string_view name)
     if (ascii) {
         return folded;
     }
-    // Names outside ASCII are folded by Unicode rules so "Ä" and "ä" name the same key.
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toCaseFolded().toStdString();
+    // Names outside ASCII are folded by Unicode's simple case folding, one character for one,
+    // so "Ä" and "ä" name the same key; a byte that is no UTF-8 reads as U+FFFD.
+    folded.clear();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(name.data());
+    const auto length = static_cast<std::int32_t>(name.size());
+    for (std::int32_t at = 0; at < length;) {
+        UChar32 character = 0;
+        U8_NEXT(bytes, at, length, character);
+        character = character < 0 ? 0xFFFD : u_foldCase(character, U_FOLD_CASE_DEFAULT);
+        std::uint8_t encoded[U8_MAX_LENGTH];
+        std::int32_t encodedLength = 0;
+        U8_APPEND_UNSAFE(encoded, encodedLength, character);
+        folded.append(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(encodedLength));
+    }
+    return folded;
 }
 
 std::vector<std::string> RegistryHive::SplitPath(std::string_view path)

@@ -1,5 +1,6 @@
 #include "platform/media/decode/AudioSpanReader.h"
 
+#include "platform/media/decode/MeasuredFiles.h"
 #include "platform/media/MediaErrors.h"
 #include "platform/system/FaultPoints.h"
 
@@ -57,6 +58,13 @@ std::unique_ptr<AudioSpanReader> AudioSpanReader::Open(const std::string& path, 
     const FileIdentity opened = IdentityOf(path);
     auto file = MediaFile::Open(path, error);
     if (!file) {
+        return nullptr;
+    }
+    // Asked after opening, so that no change between the measurement and the open slips by.
+    if (!MeasuredFiles::Unchanged(path)) {
+        if (error) {
+            *error = HRESULT_FROM_WIN32(ERROR_FILE_INVALID);
+        }
         return nullptr;
     }
     std::unique_ptr<AudioSpanReader> reader(new AudioSpanReader(format, frames));

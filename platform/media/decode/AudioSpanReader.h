@@ -24,7 +24,9 @@ class AudioSpanReader {
 public:
     // Reads `path` for `frames` frames, starting `mediaStart` (100 ns) into its sound. Fails
     // when the file cannot be opened (see MediaFile::Open for the codes) and with
-    // VFW_E_INVALID_FILE_FORMAT when its sound has no decoder that opens.
+    // VFW_E_INVALID_FILE_FORMAT when its sound has no decoder that opens, and with
+    // HRESULT_FROM_WIN32(ERROR_FILE_INVALID) when the path no longer names the file whose
+    // length was measured (see MeasuredFiles).
     static std::unique_ptr<AudioSpanReader> Open(const std::string& path, const PcmFormat& format, std::int64_t frames,
                                                  REFERENCE_TIME mediaStart, HRESULT* error);
     // `frames` frames of silence, for a span that holds no source.

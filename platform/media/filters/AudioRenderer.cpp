@@ -1,8 +1,7 @@
 #include "platform/media/filters/AudioRenderer.h"
 
 #include "platform/media/base/BaseInputPin.h"
-
-#include <SDL2/SDL.h>
+#include "platform/media/filters/SdlAudioLibrary.h"
 
 #include <algorithm>
 #include <chrono>
@@ -62,10 +61,11 @@ class AudioRenderer::Device {
 public:
     static std::unique_ptr<Device> Open(const WAVEFORMATEX& wave, AudioRenderer& renderer)
     {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        const SdlAudioLibrary* sdl = SdlAudioLibrary::Get();
+        if (!sdl || sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) {
             return nullptr;
         }
-        auto device = std::unique_ptr<Device>(new Device());
+        auto device = std::unique_ptr<Device>(new Device(*sdl));
         SDL_AudioSpec wanted{};
         wanted.freq = static_cast<int>(wave.nSamplesPerSec);
         wanted.format = wave.wBitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
@@ -74,7 +74,7 @@ public:
         wanted.callback = [](void* user, Uint8* out, int size) { static_cast<AudioRenderer*>(user)->Fill(out, size); };
         wanted.userdata = &renderer;
         // No changes allowed: SDL converts to the device, so the callback sees our own format.
-        device->m_id = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+        device->m_id = sdl->OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
         if (device->m_id == 0) {
             return nullptr;
         }
@@ -83,17 +83,18 @@ public:
     ~Device()
     {
         if (m_id != 0) {
-            SDL_CloseAudioDevice(m_id);
+            m_sdl.CloseAudioDevice(m_id);
         }
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_sdl.QuitSubSystem(SDL_INIT_AUDIO);
     }
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
 
-    void SetPlaying(bool playing) { SDL_PauseAudioDevice(m_id, playing ? 0 : 1); }
+    void SetPlaying(bool playing) { m_sdl.PauseAudioDevice(m_id, playing ? 0 : 1); }
 
 private:
-    Device() = default;
+    explicit Device(const SdlAudioLibrary& sdl) : m_sdl(sdl) {}
+    const SdlAudioLibrary& m_sdl;
     SDL_AudioDeviceID m_id = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/media/MediaErrors.h"
 #include "platform/media/decode/AudioSpanReader.h"
 #include "platform/media/decode/MediaFile.h"
+#include "platform/media/decode/MeasuredFiles.h"
 
 #include <algorithm>
 
@@ -51,6 +52,8 @@ AM_MEDIA_TYPE MakeVideoType()
 ComPtr<FileSourceFilter> FileSourceFilter::Create(const std::string& path, HRESULT* error)
 {
     HRESULT hr = S_OK;
+    // A join later reads the file for the length measured here.
+    MeasuredFiles::Note(path);
     std::unique_ptr<MediaFile> file = MediaFile::Open(path, &hr);
     if (!file) {
         if (error) {

@@ -3,12 +3,15 @@
 #include "platform/com/ComRuntime.h"
 #include "platform/media/MediaClasses.h"
 #include "platform/media/MediaErrors.h"
-#include "platform/media/decode/MediaFile.h"
 #include "platform/media/filters/AudioRenderer.h"
 #include "platform/media/timeline/AudioPlan.h"
 #include "platform/media/timeline/Timeline.h"
 #include "platform/media/timeline/TimelineSourceFilter.h"
 #include "platform/system/FaultPoints.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <set>
@@ -27,7 +30,9 @@ PcmFormat GroupFormat(const TimelineGroup& group)
     return PcmFormatOf(*wave);
 }
 
-// Every source must name a file that opens as media; the first that does not gives the code.
+// Every source must name a regular file this process may read; the first that does not gives
+// the code. The file is not opened here: its stream opens it once, and a file that is empty or
+// does not decode fails there, naming itself. Its length is the one the timeline carries.
 HRESULT CheckSources(const Timeline& timeline)
 {
     std::set<std::string> checked;
@@ -41,9 +46,10 @@ HRESULT CheckSources(const Timeline& timeline)
                 if (!checked.insert(path).second) {
                     continue;
                 }
-                HRESULT error = S_OK;
-                if (!MediaFile::Open(path, &error)) {
-                    return FAILED(error) ? error : VFW_E_NOT_FOUND;
+                struct stat status {};
+                if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+                    faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0) {
+                    return VFW_E_NOT_FOUND;
                 }
             }
         }

@@ -1,11 +1,13 @@
 #include "src/media/join/JoinGraphBuilder.h"
 
 #include "src/media/join/FindPinByDirection.h"
+#include "src/media/join/JoinInputCheck.h"
 
 #include "platform/com/ComRuntime.h"
 #include "platform/media/MediaClasses.h"
 #include "platform/media/MediaErrors.h"
 #include "platform/system/FileApi.h"
+#include "platform/system/TextConversion.h"
 
 #include <vector>
 
@@ -25,6 +27,47 @@ std::string FallbackTempWavePath()
     const DWORD length = GetTempPathA(sizeof folder, folder);
     const std::string base = length > 0 && length < sizeof folder ? std::string(folder) : std::string("/tmp/");
     return base + "tessaro_temp.wav";
+}
+
+// The first problem JoinInputCheck finds with a file the timeline plays, or "".
+std::string FirstUnreadableSource(IAMTimeline& timeline)
+{
+    long groups = 0;
+    timeline.GetGroupCount(&groups);
+    for (long group = 0; group < groups; ++group) {
+        ComPtr<IAMTimelineObj> groupObject;
+        ComPtr<IAMTimelineComp> composition;
+        if (FAILED(timeline.GetGroup(&groupObject, group)) || !(composition = groupObject.As<IAMTimelineComp>())) {
+            continue;
+        }
+        long tracks = 0;
+        composition->VTrackGetCount(&tracks);
+        for (long track = 0; track < tracks; ++track) {
+            ComPtr<IAMTimelineObj> trackObject;
+            ComPtr<IAMTimelineTrack> trackSources;
+            if (FAILED(composition->GetVTrack(&trackObject, track)) ||
+                !(trackSources = trackObject.As<IAMTimelineTrack>())) {
+                continue;
+            }
+            long sources = 0;
+            trackSources->GetSourcesCount(&sources);
+            for (long source = 0; source < sources; ++source) {
+                ComPtr<IAMTimelineObj> sourceObject;
+                ComPtr<IAMTimelineSrc> media;
+                BSTR name = nullptr;
+                if (FAILED(trackSources->GetSource(&sourceObject, source)) ||
+                    !(media = sourceObject.As<IAMTimelineSrc>()) || FAILED(media->GetMediaName(&name)) || !name) {
+                    continue;
+                }
+                const std::string path = NarrowText(name);
+                SysFreeString(name);
+                if (std::string problem = JoinInputCheck::Problem(path); !problem.empty()) {
+                    return problem;
+                }
+            }
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -66,7 +109,14 @@ HRESULT JoinGraphBuilder::SetUpEngine(IAMTimeline& timeline, JoinGraph& job)
     job.engine->SetDynamicReconnectLevel(CONNECTF_DYNAMIC_SOURCES);
     hr = job.engine->ConnectFrontEnd();
     if (FAILED(hr)) {
-        m_messages.ShowMessage("Could not ConnectFrontEnd");
+        // The engine refuses a file that went away or cannot be read without naming it; the
+        // user needs the name to mend the list.
+        const std::string problem = FirstUnreadableSource(timeline);
+        if (problem.empty()) {
+            m_messages.ShowMessage("Could not ConnectFrontEnd");
+        } else {
+            m_messages.ShowMessage(problem, "Error");
+        }
         return hr;
     }
     long groups = 0;

@@ -27,10 +27,9 @@ std::string JoinInputCheck::Problem(const std::string& path)
     if (!S_ISREG(status.st_mode)) {
         return "Cannot read " + path + ": it is not a regular file.";
     }
-    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (file < 0) {
+    // Asked, not opened: the probe that follows is the file's first open.
+    if (faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0) {
         return "Cannot read " + path + ": " + std::strerror(errno) + ".";
     }
-    close(file);
     return {};
 }

@@ -1,6 +1,7 @@
 // Looks at an input before it is measured, so that a file the join cannot use is refused with
 // the system's own reason (missing, unreadable, a folder, a FIFO, a path too long) instead of a
-// decoder's guess. Opening never blocks: a FIFO is recognised, not opened. Any thread.
+// decoder's guess. Nothing is opened, so a FIFO never blocks and the probe stays the file's first
+// open. Any thread.
 #pragma once
 
 #include <string>

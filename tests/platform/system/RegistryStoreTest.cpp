@@ -58,6 +58,7 @@ TEST(RegistryHiveTest, NamesCompareWithoutCaseAndKeepTheirCase)
         {"Software\\KORVANE\\Tessaro", "software\\korvane\\TESSARO"},
         {"Software\\Classes\\.htm", "SOFTWARE\\CLASSES\\.HTM"},
         {"Software\\Äpfel\\Öl", "software\\äpfel\\öl"},
+        {"Software\\ΣΊΣΥΦΟΣ", "software\\σίσυφος"}, // folding, not lowering: final ς is σ
         {"\\Software\\\\Trailing\\", "Software\\trailing"},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 #include "platform/media/decode/AudioSpanReader.h"
 
 #include "platform/media/MediaErrors.h"
+#include "platform/media/filters/FileSourceFilter.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TempFolder.h"
 #include "platform/system/FaultPoints.h"
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -235,6 +237,51 @@ TEST_F(AudioSpanReaderTest, FileThatChangesWhileReadFailsInsteadOfGivingSilence)
             result = reader->Read(reinterpret_cast<std::uint8_t*>(buffer.data()), 4410, &written);
         }
         EXPECT_EQ(result, HRESULT_FROM_WIN32(ERROR_FILE_INVALID));
+    }
+}
+
+TEST_F(AudioSpanReaderTest, FileThatChangedSinceItWasMeasuredFailsToOpen)
+{
+    // Same size and time as the measured file, another inode: only the identity tells.
+    const auto replaceWithCopy = [](const std::string& path) {
+        struct stat status {};
+        ASSERT_EQ(stat(path.c_str(), &status), 0);
+        const std::string copy = path + ".copy";
+        std::filesystem::copy_file(path, copy);
+        const timespec times[2] = {status.st_atim, status.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
+        std::filesystem::rename(copy, path);
+    };
+    const auto touch = [](const std::string& path) {
+        const timespec times[2] = {{0, UTIME_OMIT}, {1'000'000, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> change;
+        bool measuredAgain;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {"as measured", [](const std::string&) {}, false, S_OK},
+        {"touched", touch, false, HRESULT_FROM_WIN32(ERROR_FILE_INVALID)},
+        {"replaced by a copy", replaceWithCopy, false, HRESULT_FROM_WIN32(ERROR_FILE_INVALID)},
+        {"touched and measured again", touch, true, S_OK},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        const std::string path = MakeToneFile(m_folder.File(std::string(item.name) + ".ogg"),
+                                              {ToneKind::OggVorbis, 440, 0.5, 44100, 2});
+        HRESULT measured = E_FAIL;
+        ASSERT_TRUE(FileSourceFilter::Create(path, &measured));
+        item.change(path);
+        if (item.measuredAgain) {
+            ASSERT_TRUE(FileSourceFilter::Create(path, &measured));
+        }
+        HRESULT error = S_OK;
+        auto reader = AudioSpanReader::Open(path, kOutput, 22050, 0, &error);
+        EXPECT_EQ(static_cast<bool>(reader), SUCCEEDED(item.expected));
+        EXPECT_EQ(reader ? S_OK : error, item.expected);
     }
 }
 

@@ -7,9 +7,11 @@
 #include "platform/media/MediaErrors.h"
 #include "platform/media/decode/MediaFile.h"
 #include "platform/media/PcmFormat.h"
+#include "tests/support/FileOpenCounter.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TempFolder.h"
 #include "platform/system/FaultPoints.h"
+#include "platform/system/TextConversion.h"
 
 #include <gtest/gtest.h>
 
@@ -133,14 +135,17 @@ protected:
 TempFolder* RenderEngineTest::s_folder = nullptr;
 std::string RenderEngineTest::s_tones[3];
 
-TEST_F(RenderEngineTest, JoinsEverySourceSampleExactlyInItsSpan)
+TEST_F(RenderEngineTest, JoinsEverySourceSampleExactlyInItsSpanOpeningEachOnce)
 {
     const std::vector<Item> items{Measured(s_tones[0]), Measured(s_tones[1]), Measured(s_tones[2])};
+    // Measured already: connecting and streaming use the timeline's lengths and open each once.
+    FileOpenCounter opens({s_tones[0], s_tones[1], s_tones[2]});
     auto timeline = BuildTimeline(items);
     auto engine = ConnectedEngine(timeline.Get());
     auto sink = MakeComObject<TestSink>();
     ASSERT_EQ(RunToEnd(engine.Get(), sink.Get()), EC_COMPLETE);
     ASSERT_GT(sink->EndOfStreams(), 0);
+    EXPECT_EQ(opens.Take(), (std::vector<int>{1, 1, 1}));
 
     const auto bytes = sink->Data();
     REFERENCE_TIME total = 0;
@@ -198,23 +203,42 @@ TEST_F(RenderEngineTest, GroupFormatSpanWithoutSourceAndVideoWithoutSound)
     EXPECT_NE(std::count(bytes.begin(), bytes.begin() + from, 0x80), from);
 }
 
-TEST_F(RenderEngineTest, ConnectFrontEndRefusesSourcesThatDoNotOpen)
+TEST_F(RenderEngineTest, SourceThatIsNoFileIsRefusedAndOneThatIsNoMediaFailsByName)
 {
     const std::string text = MakeTextFile(s_folder->File("notes.mp3"), std::string(3000, 'y'));
+    const std::string empty = MakeTextFile(s_folder->File("empty.mp3"), "");
     struct Case {
         std::string path;
-        HRESULT expected;
+        HRESULT connected;  // from ConnectFrontEnd
+        HRESULT streamed;   // the abort code once running, when it connected
     };
-    const Case cases[] = {{s_folder->File("gone.mp3"), VFW_E_NOT_FOUND}, {text, VFW_E_UNKNOWN_FILE_TYPE}};
+    const Case cases[] = {{s_folder->File("gone.mp3"), VFW_E_NOT_FOUND, S_OK},
+                          {s_folder->Path().string(), VFW_E_NOT_FOUND, S_OK},
+                          {empty, S_OK, VFW_E_FILE_TOO_SHORT},
+                          {text, S_OK, VFW_E_UNKNOWN_FILE_TYPE}};
     for (const auto& item : cases) {
         SCOPED_TRACE(item.path);
         auto timeline = BuildTimeline({{s_tones[0], 10'000'000}, {item.path, 10'000'000}});
         ComPtr<IRenderEngine> engine;
         ASSERT_EQ(CoCreateInstance(CLSID_RenderEngine, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&engine)), S_OK);
         ASSERT_EQ(engine->SetTimelineObject(timeline.Get()), S_OK);
-        EXPECT_EQ(engine->ConnectFrontEnd(), item.expected);
+        ASSERT_EQ(engine->ConnectFrontEnd(), item.connected);
         ComPtr<IGraphBuilder> graph;
-        EXPECT_EQ(engine->GetFilterGraph(&graph), E_UNEXPECTED);
+        if (FAILED(item.connected)) {
+            EXPECT_EQ(engine->GetFilterGraph(&graph), E_UNEXPECTED);
+            continue;
+        }
+        auto sink = MakeComObject<TestSink>();
+        LONG_PTR code = 0;
+        EXPECT_EQ(RunToEnd(engine.Get(), sink.Get(), &code), EC_ERRORABORT);
+        EXPECT_EQ(static_cast<HRESULT>(code), item.streamed);
+        ASSERT_EQ(engine->GetFilterGraph(&graph), S_OK);
+        ComPtr<IBaseFilter> source;
+        ASSERT_EQ(graph->FindFilterByName(L"Timeline Source", &source), S_OK);
+        BSTR failed = nullptr;
+        ASSERT_EQ(source.As<ISourceFailure>()->GetFailedSource(&failed), S_OK);
+        EXPECT_EQ(NarrowText(failed), item.path);
+        SysFreeString(failed);
     }
 }
 

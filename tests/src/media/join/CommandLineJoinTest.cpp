@@ -1,11 +1,14 @@
 // tessaro-join in-process: what it refuses before touching anything, and what a failure leaves.
 #include "src/media/join/CommandLineJoin.h"
+#include "src/media/list/MediaDurationProbe.h"
 
 #include "platform/com/ComRuntime.h"
 #include "platform/media/MediaErrors.h"
 #include "platform/system/FaultPoints.h"
 #include "platform/system/FileApi.h"
 #include "platform/system/Registry.h"
+#include "tests/src/media/join/RecordingMessageSink.h"
+#include "tests/support/FileOpenCounter.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TempFolder.h"
 
@@ -191,6 +194,34 @@ TEST_F(CommandLineJoinTest, UnusableInputIsNamedWithTheSystemsReason)
         EXPECT_EQ(outcome.errors, "tessaro-join: " + c.expected + "\n");
         EXPECT_FALSE(std::filesystem::exists(output));
     }
+}
+
+TEST_F(CommandLineJoinTest, EachInputIsOpenedByItsProbeAndOnceMoreForTheStream)
+{
+    const std::vector<std::string> inputs{
+        MakeToneFile(m_folder.File("a.mp3"), {ToneKind::Mp3, 440.0, 1.0, 44100, 2}),
+        MakeToneFile(m_folder.File("b.ogg"), {ToneKind::OggVorbis, 660.0, 1.0, 22050, 1}),
+        MakeToneFile(m_folder.File("c.flac"), {ToneKind::Flac, 880.0, 1.0, 48000, 2})};
+    FileOpenCounter opens(inputs);
+    std::vector<int> expected;
+    {
+        ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+        RecordingMessageSink messages;
+        MediaDurationProbe probe(messages);
+        for (const std::string& input : inputs) {
+            REFERENCE_TIME duration = 0;
+            ASSERT_TRUE(probe.Probe(input.c_str(), duration));
+        }
+        CoUninitialize();
+        expected = opens.Take();
+        ASSERT_EQ(expected.size(), inputs.size());
+    }
+    for (int& count : expected) {
+        ++count;
+    }
+    const Outcome outcome = RunJoin({m_folder.File("out.wma"), inputs[0], inputs[1], inputs[2]});
+    ASSERT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(opens.Take(), expected);
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using Message = RecordingMessageSink::Message;
@@ -81,6 +83,33 @@ TEST_F(JoinGraphBuilderTest, FailuresThatStopTheBuild)
         EXPECT_TRUE(FAILED(outcome.built));
         EXPECT_EQ(outcome.messages, c.expected);
         FaultPoints::Clear();
+    }
+}
+
+TEST_F(JoinGraphBuilderTest, InputGoneSinceItWasMeasuredIsNamed)
+{
+    const std::string path = m_inputs[0].path;
+    struct Case {
+        const char* name;
+        void (*change)(const std::string& path);
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"removed", [](const std::string& file) { std::filesystem::remove(file); },
+         "Cannot read " + path + ": No such file or directory."},
+        {"a folder now",
+         [](const std::string& file) {
+             std::filesystem::remove(file);
+             std::filesystem::create_directory(file);
+         },
+         "Cannot read " + path + ": it is a folder, not a file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change(path);
+        const JoinOutcome outcome = RunJoin(m_inputs, m_folder.File("out.wma"));
+        EXPECT_TRUE(FAILED(outcome.built));
+        EXPECT_EQ(outcome.messages, (std::vector<Message>{{c.expected, "Error"}}));
     }
 }
 

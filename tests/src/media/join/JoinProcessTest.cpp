@@ -1,6 +1,7 @@
 // tessaro-join as separate processes, the way scripts run it: several at once, interrupted by a
 // signal, and what it prints. Every wait is bounded.
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +201,21 @@ TEST_F(JoinProcessTest, MediaLibraryLinesAppearOnlyWhenAskedFor)
     const std::string verboseText = Contents(m_folder.File("verbose"));
     EXPECT_GT(std::count(verboseText.begin(), verboseText.end(), '\n'), 1) << verboseText;
     EXPECT_NE(verboseText.find(quietText), std::string::npos) << verboseText;
+}
+
+TEST_F(JoinProcessTest, AJoinLoadsNoWidgetPlaybackOrCaseFoldingLibrary)
+{
+    const std::string input = MakeToneFile(m_folder.File("a.ogg"), {ToneKind::OggVorbis, 440.0, 0.5, kRate, 2});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // The dynamic loader names every library it loads, also those loaded while the join runs.
+    const ScopedEnvironment loaderLog("LD_DEBUG", "files");
+    JoinProcess join({m_folder.File("out.wma"), input}, m_folder.File("loader"));
+    ASSERT_EQ(join.Wait(deadline), 0);
+    const std::string loaded = Contents(m_folder.File("loader"));
+    EXPECT_NE(loaded.find("file=libavformat"), std::string::npos) << loaded;
+    for (const char* library : {"libQt6", "libSDL2"}) {
+        EXPECT_EQ(loaded.find(std::string("file=") + library), std::string::npos) << library;
+    }
 }
 
 } // namespace
