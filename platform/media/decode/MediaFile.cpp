@@ -330,6 +330,12 @@ REFERENCE_TIME MediaFile::StatedSoundLength() const
         }
         return av_rescale(tag->SoundSamples(), kUnitsPerSecond, tag->sampleRate);
     }
+    // An MP4's sound states its edited length in its own samples; the file's length is only
+    // in milliseconds.
+    if (format.starts_with("mov,") && stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
+        const REFERENCE_TIME exact = av_rescale_q(stream->duration, stream->time_base, kReferenceTimeBase);
+        return std::abs(exact - m_statedDuration) < kUnitsPerSecond / 100 ? exact : m_statedDuration;
+    }
     // An Ogg or Matroska stream's length runs from its first packet, the decoder's priming
     // (Opus pre-skip) included; MP4 states its edited length already.
     const AVCodecParameters* codec = stream->codecpar;
