@@ -101,8 +101,12 @@ std::string MakeToneFile(const std::string& path, const ToneSpec& spec)
         break;
     case ToneKind::OggOpus:
     case ToneKind::WebmOpus:
-        arguments = {"-f", "lavfi", "-i", SineSource(spec), "-ar", rate, "-ac", channels, "-c:a", "libopus", "-f",
-                     spec.kind == ToneKind::OggOpus ? "ogg" : "webm", path};
+    case ToneKind::WebmOpusLive:
+        arguments = {"-f", "lavfi", "-i", SineSource(spec), "-ar", rate, "-ac", channels, "-c:a", "libopus"};
+        if (spec.kind == ToneKind::WebmOpusLive) {
+            arguments.insert(arguments.end(), {"-live", "1"});
+        }
+        arguments.insert(arguments.end(), {"-f", spec.kind == ToneKind::OggOpus ? "ogg" : "webm", path});
         break;
     case ToneKind::VideoOnly:
         arguments = {"-f", "lavfi", "-i", VideoSource(spec.seconds), "-c:v", "libx264", "-pix_fmt", "yuv420p", path};

@@ -19,6 +19,7 @@ enum class ToneKind {
     M4aAac,       // AAC in .m4a: priming and remainder in its edit list
     OggOpus,      // Opus in Ogg with its pre-skip; Opus always plays at 48000 Hz
     WebmOpus,     // Opus in WebM (Matroska), pre-skip as codec delay
+    WebmOpusLive, // the same written as a live recording: no stated length
 };
 
 struct ToneSpec {

@@ -10,8 +10,8 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <cstdlib>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <string_view>
@@ -59,6 +59,20 @@ bool IsStillImageFormat(const AVInputFormat* format)
     return name == "image2" || name.ends_with("_pipe");
 }
 
+// Samples of decoder priming (Opus pre-skip) that a stream's stated length and packets count
+// although they are no sound: Ogg and Matroska run their times from the first packet, MP4's
+// edit list leaves the priming out already.
+int64_t PrimingSamples(const AVFormatContext* input, const AVStream* stream)
+{
+    const std::string_view format = input->iformat->name;
+    const AVCodecParameters* codec = stream->codecpar;
+    if ((format == "ogg" || format == "matroska,webm") && codec->codec_type == AVMEDIA_TYPE_AUDIO &&
+        codec->sample_rate > 0) {
+        return std::max(codec->initial_padding, 0);
+    }
+    return 0;
+}
+
 // The length of `streamIndex` from its packets: the sum of their durations, which is what
 // decoding gives for formats whose header carries no length, less the samples the packets
 // tell the decoder to drop (an encoder's delay at the start, padding at the end).
@@ -74,8 +88,12 @@ REFERENCE_TIME MeasureFromPackets(const std::string& path, int streamIndex)
     }
     const AVStream* stream = input->streams[streamIndex];
     const int rate = stream->codecpar->sample_rate;
+    // Ogg's last packet already ends where its page says the sound does; elsewhere a packet
+    // lasts its whole frame and the padding to drop is told apart.
+    const bool endsTrimmed = std::string_view(input->iformat->name) == "ogg";
     int64_t total = 0;
     int64_t dropped = 0;
+    int64_t startDropped = 0;
     while (av_read_frame(input.get(), packet.get()) >= 0) {
         if (packet->stream_index == streamIndex && packet->duration > 0) {
             total += packet->duration;
@@ -83,11 +101,16 @@ REFERENCE_TIME MeasureFromPackets(const std::string& path, int streamIndex)
             const uint8_t* skip = av_packet_get_side_data(packet.get(), AV_PKT_DATA_SKIP_SAMPLES, &size);
             if (skip && size >= 8 && rate > 0) {
                 const int64_t samples = av_rescale_q(packet->duration, stream->time_base, AVRational{1, rate});
-                dropped += std::min<int64_t>(AV_RL32(skip) + int64_t{AV_RL32(skip + 4)}, samples);
+                const int64_t start = std::min<int64_t>(AV_RL32(skip), samples);
+                const int64_t padding = endsTrimmed ? 0 : int64_t{AV_RL32(skip + 4)};
+                startDropped += start;
+                dropped += std::min<int64_t>(start + padding, samples);
             }
         }
         av_packet_unref(packet.get());
     }
+    // Matroska leaves the priming to the decoder instead of marking the first packet.
+    dropped += std::max<int64_t>(PrimingSamples(input.get(), stream) - startDropped, 0);
     const REFERENCE_TIME dropTime = rate > 0 ? av_rescale(dropped, kUnitsPerSecond, rate) : 0;
     return std::max<REFERENCE_TIME>(av_rescale_q(total, stream->time_base, kReferenceTimeBase) - dropTime, 0);
 }
@@ -336,14 +359,9 @@ REFERENCE_TIME MediaFile::StatedSoundLength() const
         const REFERENCE_TIME exact = av_rescale_q(stream->duration, stream->time_base, kReferenceTimeBase);
         return std::abs(exact - m_statedDuration) < kUnitsPerSecond / 100 ? exact : m_statedDuration;
     }
-    // An Ogg or Matroska stream's length runs from its first packet, the decoder's priming
-    // (Opus pre-skip) included; MP4 states its edited length already.
-    const AVCodecParameters* codec = stream->codecpar;
-    if ((format == "ogg" || format == "matroska,webm") && codec->initial_padding > 0 && codec->sample_rate > 0) {
-        return std::max<REFERENCE_TIME>(
-            m_statedDuration - av_rescale(codec->initial_padding, kUnitsPerSecond, codec->sample_rate), 0);
-    }
-    return m_statedDuration;
+    const int64_t priming = PrimingSamples(m_format.get(), stream);
+    return std::max<REFERENCE_TIME>(
+        m_statedDuration - av_rescale(priming, kUnitsPerSecond, std::max(stream->codecpar->sample_rate, 1)), 0);
 }
 
 REFERENCE_TIME MediaFile::MeasureDuration() const

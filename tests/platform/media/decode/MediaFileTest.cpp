@@ -159,6 +159,7 @@ TEST_F(MediaFileTest, GaplessLengthIsTheSoundAlone)
         {"short.opus", {ToneKind::OggOpus, 440, 0.777, 48000, 1}, kRounding},
         // Matroska stamps in milliseconds, its stated length included.
         {"tone.webm", {ToneKind::WebmOpus, 440, 3.0, 48000, 2}, 2e-3},
+        {"recorded.webm", {ToneKind::WebmOpusLive, 440, 3.0, 48000, 2}, 2e-3},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
