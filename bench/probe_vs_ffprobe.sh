@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Probes a few hundred generated files of mixed kinds with the program's duration probe (one
 # process) and with ffprobe (one process a file, as a script would, and its format duration),
-# prints both wall times, and every file whose two durations differ by more than 1 ms.
+# prints both wall times, and every file whose two durations differ by more than 1 ms. The
+# tagged MP3s (t*.mp3) differ by design: ffprobe counts the encoder's delay and padding, which
+# are no sound.
 #   bench/probe_vs_ffprobe.sh [BUILD_DIR] [FILES_PER_KIND]
 set -euo pipefail
 build=${1:-build}

@@ -93,6 +93,21 @@ std::string MakeToneFile(const std::string& path, const ToneSpec& spec)
                      "-f", "lavfi", "-i", SineSource(spec), "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac",
                      "-ar", rate, "-ac", channels, path};
         break;
+    case ToneKind::M4aAac:
+        // The movie counts in samples, as music encoders write it, so that the edit list
+        // holding priming and remainder is exact to the sample rather than the millisecond.
+        arguments = {"-f", "lavfi", "-i", SineSource(spec), "-ar", rate, "-ac", channels, "-c:a", "aac",
+                     "-movie_timescale", rate, path};
+        break;
+    case ToneKind::OggOpus:
+    case ToneKind::WebmOpus:
+    case ToneKind::WebmOpusLive:
+        arguments = {"-f", "lavfi", "-i", SineSource(spec), "-ar", rate, "-ac", channels, "-c:a", "libopus"};
+        if (spec.kind == ToneKind::WebmOpusLive) {
+            arguments.insert(arguments.end(), {"-live", "1"});
+        }
+        arguments.insert(arguments.end(), {"-f", spec.kind == ToneKind::OggOpus ? "ogg" : "webm", path});
+        break;
     case ToneKind::VideoOnly:
         arguments = {"-f", "lavfi", "-i", VideoSource(spec.seconds), "-c:v", "libx264", "-pix_fmt", "yuv420p", path};
         break;
@@ -102,6 +117,23 @@ std::string MakeToneFile(const std::string& path, const ToneSpec& spec)
         return {};
     }
     return path;
+}
+
+std::string MakeFlacWithHeaderRate(const std::string& source, const std::string& path, int sampleRate)
+{
+    // The stream header's rate is 20 bits from byte 18: "fLaC", the block header, then four
+    // bytes of block sizes and six of frame sizes.
+    std::ifstream in(source, std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (data.size() < 21 || data.compare(0, 4, "fLaC") != 0) {
+        ADD_FAILURE() << source << " is no FLAC file";
+        return "";
+    }
+    const auto rate = static_cast<unsigned>(sampleRate);
+    data[18] = static_cast<char>((rate >> 12) & 0xff);
+    data[19] = static_cast<char>((rate >> 4) & 0xff);
+    data[20] = static_cast<char>((static_cast<unsigned char>(data[20]) & 0x0f) | ((rate & 0x0f) << 4));
+    return MakeTextFile(path, data);
 }
 
 std::string MakeStillImage(const std::string& path)

@@ -16,6 +16,10 @@ enum class ToneKind {
     Wav,
     Mp4WithVideo, // H.264 video and AAC sound; the video lasts `seconds` + `audioOffset`
     VideoOnly,    // H.264 in MP4 without sound
+    M4aAac,       // AAC in .m4a: priming and remainder in its edit list
+    OggOpus,      // Opus in Ogg with its pre-skip; Opus always plays at 48000 Hz
+    WebmOpus,     // Opus in WebM (Matroska), pre-skip as codec delay
+    WebmOpusLive, // the same written as a live recording: no stated length
 };
 
 struct ToneSpec {
@@ -32,6 +36,9 @@ struct ToneSpec {
 bool RunFfmpeg(const std::vector<std::string>& arguments);
 // Writes a tone file to `path`; returns `path`, or "" (and a test failure) when ffmpeg failed.
 std::string MakeToneFile(const std::string& path, const ToneSpec& spec);
+// A copy of the FLAC file `source` at `path` whose stream header states `sampleRate`
+// (0 included) while its frames keep their own.
+std::string MakeFlacWithHeaderRate(const std::string& source, const std::string& path, int sampleRate);
 // A one-frame PNG picture.
 std::string MakeStillImage(const std::string& path);
 // A file holding `text` (for example a text file named .mp3); "" makes an empty file.

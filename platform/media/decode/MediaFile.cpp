@@ -1,14 +1,17 @@
 #include "platform/media/decode/MediaFile.h"
 
 #include "platform/media/MediaErrors.h"
+#include "platform/media/decode/Mp3InfoTag.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/intreadwrite.h>
 }
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <string_view>
@@ -56,8 +59,23 @@ bool IsStillImageFormat(const AVInputFormat* format)
     return name == "image2" || name.ends_with("_pipe");
 }
 
+// Samples of decoder priming (Opus pre-skip) that a stream's stated length and packets count
+// although they are no sound: Ogg and Matroska run their times from the first packet, MP4's
+// edit list leaves the priming out already.
+int64_t PrimingSamples(const AVFormatContext* input, const AVStream* stream)
+{
+    const std::string_view format = input->iformat->name;
+    const AVCodecParameters* codec = stream->codecpar;
+    if ((format == "ogg" || format == "matroska,webm") && codec->codec_type == AVMEDIA_TYPE_AUDIO &&
+        codec->sample_rate > 0) {
+        return std::max(codec->initial_padding, 0);
+    }
+    return 0;
+}
+
 // The length of `streamIndex` from its packets: the sum of their durations, which is what
-// decoding gives for formats whose header carries no length.
+// decoding gives for formats whose header carries no length, less the samples the packets
+// tell the decoder to drop (an encoder's delay at the start, padding at the end).
 REFERENCE_TIME MeasureFromPackets(const std::string& path, int streamIndex)
 {
     DemuxerHandle input;
@@ -69,14 +87,88 @@ REFERENCE_TIME MeasureFromPackets(const std::string& path, int streamIndex)
         return 0;
     }
     const AVStream* stream = input->streams[streamIndex];
+    const int rate = stream->codecpar->sample_rate;
+    // Ogg's last packet already ends where its page says the sound does; elsewhere a packet
+    // lasts its whole frame and the padding to drop is told apart.
+    const bool endsTrimmed = std::string_view(input->iformat->name) == "ogg";
     int64_t total = 0;
+    int64_t dropped = 0;
+    int64_t startDropped = 0;
     while (av_read_frame(input.get(), packet.get()) >= 0) {
         if (packet->stream_index == streamIndex && packet->duration > 0) {
             total += packet->duration;
+            std::size_t size = 0;
+            const uint8_t* skip = av_packet_get_side_data(packet.get(), AV_PKT_DATA_SKIP_SAMPLES, &size);
+            if (skip && size >= 8 && rate > 0) {
+                const int64_t samples = av_rescale_q(packet->duration, stream->time_base, AVRational{1, rate});
+                const int64_t start = std::min<int64_t>(AV_RL32(skip), samples);
+                const int64_t padding = endsTrimmed ? 0 : int64_t{AV_RL32(skip + 4)};
+                startDropped += start;
+                dropped += std::min<int64_t>(start + padding, samples);
+            }
         }
         av_packet_unref(packet.get());
     }
-    return av_rescale_q(total, stream->time_base, kReferenceTimeBase);
+    // Matroska leaves the priming to the decoder instead of marking the first packet.
+    dropped += std::max<int64_t>(PrimingSamples(input.get(), stream) - startDropped, 0);
+    const REFERENCE_TIME dropTime = rate > 0 ? av_rescale(dropped, kUnitsPerSecond, rate) : 0;
+    return std::max<REFERENCE_TIME>(av_rescale_q(total, stream->time_base, kReferenceTimeBase) - dropTime, 0);
+}
+
+// The length of the sound of `streamIndex` as its decoder gives it, each frame counted at its
+// own rate: for a header whose rate is not the sound's, so that no stated figure holds.
+REFERENCE_TIME MeasureByDecoding(const std::string& path, int streamIndex)
+{
+    DemuxerHandle input;
+    if (FAILED(OpenInput(path, input))) {
+        return 0;
+    }
+    const AVStream* stream = input->streams[streamIndex];
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    CodecContextHandle decoder(avcodec_alloc_context3(codec));
+    PacketHandle packet(av_packet_alloc());
+    FrameHandle frame(av_frame_alloc());
+    if (!decoder || !packet || !frame || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0 ||
+        avcodec_open2(decoder.get(), codec, nullptr) < 0) {
+        return 0;
+    }
+    for (unsigned index = 0; index < input->nb_streams; ++index) {
+        if (static_cast<int>(index) != streamIndex) {
+            input->streams[index]->discard = AVDISCARD_ALL;
+        }
+    }
+    REFERENCE_TIME total = 0;
+    int64_t samples = 0; // at `rate`, not yet in `total`
+    int rate = 0;
+    auto collect = [&] {
+        while (avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
+            if (frame->sample_rate != rate && samples > 0) {
+                total += av_rescale(samples, kUnitsPerSecond, rate);
+                samples = 0;
+            }
+            rate = frame->sample_rate;
+            samples += rate > 0 ? frame->nb_samples : 0;
+            av_frame_unref(frame.get());
+        }
+    };
+    while (av_read_frame(input.get(), packet.get()) >= 0) {
+        if (packet->stream_index == streamIndex) {
+            avcodec_send_packet(decoder.get(), packet.get());
+            collect();
+        }
+        av_packet_unref(packet.get());
+    }
+    avcodec_send_packet(decoder.get(), nullptr);
+    collect();
+    return total + (rate > 0 ? av_rescale(samples, kUnitsPerSecond, rate) : 0);
+}
+
+// Formats whose time base is the sample rate their header states. Their frames may carry a
+// rate of their own (FLAC's do), and the decoder plays at that one.
+bool CountsInHeaderRate(const AVInputFormat* format)
+{
+    const std::string_view name = format->name;
+    return name == "flac" || name == "ogg" || name == "wav";
 }
 
 // Formats whose packets carry their own time stamps, so that reading on after a jump into the
@@ -207,7 +299,13 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& path, HRESULT* err
     }
 
     const int primary = file->PrimaryStreamIndex();
-    if (input->duration == AV_NOPTS_VALUE || input->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) {
+    const AVStream* primaryStream = input->streams[primary];
+    if (file->HasAudio() && primary == file->m_audioStream && CountsInHeaderRate(input->iformat) &&
+        (primaryStream->time_base.num != 1 || primaryStream->time_base.den != primaryStream->codecpar->sample_rate)) {
+        // A damaged header's rate (0, or 1 Hz) puts every stated time in the wrong unit: a
+        // short file would claim hours. The decoder's rate is the sound's.
+        file->m_statedLength = StatedLength::WrongRate;
+    } else if (input->duration == AV_NOPTS_VALUE || input->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) {
         file->m_statedLength = StatedLength::Estimated;
     } else {
         file->m_statedDuration = av_rescale_q(input->duration, AV_TIME_BASE_Q, kReferenceTimeBase);
@@ -229,23 +327,64 @@ int MediaFile::PrimaryStreamIndex() const
     return HasAudio() ? m_audioStream : m_videoStream;
 }
 
+REFERENCE_TIME MediaFile::StatedSoundLength() const
+{
+    // The encoder's delay and padding belong to the sound's stream; in a file with pictures
+    // the length may be the video's, which they do not touch.
+    if (!HasAudio() || HasVideo()) {
+        return m_statedDuration;
+    }
+    const AVStream* stream = m_format->streams[m_audioStream];
+    const std::string_view format = m_format->iformat->name;
+    if (format == "mp3") {
+        // The demuxer states a start after the encoder's delay only when it honours the tag.
+        if (stream->start_time == AV_NOPTS_VALUE || stream->start_time <= 0) {
+            return m_statedDuration;
+        }
+        const auto tag = Mp3InfoTag::Read(m_path);
+        if (!tag || tag->sampleRate <= 0) {
+            return m_statedDuration;
+        }
+        // The stated length is the tag's frames; one that is not was worked out otherwise.
+        const REFERENCE_TIME frames = av_rescale(tag->FrameSamples(), kUnitsPerSecond, tag->sampleRate);
+        const REFERENCE_TIME frameTime = av_rescale(tag->samplesPerFrame, kUnitsPerSecond, tag->sampleRate);
+        if (std::abs(frames - m_statedDuration) > frameTime) {
+            return m_statedDuration;
+        }
+        return av_rescale(tag->SoundSamples(), kUnitsPerSecond, tag->sampleRate);
+    }
+    // An MP4's sound states its edited length in its own samples; the file's length is only
+    // in milliseconds.
+    if (format.starts_with("mov,") && stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
+        const REFERENCE_TIME exact = av_rescale_q(stream->duration, stream->time_base, kReferenceTimeBase);
+        return std::abs(exact - m_statedDuration) < kUnitsPerSecond / 100 ? exact : m_statedDuration;
+    }
+    const int64_t priming = PrimingSamples(m_format.get(), stream);
+    return std::max<REFERENCE_TIME>(
+        m_statedDuration - av_rescale(priming, kUnitsPerSecond, std::max(stream->codecpar->sample_rate, 1)), 0);
+}
+
 REFERENCE_TIME MediaFile::MeasureDuration() const
 {
     switch (m_statedLength) {
     case StatedLength::Trusted: {
         // A damaged header can claim hours for a file of seconds; where the packets end is
         // the truth when the claim runs well past it. A real file ends within a packet or so.
+        const REFERENCE_TIME stated = StatedSoundLength();
         const REFERENCE_TIME end = MeasureEndFromTail(m_path, PrimaryStreamIndex(), m_size);
-        const REFERENCE_TIME margin = std::max<REFERENCE_TIME>(kUnitsPerSecond, m_statedDuration / 100);
-        return end >= 0 && m_statedDuration > end + margin ? end : m_statedDuration;
+        const REFERENCE_TIME margin = std::max<REFERENCE_TIME>(kUnitsPerSecond, stated / 100);
+        return end >= 0 && stated > end + margin ? end : stated;
     }
     case StatedLength::Estimated:
         return MeasureFromPackets(m_path, PrimaryStreamIndex());
     case StatedLength::TooLong: {
         // The length is what is really there, unless the shortfall is within the margin.
+        const REFERENCE_TIME stated = StatedSoundLength();
         const REFERENCE_TIME measured = MeasureFromPackets(m_path, PrimaryStreamIndex());
-        return measured < m_statedDuration - m_statedDuration / 100 ? measured : m_statedDuration;
+        return measured < stated - stated / 100 ? measured : stated;
     }
+    case StatedLength::WrongRate:
+        return MeasureByDecoding(m_path, m_audioStream);
     }
     return m_statedDuration;
 }

@@ -24,7 +24,10 @@ public:
     MediaFile(const MediaFile&) = delete;
     MediaFile& operator=(const MediaFile&) = delete;
 
-    // Exact length in 100 ns units, the longest of the container's streams. Reads the whole
+    // Exact length in 100 ns units, the longest of the container's streams; for sound, what
+    // the decoder gives once the encoder's delay and padding are dropped (the gapless figures
+    // of MP3, MP4 and Opus), and with the decoder's sample rate where the header's is not the
+    // sound's (then the sound is decoded through). Reads the whole
     // file on a second handle when the container's figure is only an estimate or claims more
     // than the file can hold, and checks a stated length against where the packets end (a
     // read of the file's last stretch); leaves Format() where it was.
@@ -50,9 +53,12 @@ private:
         Trusted,   // the container's figure is the length
         Estimated, // a bit-rate guess, or none at all
         TooLong,   // more than the file's size can hold at its bit rate
+        WrongRate, // the header's sample rate is not the sound's
     };
 
     MediaFile() = default;
+    // The container's length less the encoder's delay and padding it counts.
+    REFERENCE_TIME StatedSoundLength() const;
 
     std::string m_path;
     std::uintmax_t m_size = 0;

@@ -111,8 +111,11 @@ HRESULT MediaDetector::put_Filename(BSTR file)
         if (!audio && !video) {
             continue;
         }
+        // A file's one sound has the file's measured length: its stream's own figure counts the
+        // encoder's delay and padding, or a damaged header's rate.
+        const bool soleSound = audio && static_cast<int>(index) == media->AudioStreamIndex() && !media->HasVideo();
         double seconds = fileSeconds;
-        if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0 &&
+        if (!soleSound && stream->duration != AV_NOPTS_VALUE && stream->duration > 0 &&
             input->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE) {
             seconds = stream->duration * av_q2d(stream->time_base);
         }

@@ -117,6 +117,40 @@ TEST_F(AudioSpanReaderTest, ResampledSoundKeepsItsLastFrames)
     }
 }
 
+// A span of a file's real length holds its sound from the first frame to the last: the
+// encoder's priming is not read before it (silence at the start, the sound pushed late) and
+// a damaged header's rate does not stretch it.
+TEST_F(AudioSpanReaderTest, GaplessSoundFillsItsMeasuredSpanEdgeToEdge)
+{
+    const std::string flac = MakeToneFile(m_folder.File("rate.flac"), {ToneKind::Flac, 1000, 1.0, 44100, 1});
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"mp3", MakeToneFile(m_folder.File("a.mp3"), {ToneKind::Mp3, 1000, 1.0, 44100, 2})},
+        {"half-rate mp3", MakeToneFile(m_folder.File("b.mp3"), {ToneKind::Mp3, 1000, 1.0, 22050, 1})},
+        {"m4a", MakeToneFile(m_folder.File("c.m4a"), {ToneKind::M4aAac, 1000, 1.0, 44100, 2})},
+        {"opus", MakeToneFile(m_folder.File("d.opus"), {ToneKind::OggOpus, 1000, 1.0, 48000, 2})},
+        {"webm", MakeToneFile(m_folder.File("e.webm"), {ToneKind::WebmOpus, 1000, 1.0, 48000, 2})},
+        {"flac stating 1 Hz", MakeFlacWithHeaderRate(flac, m_folder.File("f.flac"), 1)},
+    };
+    // 5 ms: shorter than any priming or padding (Opus pre-skip is 6.5 ms).
+    constexpr std::size_t kEdge = kOutput.sampleRate / 200;
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        HRESULT error = S_OK;
+        const std::int64_t frames = kOutput.sampleRate;
+        auto reader = AudioSpanReader::Open(item.path, kOutput, frames, 0, &error);
+        ASSERT_TRUE(reader) << std::hex << error;
+        const auto samples = ReadAll(*reader);
+        ASSERT_EQ(static_cast<std::int64_t>(samples.size()), frames * kOutput.channels);
+        const std::int16_t* last = samples.data() + samples.size() - kEdge * kOutput.channels;
+        EXPECT_EQ(DominantTone(samples.data(), kEdge, kOutput.channels, kOutput.sampleRate, {1000.0}), 0);
+        EXPECT_EQ(DominantTone(last, kEdge, kOutput.channels, kOutput.sampleRate, {1000.0}), 0);
+    }
+}
+
 TEST_F(AudioSpanReaderTest, VideoWithoutSoundIsSilenceOfTheSpan)
 {
     const std::string path = MakeToneFile(m_folder.File("silent.mp4"), {ToneKind::VideoOnly, 440, 1.0, 44100, 2});

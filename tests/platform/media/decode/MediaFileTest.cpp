@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -54,25 +55,30 @@ protected:
 };
 TempFolder* MediaFileTest::s_folder = nullptr;
 
+enum class ToolLength {
+    Same,
+    WithPadding, // the probe tool counts an encoder's delay and padding as length
+};
+
 struct DurationCase {
     const char* name;
     ToneSpec spec;
     REFERENCE_TIME expected;
     bool audio;
     bool video;
+    ToolLength tool = ToolLength::Same;
 };
 
 TEST_F(MediaFileTest, DurationsMatchTheProbeToolAndStreamsAreKnown)
 {
     const DurationCase cases[] = {
-        // LAME's encoder delay makes an MP3 a little longer than its tone; ffprobe says so too.
-        {"tone.mp3", {ToneKind::Mp3, 440, 2.0, 48000, 2}, 20'400'000, true, false},
+        {"tone.mp3", {ToneKind::Mp3, 440, 2.0, 48000, 2}, 20'000'000, true, false, ToolLength::WithPadding},
         {"tone.ogg", {ToneKind::OggVorbis, 440, 2.0, 22050, 1}, 20'000'000, true, false},
         {"tone.flac", {ToneKind::Flac, 440, 3.0, 8000, 1}, 30'000'000, true, false},
         {"tone.wav", {ToneKind::Wav, 440, 1.5, 44100, 2}, 15'000'000, true, false},
         {"movie.mp4", {ToneKind::Mp4WithVideo, 440, 2.0, 44100, 2}, 20'000'000, true, true},
         {"silent.mp4", {ToneKind::VideoOnly, 440, 2.0, 44100, 2}, 20'000'000, false, true},
-        {"cover.mp3", {ToneKind::Mp3WithCover, 440, 2.0, 48000, 2}, 20'400'000, true, false},
+        {"cover.mp3", {ToneKind::Mp3WithCover, 440, 2.0, 48000, 2}, 20'000'000, true, false, ToolLength::WithPadding},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.name);
@@ -81,7 +87,11 @@ TEST_F(MediaFileTest, DurationsMatchTheProbeToolAndStreamsAreKnown)
         const auto file = MediaFile::Open(path, &error);
         ASSERT_TRUE(file) << std::hex << error;
         EXPECT_EQ(file->MeasureDuration(), item.expected);
-        EXPECT_EQ(file->MeasureDuration(), ProbeWithTool(path));
+        if (item.tool == ToolLength::Same) {
+            EXPECT_EQ(file->MeasureDuration(), ProbeWithTool(path));
+        } else {
+            EXPECT_GT(ProbeWithTool(path), file->MeasureDuration());
+        }
         EXPECT_EQ(file->HasAudio(), item.audio);
         EXPECT_EQ(file->HasVideo(), item.video);
     }
@@ -127,6 +137,58 @@ TEST_F(MediaFileTest, HeaderClaimingMoreThanTheDataHasTheLengthOfTheData)
     }
 }
 
+// Files of an exactly known number of samples: the length is that sound alone, without the
+// encoder's delay before it or the padding of the last frame after it.
+TEST_F(MediaFileTest, GaplessLengthIsTheSoundAlone)
+{
+    struct Case {
+        const char* name;
+        ToneSpec spec;
+        double toleranceSeconds;
+    };
+    constexpr double kRounding = 1e-7;
+    const Case cases[] = {
+        {"cbr.mp3", {ToneKind::Mp3, 440, 3.0, 44100, 2}, kRounding},
+        // The encoder library's tag is two samples short of its delay at the half rates.
+        {"mpeg2-mono.mp3", {ToneKind::Mp3, 440, 1.7, 22050, 1}, 2.0 / 22050},
+        {"cover.mp3", {ToneKind::Mp3WithCover, 440, 2.5, 48000, 2}, kRounding},
+        {"long.mp3", {ToneKind::Mp3, 440, 301.3, 44100, 2}, kRounding},
+        {"tone.m4a", {ToneKind::M4aAac, 440, 3.0, 44100, 2}, kRounding},
+        {"odd.m4a", {ToneKind::M4aAac, 440, 1.2345, 32000, 1}, kRounding},
+        {"tone.opus", {ToneKind::OggOpus, 440, 3.0, 48000, 2}, kRounding},
+        {"short.opus", {ToneKind::OggOpus, 440, 0.777, 48000, 1}, kRounding},
+        // Matroska stamps in milliseconds, its stated length included.
+        {"tone.webm", {ToneKind::WebmOpus, 440, 3.0, 48000, 2}, 2e-3},
+        {"recorded.webm", {ToneKind::WebmOpusLive, 440, 3.0, 48000, 2}, 2e-3},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        const std::string path = MakeToneFile(File(item.name), item.spec);
+        HRESULT error = S_OK;
+        const auto file = MediaFile::Open(path, &error);
+        ASSERT_TRUE(file) << std::hex << error;
+        const double samples = std::round(item.spec.seconds * item.spec.sampleRate);
+        EXPECT_NEAR(file->MeasureDuration() / 1e7, samples / item.spec.sampleRate, item.toleranceSeconds);
+    }
+}
+
+// A header whose sample rate was damaged (0, or 1 Hz, which made a short file claim hours)
+// is not the sound's: the frames' own rate is, and the length follows from it.
+TEST_F(MediaFileTest, HeaderRateThatIsNotTheSoundsGivesWayToTheDecodedRate)
+{
+    const std::string flac = MakeToneFile(File("rate.flac"), {ToneKind::Flac, 440, 0.4702, 44100, 1});
+    for (const int headerRate : {0, 1, 10, 8000}) {
+        SCOPED_TRACE(headerRate);
+        const std::string path =
+            MakeFlacWithHeaderRate(flac, File("rate-" + std::to_string(headerRate) + ".flac"), headerRate);
+        HRESULT error = S_OK;
+        const auto file = MediaFile::Open(path, &error);
+        ASSERT_TRUE(file) << std::hex << error;
+        // 20 736 samples at 44 100 Hz.
+        EXPECT_NEAR(file->MeasureDuration(), 4'702'041, 1);
+    }
+}
+
 TEST_F(MediaFileTest, EstimatedMp3LengthIsMeasuredToTheDecodedSamples)
 {
     const std::string path = MakeToneFile(File("vbr.mp3"), {ToneKind::Mp3VbrNoXing, 440, 2.0, 48000, 2});
@@ -153,6 +215,15 @@ TEST_F(MediaFileTest, OpeningReadsTheHeadersAndOnlyMeasuringReadsTheFileThrough)
     EXPECT_LT(opened - before, size / 4);
     EXPECT_GT(file->MeasureDuration(), 590'000'000);
     EXPECT_GE(BytesReadSoFar() - opened, size);
+
+    // A length header with the encoder's gapless figures is read, not the file.
+    const std::string tagged = MakeToneFile(File("long-cbr.mp3"), {ToneKind::Mp3, 440, 60.0, 44100, 2});
+    const auto taggedSize = std::filesystem::file_size(tagged);
+    const std::uint64_t beforeTagged = BytesReadSoFar();
+    const auto taggedFile = MediaFile::Open(tagged, &error);
+    ASSERT_TRUE(taggedFile);
+    EXPECT_EQ(taggedFile->MeasureDuration(), 600'000'000);
+    EXPECT_LT(BytesReadSoFar() - beforeTagged, taggedSize / 4);
 }
 
 TEST_F(MediaFileTest, RefusesWhatIsNotPlayableMedia)

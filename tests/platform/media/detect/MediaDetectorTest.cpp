@@ -39,11 +39,17 @@ TEST_F(MediaDetectorTest, ListsTheStreamsWithTheirKindAndLength)
     struct Case {
         std::string path;
         std::vector<GUID> types;
+        double tolerance; // seconds
     };
+    const std::string flac = MakeToneFile(m_folder.File("tone.flac"), {ToneKind::Flac, 440, 2.0, 44100, 1});
     const Case cases[] = {
-        {MakeToneFile(m_folder.File("movie.mp4"), {ToneKind::Mp4WithVideo, 440, 2.0, 44100, 2}), {MEDIATYPE_Video, MEDIATYPE_Audio}},
-        {MakeToneFile(m_folder.File("silent.mp4"), {ToneKind::VideoOnly, 440, 2.0, 44100, 2}), {MEDIATYPE_Video}},
-        {MakeToneFile(m_folder.File("cover.mp3"), {ToneKind::Mp3WithCover, 440, 2.0, 44100, 2}), {MEDIATYPE_Audio}},
+        {MakeToneFile(m_folder.File("movie.mp4"), {ToneKind::Mp4WithVideo, 440, 2.0, 44100, 2}), {MEDIATYPE_Video, MEDIATYPE_Audio}, 0.06},
+        {MakeToneFile(m_folder.File("silent.mp4"), {ToneKind::VideoOnly, 440, 2.0, 44100, 2}), {MEDIATYPE_Video}, 1e-6},
+        // Sound alone is as long as its samples: no encoder delay, padding or pre-skip, and
+        // not what a damaged header's rate makes of them.
+        {MakeToneFile(m_folder.File("cover.mp3"), {ToneKind::Mp3WithCover, 440, 2.0, 44100, 2}), {MEDIATYPE_Audio}, 1e-6},
+        {MakeToneFile(m_folder.File("tone.opus"), {ToneKind::OggOpus, 440, 2.0, 48000, 2}), {MEDIATYPE_Audio}, 1e-6},
+        {MakeFlacWithHeaderRate(flac, m_folder.File("one-hertz.flac"), 1), {MEDIATYPE_Audio}, 1e-6},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.path);
@@ -58,7 +64,7 @@ TEST_F(MediaDetectorTest, ListsTheStreamsWithTheirKindAndLength)
             EXPECT_EQ(type, item.types[static_cast<std::size_t>(stream)]);
             double seconds = 0;
             ASSERT_EQ(m_detector->get_StreamLength(&seconds), S_OK);
-            EXPECT_NEAR(seconds, 2.0, 0.06);
+            EXPECT_NEAR(seconds, 2.0, item.tolerance);
         }
         EXPECT_EQ(m_detector->put_CurrentStream(count), E_INVALIDARG);
     }
