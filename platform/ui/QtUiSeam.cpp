@@ -5,6 +5,8 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowRegistry.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
@@ -29,6 +31,28 @@ QString NameFilter(const std::pair<std::string, std::string>& filter)
     patterns.replace(QStringLiteral("*.*"), QStringLiteral("*"));
     return QString::fromUtf8(filter.first.c_str()) + QStringLiteral(" (") + patterns + QLatin1Char(')');
 }
+
+// A box waits for an answer, so it shows the ordinary cursor even while the program is busy.
+class OrdinaryCursorWhileAsking {
+public:
+    OrdinaryCursorWhileAsking() : m_busy(QApplication::overrideCursor() != nullptr)
+    {
+        if (m_busy) {
+            QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+        }
+    }
+    ~OrdinaryCursorWhileAsking()
+    {
+        if (m_busy) {
+            QApplication::restoreOverrideCursor();
+        }
+    }
+    OrdinaryCursorWhileAsking(const OrdinaryCursorWhileAsking&) = delete;
+    OrdinaryCursorWhileAsking& operator=(const OrdinaryCursorWhileAsking&) = delete;
+
+private:
+    const bool m_busy;
+};
 
 } // namespace
 
@@ -71,6 +95,7 @@ int QtUiSeam::ShowMessageBox(const MessageBoxRequest& request)
     QMessageBox box(icon, QString::fromUtf8(request.caption.c_str()), QString::fromUtf8(request.text.c_str()), buttons,
                     OwnerWidget(request.owner));
     box.setTextFormat(Qt::PlainText);
+    const OrdinaryCursorWhileAsking cursor;
     switch (box.exec()) {
     case QMessageBox::Ok:
         return IDOK;

@@ -1,7 +1,8 @@
 // Measures a media file's length when it enters the list: the file's ordinary playback graph
 // is built (never run) and its stop position is the duration. A file that cannot be rendered
 // is reported through the sink; other failures are silent (the caller reports them).
-// User-interface thread (or the command-line join's thread); keeps nothing between calls.
+// Any thread, one probe per thread (an add measures on several at once); keeps nothing
+// between calls.
 #pragma once
 
 #include "src/media/MessageSink.h"

@@ -19,6 +19,7 @@
 #include <string>
 
 struct IAMTimeline;
+class AddBatch;
 
 class CMainDlg : public CDialog {
 public:
@@ -45,9 +46,6 @@ protected:
     std::string DefaultOutputPath(LPCSTR section, LPCSTR entry, const std::string& fallback, int folder);
     // Shows "Output File: <m_outputPath>" in the status line.
     void ShowOutputFileStatus();
-
-    // The duration probe, with this dialog owning its message: 1 with `duration` set, else 0.
-    BOOL ProbeMediaDuration(const char* path, REFERENCE_TIME* duration);
 
     MediaItemList m_items;
     MediaItemList m_audioTrack;
@@ -106,9 +104,9 @@ protected:
     void OnAdd();
     void OnDropFiles(HDROP drop);
     enum class AcceptResult { Added, NotMeasured, PathTooLong, ListFull };
-    // Measures `path` and appends it with the default transition values; shows nothing
-    // itself except the probe's own message.
-    AcceptResult AcceptFile(const char* path);
+    // Appends `path` with its duration, taken from `batch` (which measured it ahead), and the
+    // default transition values; shows nothing itself except the probe's own message.
+    AcceptResult AcceptFile(const char* path, AddBatch& batch);
     // The message for a file of several (chosen or dropped) that was not added; a full list is
     // only counted in `notAddedForSpace`, to be told once.
     void ReportFileNotAdded(const char* path, AcceptResult result, int& notAddedForSpace);

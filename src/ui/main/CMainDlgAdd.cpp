@@ -2,7 +2,6 @@
 #include "src/ui/main/CMainDlg.h"
 
 #include "src/app/SettingsKeys.h"
-#include "src/media/list/MediaDurationProbe.h"
 #include "src/media/list/OpenFileSelection.h"
 #include "src/media/list/TransitionDefaults.h"
 #include "platform/system/FileApi.h"
@@ -10,7 +9,7 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Shell.h"
-#include "src/ui/main/DialogMessageSink.h"
+#include "src/ui/main/AddBatch.h"
 
 #include <string>
 #include <vector>
@@ -30,19 +29,21 @@ std::string PathTooLongText(const char* path)
            std::to_string(MAX_PATH - 1) + " characters.";
 }
 
-} // namespace
-
-BOOL CMainDlg::ProbeMediaDuration(const char* path, REFERENCE_TIME* duration)
+// The paths an add may measure: the ones a list item can hold.
+std::vector<std::string> MeasurablePaths(const std::vector<std::string>& paths)
 {
-    if (!path || !duration) {
-        return FALSE;
+    std::vector<std::string> measurable;
+    for (const std::string& path : paths) {
+        if (FitsPathLimit(path)) {
+            measurable.push_back(path);
+        }
     }
-    DialogMessageSink messages(*this);
-    MediaDurationProbe probe(messages);
-    return probe.Probe(path, *duration) ? TRUE : FALSE;
+    return measurable;
 }
 
-CMainDlg::AcceptResult CMainDlg::AcceptFile(const char* path)
+} // namespace
+
+CMainDlg::AcceptResult CMainDlg::AcceptFile(const char* path, AddBatch& batch)
 {
     // A full list is not even measured: nothing may be stored past the last item.
     if (m_items.count >= kMaxItems) {
@@ -54,7 +55,7 @@ CMainDlg::AcceptResult CMainDlg::AcceptFile(const char* path)
         return AcceptResult::PathTooLong;
     }
     REFERENCE_TIME duration = 0;
-    if (!ProbeMediaDuration(item.path, &duration)) {
+    if (!batch.MeasureNext(item.path, duration)) {
         return AcceptResult::NotMeasured;
     }
     item.duration = duration;
@@ -122,14 +123,15 @@ void CMainDlg::OnAdd()
     if (selection.paths.empty()) {
         return;
     }
+    AddBatch batch(*this, MeasurablePaths(selection.paths));
     int notAddedForSpace = 0;
     if (selection.several) {
         for (const std::string& path : selection.paths) {
-            ReportFileNotAdded(path.c_str(), AcceptFile(path.c_str()), notAddedForSpace);
+            ReportFileNotAdded(path.c_str(), AcceptFile(path.c_str(), batch), notAddedForSpace);
         }
     } else {
         const char* path = selection.paths.front().c_str();
-        switch (AcceptFile(path)) {
+        switch (AcceptFile(path, batch)) {
         case AcceptResult::Added:
             break;
         case AcceptResult::NotMeasured:
@@ -157,8 +159,15 @@ void CMainDlg::OnAdd()
 
 void CMainDlg::OnDropFiles(HDROP drop)
 {
+    enum class Handling { TooLong, Accept };
+    struct Dropped {
+        std::string path;
+        Handling handling;
+    };
+    // Every path is looked at first, so the files to measure are known before any is needed.
+    std::vector<Dropped> dropped;
+    std::vector<std::string> toMeasure;
     const UINT count = DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0);
-    int notAddedForSpace = 0;
     for (UINT index = 0; index < count; ++index) {
         // Sized to the path, so a path over the limit is refused by name rather than lost.
         const std::size_t length = DragQueryFileA(drop, index, nullptr, 0);
@@ -168,7 +177,7 @@ void CMainDlg::OnDropFiles(HDROP drop)
         }
         // Checked before the attributes, which such a path would fail to give.
         if (!FitsPathLimit(std::string_view(path.data(), length))) {
-            ReportFileNotAdded(path.data(), AcceptResult::PathTooLong, notAddedForSpace);
+            dropped.push_back({path.data(), Handling::TooLong});
             continue;
         }
         const DWORD attributes = GetFileAttributesA(path.data());
@@ -176,10 +185,20 @@ void CMainDlg::OnDropFiles(HDROP drop)
         if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
             continue;
         }
-        ReportFileNotAdded(path.data(), AcceptFile(path.data()), notAddedForSpace);
+        dropped.push_back({path.data(), Handling::Accept});
+        toMeasure.push_back(path.data());
     }
-    RefreshItemList();
-    MirrorAudioTrack();
-    ReportListFull(notAddedForSpace);
+    {
+        AddBatch batch(*this, std::move(toMeasure));
+        int notAddedForSpace = 0;
+        for (const Dropped& file : dropped) {
+            const AcceptResult result =
+                file.handling == Handling::TooLong ? AcceptResult::PathTooLong : AcceptFile(file.path.c_str(), batch);
+            ReportFileNotAdded(file.path.c_str(), result, notAddedForSpace);
+        }
+        RefreshItemList();
+        MirrorAudioTrack();
+        ReportListFull(notAddedForSpace);
+    }
     CDialog::OnDropFiles(drop);
 }

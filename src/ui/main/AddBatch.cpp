@@ -1,0 +1,64 @@
+#include "src/ui/main/AddBatch.h"
+
+#include "src/ui/main/DialogMessageSink.h"
+
+#include "platform/ui/CWnd.h"
+#include "platform/ui/MessagePump.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace {
+
+// Well under the tenth of a second after which a window no longer seems to follow.
+constexpr std::chrono::milliseconds kPumpInterval{40};
+
+} // namespace
+
+AddBatch::AddBatch(CWnd& owner, std::vector<std::string> paths) : m_owner(owner), m_probe(std::move(paths))
+{
+    m_owner.DragAcceptFiles(FALSE);
+    m_owner.UpdateWindow();
+    PumpMessagesExceptInput();
+    m_lastPump = std::chrono::steady_clock::now();
+}
+
+AddBatch::~AddBatch()
+{
+    m_owner.DragAcceptFiles(TRUE);
+}
+
+bool AddBatch::MeasureNext(const char* path, REFERENCE_TIME& duration)
+{
+    assert(m_next < m_probe.Count());
+    const std::size_t index = m_next++;
+    assert(path && m_probe.Path(index) == path);
+    (void)path;
+    PumpWhenDue();
+    for (;;) {
+        const auto due = m_lastPump + kPumpInterval;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
+        if (m_probe.WaitFor(index, std::max(left, std::chrono::milliseconds(0)))) {
+            break;
+        }
+        PumpWhenDue();
+    }
+    const ParallelDurationProbe::Outcome& outcome = m_probe.Result(index);
+    DialogMessageSink messages(m_owner);
+    for (const ParallelDurationProbe::Message& message : outcome.messages) {
+        messages.ShowMessage(message.text, message.caption);
+    }
+    if (outcome.measured) {
+        duration = outcome.duration;
+    }
+    return outcome.measured;
+}
+
+void AddBatch::PumpWhenDue()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastPump >= kPumpInterval) {
+        PumpMessagesExceptInput();
+        m_lastPump = std::chrono::steady_clock::now();
+    }
+}
