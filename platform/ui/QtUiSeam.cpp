@@ -2,6 +2,7 @@
 
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/FileNameText.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -68,7 +69,7 @@ int QtUiSeam::ShowMessageBox(const MessageBoxRequest& request)
     default:
         break;
     }
-    QMessageBox box(icon, QString::fromUtf8(request.caption.c_str()), QString::fromUtf8(request.text.c_str()), buttons,
+    QMessageBox box(icon, ShownText(request.caption), ShownText(request.text), buttons,
                     OwnerWidget(request.owner));
     box.setTextFormat(Qt::PlainText);
     switch (box.exec()) {
@@ -89,7 +90,7 @@ int QtUiSeam::ShowMessageBox(const MessageBoxRequest& request)
 FileDialogResult QtUiSeam::ShowFileDialog(const FileDialogRequest& request)
 {
     QFileDialog dialog(OwnerWidget(request.owner), QString::fromUtf8(request.title.c_str()),
-                       QString::fromUtf8(request.initialFolder.c_str()));
+                       DialogFolderOf(request.initialFolder));
     QStringList filters;
     for (const auto& filter : request.filters) {
         filters << NameFilter(filter);
@@ -116,7 +117,8 @@ FileDialogResult QtUiSeam::ShowFileDialog(const FileDialogRequest& request)
         return result;
     }
     for (const QString& path : dialog.selectedFiles()) {
-        result.paths.push_back(QDir::cleanPath(path).toStdString());
+        // The dialog hands back decoded names; the file system may hold other bytes.
+        result.paths.push_back(FileSystemPathOf(QDir::cleanPath(path)));
     }
     result.accepted = !result.paths.empty();
     const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
@@ -145,7 +147,10 @@ INT_PTR QtUiSeam::RunModal(CDialog& dialog)
 
 bool QtUiSeam::OpenDocument(const std::string& target)
 {
-    const QUrl url = QUrl::fromUserInput(QString::fromUtf8(target.c_str()), QDir::currentPath(), QUrl::AssumeLocalFile);
+    // An address or a name in UTF-8 goes as the user would type it; other bytes name a file.
+    const QUrl url = DisplayText(target) == target
+                         ? QUrl::fromUserInput(QString::fromUtf8(target.c_str()), QDir::currentPath(), QUrl::AssumeLocalFile)
+                         : FileUrlOf(target);
     return url.isValid() && QDesktopServices::openUrl(url);
 }
 
