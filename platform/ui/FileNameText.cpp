@@ -148,7 +148,16 @@ QUrl FileUrlOf(std::string_view path)
 std::string FileSystemPathOf(const QString& decoded)
 {
     const std::string asWritten = decoded.toStdString();
-    if (Exists(asWritten) || !decoded.startsWith(QLatin1Char('/'))) {
+    if (Exists(asWritten)) {
+        return asWritten;
+    }
+    if (const std::string typed = BytesOfShownText(decoded, {}); typed != asWritten) {
+        const std::size_t slash = typed.find_last_of('/');
+        if (Exists(typed) || (slash != std::string::npos && Exists(typed.substr(0, std::max<std::size_t>(slash, 1))))) {
+            return typed;
+        }
+    }
+    if (!decoded.startsWith(QLatin1Char('/'))) {
         return asWritten;
     }
     std::string path;

@@ -31,9 +31,11 @@ std::string AbsolutePathOf(std::string_view path);
 // The file: URL of the path `path` (made absolute against the working folder).
 QUrl FileUrlOf(std::string_view path);
 
-// The file system path behind a path Qt decoded from the file system (a file dialog's answer):
-// where a component does not exist as written, the one entry of its folder that Qt decodes to
-// the same text. A component no entry or several entries decode to stays as written.
+// The file system path behind a path from a file dialog: as written when that exists; else the
+// path with each \xHH of a byte past ASCII turned into that byte (a name typed as the program
+// shows it) when that exists or its folder does; else, where a component does not exist, the
+// one entry of its folder that Qt decodes to the same text (Qt shows bad bytes as U+FFFD). A
+// component no entry or several entries decode to stays as written.
 std::string FileSystemPathOf(const QString& decoded);
 
 // The deepest folder of `folder` that Qt can name without loss, to start a file dialog in.

@@ -14,6 +14,10 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+
 namespace {
 
 QWidget* OwnerWidget(HWND owner)
@@ -30,6 +34,31 @@ QString NameFilter(const std::pair<std::string, std::string>& filter)
     patterns.replace(QStringLiteral("*.*"), QStringLiteral("*"));
     return QString::fromUtf8(filter.first.c_str()) + QStringLiteral(" (") + patterns + QLatin1Char(')');
 }
+
+// Qt's file dialog does not list names that are not UTF-8, and refuses them typed as they are
+// shown (\xHH) because it looks for the text itself. Such a typed name that names an existing
+// file is taken here; everything else goes the dialog's own way.
+class FileDialog final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const bool mustExist = fileMode() == QFileDialog::ExistingFile || fileMode() == QFileDialog::ExistingFiles;
+        const QStringList files = selectedFiles();
+        const auto isFile = [](const QString& file) {
+            struct stat status {};
+            const std::string path = FileSystemPathOf(file);
+            return stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+        };
+        const auto isTypedBytes = [](const QString& file) { return FileSystemPathOf(file) != file.toStdString(); };
+        if (mustExist && !files.isEmpty() && std::ranges::all_of(files, isFile) && std::ranges::any_of(files, isTypedBytes)) {
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
 
 } // namespace
 
@@ -89,7 +118,7 @@ int QtUiSeam::ShowMessageBox(const MessageBoxRequest& request)
 
 FileDialogResult QtUiSeam::ShowFileDialog(const FileDialogRequest& request)
 {
-    QFileDialog dialog(OwnerWidget(request.owner), QString::fromUtf8(request.title.c_str()),
+    FileDialog dialog(OwnerWidget(request.owner), QString::fromUtf8(request.title.c_str()),
                        DialogFolderOf(request.initialFolder));
     QStringList filters;
     for (const auto& filter : request.filters) {

@@ -56,6 +56,8 @@ TEST_F(FileNameTextTest, FileDialogAnswersDropsAndUrlsGiveTheFilesBytes)
         const std::string path = m_odd + "/" + c.name;
         // What Qt's dialog returns for it: the name decoded, bad bytes as U+FFFD.
         EXPECT_EQ(FileSystemPathOf(QFile::decodeName(QByteArray::fromStdString(path))), path);
+        // Typed into the dialog as the program shows it.
+        EXPECT_EQ(FileSystemPathOf(QString::fromStdString(DisplayText(path))), path);
         // What a file manager drops: a file: URL with each byte percent-escaped.
         const QByteArray dropped = "file://" + QByteArray::fromStdString(path).toPercentEncoding("/");
         EXPECT_EQ(LocalFileOf(QUrl::fromEncoded(dropped)), path);
@@ -63,6 +65,9 @@ TEST_F(FileNameTextTest, FileDialogAnswersDropsAndUrlsGiveTheFilesBytes)
     }
     // A new name typed in a Save dialog, inside a folder that is not UTF-8.
     EXPECT_EQ(FileSystemPathOf(QFile::decodeName(QByteArray::fromStdString(m_odd)) + "/new.wma"), m_odd + "/new.wma");
+    EXPECT_EQ(FileSystemPathOf(QString::fromStdString(DisplayText(m_odd + "/new\xE9.wma"))), m_odd + "/new\xE9.wma");
+    // Text that only looks like an escape stays text where the bytes would name nothing.
+    EXPECT_EQ(FileSystemPathOf(QStringLiteral("/no/such/folder/caf\\xE9.wav")), "/no/such/folder/caf\\xE9.wav");
     // Two names Qt shows alike: which one was meant cannot be known, so neither is guessed.
     std::ofstream(m_odd + "/twin\xE8.wav") << "x";
     std::ofstream(m_odd + "/twin\xE9.wav") << "x";
