@@ -206,7 +206,7 @@ void CWnd::SetWindowTextA(LPCSTR text)
     } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
         box->setTitle(value);
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-        label->setText(ControlFactory::StripPrefix(DisplayText(bytes).c_str()));
+        label->setText((GetStyle() & SS_NOPREFIX) ? value : ControlFactory::StripPrefix(DisplayText(bytes).c_str()));
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         edit->setText(value);
     }

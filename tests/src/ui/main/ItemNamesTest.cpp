@@ -149,7 +149,8 @@ TEST_F(ItemNamesTest, JoinReadsEveryNameAndWritesAnyName)
     DropOnDialog(Paths());
     ASSERT_EQ(m_dialog->m_items.count, static_cast<int>(std::size(kNames)));
     TempFolder outputFolder;
-    const std::string output = outputFolder.File("joined \xFF.wma");
+    // The status line shows the name whole, its '&' too.
+    const std::string output = outputFolder.File("joined \xFF & more.wma");
     std::strcpy(m_dialog->m_outputPath, output.c_str());
     Press(IDC_JOIN);
     ASSERT_TRUE(ScriptedUiSeam::PumpUntil([this] { return m_dialog->m_jobRunning == 0; }, 60000));
