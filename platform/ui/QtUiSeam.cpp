@@ -1,5 +1,6 @@
 #include "platform/ui/QtUiSeam.h"
 
+#include "platform/system/DetachedProgram.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/FileNameText.h"
@@ -185,6 +186,11 @@ bool QtUiSeam::OpenDocument(const std::string& target)
 
 bool QtUiSeam::StartProgram(const std::string& program, const std::vector<std::string>& arguments)
 {
+    // Qt would pass a name that is not UTF-8 with U+FFFD in place of its bytes.
+    const auto isText = [](const std::string& text) { return DisplayText(text) == text; };
+    if (!isText(program) || !std::ranges::all_of(arguments, isText)) {
+        return StartDetachedProgram(program, arguments);
+    }
     QStringList list;
     for (const std::string& argument : arguments) {
         list << QString::fromUtf8(argument.c_str());
