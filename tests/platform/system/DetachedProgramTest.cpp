@@ -15,17 +15,17 @@
 
 namespace {
 
-// Everything written into the FIFO at `path` until its writer closes it, waiting at most
-// `capMilliseconds` for each piece.
-std::string ReadAll(const std::string& path, int capMilliseconds = 10000)
+// Everything written into the FIFO read through `fifo` (opened before any writer) until its
+// writer closes it, waiting at most `capMilliseconds` for each piece.
+std::string ReadAll(int fifo, int capMilliseconds = 10000)
 {
-    const int fifo = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fifo < 0) {
-        return "<no fifo>";
-    }
     std::string text;
     bool writerSeen = false;
-    for (;;) {
+    for (int round = 0;; ++round) {
+        if (round == 100000) {
+            text += "<never ended>";
+            break;
+        }
         pollfd wait{fifo, POLLIN, 0};
         if (poll(&wait, 1, capMilliseconds) <= 0) {
             text += "<timed out>";
@@ -42,7 +42,6 @@ std::string ReadAll(const std::string& path, int capMilliseconds = 10000)
             break;
         }
     }
-    close(fifo);
     return text;
 }
 
@@ -51,14 +50,14 @@ TEST(DetachedProgramTest, ArgumentsArriveAsTheirBytes)
     TempFolder folder;
     const std::string fifo = folder.File("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    // The reader must be open before the writer, or the writer's open would fail.
-    const int keepOpen = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(keepOpen, 0);
+    // Open before the writer, so its open does not block and its close is seen as the end.
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
     const std::vector<std::string> arguments{"-c", "printf '%s|%s' \"$1\" \"$2\" > \"$3\"", "sh", "caf\xE9.wav",
                                              "two\nlines and space \xC3", fifo};
     ASSERT_TRUE(StartDetachedProgram("sh", arguments));
-    EXPECT_EQ(ReadAll(fifo), "caf\xE9.wav|two\nlines and space \xC3");
-    close(keepOpen);
+    EXPECT_EQ(ReadAll(reader), "caf\xE9.wav|two\nlines and space \xC3");
+    close(reader);
 }
 
 TEST(DetachedProgramTest, AProgramThatCannotStartIsReported)
