@@ -140,7 +140,7 @@ FileDialogResult QtUiSeam::ShowFileDialog(const FileDialogRequest& request)
         dialog.setFileMode((request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     }
     if (!request.initialName.empty()) {
-        dialog.selectFile(QString::fromUtf8(request.initialName.c_str()));
+        dialog.selectFile(ShownText(request.initialName));
     }
     FileDialogResult result;
     if (dialog.exec() != QDialog::Accepted) {
