@@ -196,7 +196,8 @@ int CDC::DrawText(LPCSTR text, int count, RECT* rect, UINT format)
     if (!text || !rect) {
         return 0;
     }
-    const QString source = ShownText(count < 0 ? std::string_view(text) : std::string_view(text, static_cast<std::size_t>(count)));
+    const QString source =
+        ShownText(count < 0 ? std::string_view(text) : std::string_view(text, static_cast<std::size_t>(count)));
     int underline = -1;
     const QString plain = WithoutPrefix(source, !(format & DT_NOPREFIX), underline);
     const QFont font = m_font ? QtFontOf(m_font) : (m_painter ? m_painter->font() : QApplication::font());

@@ -37,17 +37,16 @@ std::string WorkingFolder()
     return buffer.data();
 }
 
-int HexValue(QChar c)
+int HexValue(char c)
 {
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9') {
-        return u - '0';
+    if (c >= '0' && c <= '9') {
+        return c - '0';
     }
-    if (u >= 'A' && u <= 'F') {
-        return u - 'A' + 10;
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
     }
-    if (u >= 'a' && u <= 'f') {
-        return u - 'a' + 10;
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
     }
     return -1;
 }
@@ -88,8 +87,8 @@ std::string BytesOfShownText(const QString& shown, std::string_view original)
     bytes.reserve(static_cast<std::size_t>(text.size()));
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
-            const int high = HexValue(QChar(text[i + 2]));
-            const int low = HexValue(QChar(text[i + 3]));
+            const int high = HexValue(text[i + 2]);
+            const int low = HexValue(text[i + 3]);
             if (high >= 8 && low >= 0) {
                 bytes += static_cast<char>(high * 16 + low);
                 i += 3;
@@ -181,7 +180,8 @@ QString DialogFolderOf(std::string_view folder)
     std::string_view usable = folder;
     while (!IsText(usable)) {
         const std::size_t slash = usable.find_last_of('/');
-        usable = slash == std::string_view::npos ? std::string_view() : usable.substr(0, std::max<std::size_t>(slash, 1));
+        usable =
+            slash == std::string_view::npos ? std::string_view() : usable.substr(0, std::max<std::size_t>(slash, 1));
     }
     return ShownText(usable);
 }

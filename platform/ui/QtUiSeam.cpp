@@ -53,7 +53,8 @@ public:
             return stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
         };
         const auto isTypedBytes = [](const QString& file) { return FileSystemPathOf(file) != file.toStdString(); };
-        if (mustExist && !files.isEmpty() && std::ranges::all_of(files, isFile) && std::ranges::any_of(files, isTypedBytes)) {
+        if (mustExist && !files.isEmpty() && std::ranges::all_of(files, isFile) &&
+            std::ranges::any_of(files, isTypedBytes)) {
             QDialog::accept();
             return;
         }
@@ -178,9 +179,10 @@ INT_PTR QtUiSeam::RunModal(CDialog& dialog)
 bool QtUiSeam::OpenDocument(const std::string& target)
 {
     // An address or a name in UTF-8 goes as the user would type it; other bytes name a file.
-    const QUrl url = DisplayText(target) == target
-                         ? QUrl::fromUserInput(QString::fromUtf8(target.c_str()), QDir::currentPath(), QUrl::AssumeLocalFile)
-                         : FileUrlOf(target);
+    const QUrl url =
+        DisplayText(target) == target
+            ? QUrl::fromUserInput(QString::fromUtf8(target.c_str()), QDir::currentPath(), QUrl::AssumeLocalFile)
+            : FileUrlOf(target);
     return url.isValid() && QDesktopServices::openUrl(url);
 }
 

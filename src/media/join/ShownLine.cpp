@@ -17,7 +17,8 @@ std::string ShownLine(std::string_view text, const std::vector<std::string>& nam
         rest.clear();
     };
     for (std::size_t i = 0; i < text.size();) {
-        const auto name = std::ranges::find_if(longestFirst, [&](std::string_view n) { return text.substr(i).starts_with(n); });
+        const std::string_view here = text.substr(i);
+        const auto name = std::ranges::find_if(longestFirst, [&](std::string_view n) { return here.starts_with(n); });
         if (name == longestFirst.end()) {
             rest += text[i++];
             continue;

@@ -21,9 +21,10 @@ std::wstring ToWide(const std::string& text, DWORD flags = 0, UINT codePage = CP
 
 std::string ToText(const std::wstring& wide, UINT codePage = CP_UTF8)
 {
-    const int needed = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    const int length = static_cast<int>(wide.size());
+    const int needed = WideCharToMultiByte(codePage, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
     std::string text(static_cast<std::size_t>(needed), '\0');
-    WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), text.data(), needed, nullptr, nullptr);
+    WideCharToMultiByte(codePage, 0, wide.data(), length, text.data(), needed, nullptr, nullptr);
     return text;
 }
 

@@ -237,8 +237,8 @@ TEST_F(CommandLineJoinTest, AnyFileNameIsJoinedAndShownEscaped)
             << broken.errors;
         EXPECT_EQ(std::count(broken.errors.begin(), broken.errors.end(), '\n'), 1) << broken.errors;
         const Outcome missing = RunJoin({output, good, m_folder.File("missing " + c.name)});
-        EXPECT_EQ(missing.errors,
-                  "tessaro-join: Cannot read " + m_folder.File("missing " + c.shown) + ": No such file or directory.\n");
+        const std::string missingShown = m_folder.File("missing " + c.shown);
+        EXPECT_EQ(missing.errors, "tessaro-join: Cannot read " + missingShown + ": No such file or directory.\n");
         EXPECT_FALSE(std::filesystem::exists(output));
     }
 }
