@@ -1,7 +1,9 @@
-// MultiByteToWideChar and WideCharToMultiByte: the system code page is UTF-8 and wchar_t holds
-// one UTF-32 code point. Invalid input never crashes: each bad byte or code point becomes
-// U+FFFD (or the caller's default character), or fails with ERROR_NO_UNICODE_TRANSLATION when
-// MB_ERR_INVALID_CHARS asks for that.
+// MultiByteToWideChar and WideCharToMultiByte: wchar_t holds one UTF-32 code point. The system
+// code page (CP_ACP) is the file system's bytes, UTF-8 in practice but not always: a byte that
+// is not part of valid UTF-8 becomes the lone surrogate U+DC80 + byte and turns back into that
+// byte, so a file name survives the trip to wide text and back whatever its bytes. CP_UTF8 is
+// strict UTF-8: each bad byte or code point becomes U+FFFD (or the caller's default character).
+// Either fails with ERROR_NO_UNICODE_TRANSLATION when MB_ERR_INVALID_CHARS asks for that.
 #include "platform/system/TextConversion.h"
 
 #include "platform/system/FileApi.h"
@@ -15,6 +17,12 @@ namespace {
 constexpr DWORD kMbErrInvalidChars = 0x8;
 constexpr DWORD kErrorNoUnicodeTranslation = 1113;
 constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kEscapedByteBase = 0xDC00;
+
+bool IsEscapedByte(char32_t c)
+{
+    return c >= kEscapedByteBase + 0x80 && c <= kEscapedByteBase + 0xFF;
+}
 
 // Decodes one code point at text[i]; advances i; false for an invalid sequence (one byte
 // consumed).
@@ -93,7 +101,7 @@ int Fail(DWORD error)
 
 } // namespace
 
-int MultiByteToWideChar(UINT, DWORD flags, LPCSTR text, int length, LPWSTR wide, int size)
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, LPWSTR wide, int size)
 {
     if (!text || length == 0 || length < -1 || size < 0 || (size > 0 && !wide)) {
         return Fail(ERROR_INVALID_PARAMETER);
@@ -104,11 +112,12 @@ int MultiByteToWideChar(UINT, DWORD flags, LPCSTR text, int length, LPWSTR wide,
     result.reserve(count);
     for (std::size_t i = 0; i < count;) {
         char32_t c = 0;
+        const std::size_t start = i;
         if (!DecodeOne(bytes, count, i, c)) {
             if (flags & kMbErrInvalidChars) {
                 return Fail(kErrorNoUnicodeTranslation);
             }
-            c = kReplacement;
+            c = codePage == CP_UTF8 ? kReplacement : kEscapedByteBase + bytes[start];
         }
         result += static_cast<wchar_t>(c);
     }
@@ -123,7 +132,7 @@ int MultiByteToWideChar(UINT, DWORD flags, LPCSTR text, int length, LPWSTR wide,
     return needed;
 }
 
-int WideCharToMultiByte(UINT, DWORD, LPCWSTR wide, int length, LPSTR text, int size, LPCSTR defaultChar,
+int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR wide, int length, LPSTR text, int size, LPCSTR defaultChar,
                         BOOL* usedDefault)
 {
     if (!wide || length == 0 || length < -1 || size < 0 || (size > 0 && !text)) {
@@ -137,6 +146,10 @@ int WideCharToMultiByte(UINT, DWORD, LPCWSTR wide, int length, LPSTR text, int s
     result.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const auto c = static_cast<char32_t>(wide[i]);
+        if (codePage != CP_UTF8 && IsEscapedByte(c)) {
+            result += static_cast<char>(c - kEscapedByteBase);
+            continue;
+        }
         if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
             if (usedDefault) {
                 *usedDefault = TRUE;
@@ -167,10 +180,10 @@ std::string NarrowText(std::wstring_view wide)
         return {};
     }
     const int length = static_cast<int>(wide.size());
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    const int size = WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
     std::string text(static_cast<std::size_t>(std::max(size, 0)), '\0');
     if (size > 0) {
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, text.data(), size, nullptr, nullptr);
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), length, text.data(), size, nullptr, nullptr);
     }
     return text;
 }
@@ -181,10 +194,32 @@ std::wstring WideText(std::string_view text)
         return {};
     }
     const int length = static_cast<int>(text.size());
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
+    const int size = MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(std::max(size, 0)), L'\0');
     if (size > 0) {
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), size);
+        MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide.data(), size);
     }
     return wide;
+}
+
+std::string DisplayText(std::string_view bytes, ControlCharacters control)
+{
+    constexpr char kHex[] = "0123456789ABCDEF";
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::string shown;
+    shown.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t start = i;
+        char32_t c = 0;
+        const bool valid = DecodeOne(data, bytes.size(), i, c);
+        const bool escape = !valid || (control == ControlCharacters::Escape && (c < 0x20 || c == 0x7F));
+        if (escape) {
+            shown += "\\x";
+            shown += kHex[data[start] >> 4];
+            shown += kHex[data[start] & 0xF];
+        } else {
+            shown.append(bytes.substr(start, i - start));
+        }
+    }
+    return shown;
 }

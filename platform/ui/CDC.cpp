@@ -1,5 +1,6 @@
 #include "platform/ui/CDC.h"
 
+#include "platform/ui/FileNameText.h"
 #include "platform/ui/FontHandle.h"
 #include "platform/ui/IconHandle.h"
 #include "platform/ui/IconPainting.h"
@@ -76,7 +77,10 @@ void CDC::EraseBackground(const RECT* rect)
 SIZE CDC::GetTextExtent(LPCSTR text, int length) const
 {
     const QFontMetrics metrics(QtFontOf(m_font));
-    const QString value = QString::fromUtf8(text ? text : "", text ? length : 0);
+    const std::string_view bytes = !text        ? std::string_view()
+                                   : length < 0 ? std::string_view(text)
+                                                : std::string_view(text, static_cast<std::size_t>(length));
+    const QString value = ShownText(bytes);
     return SIZE{metrics.horizontalAdvance(value), metrics.height()};
 }
 

@@ -1,6 +1,7 @@
 // The drawing operations of CDC beyond icons and plain fills, and memory contexts.
 #include "platform/ui/CDC.h"
 
+#include "platform/ui/FileNameText.h"
 #include "platform/ui/FontHandle.h"
 
 #include "platform/ui/CWnd.h"
@@ -195,7 +196,8 @@ int CDC::DrawText(LPCSTR text, int count, RECT* rect, UINT format)
     if (!text || !rect) {
         return 0;
     }
-    const QString source = count < 0 ? QString::fromUtf8(text) : QString::fromUtf8(text, count);
+    const QString source =
+        ShownText(count < 0 ? std::string_view(text) : std::string_view(text, static_cast<std::size_t>(count)));
     int underline = -1;
     const QString plain = WithoutPrefix(source, !(format & DT_NOPREFIX), underline);
     const QFont font = m_font ? QtFontOf(m_font) : (m_painter ? m_painter->font() : QApplication::font());

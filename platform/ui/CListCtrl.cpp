@@ -1,5 +1,6 @@
 #include "platform/ui/CListCtrl.h"
 
+#include "platform/ui/FileNameText.h"
 #include "platform/ui/ListViewWidget.h"
 
 #include <QHeaderView>
@@ -35,6 +36,12 @@ QTableWidgetItem* MakeCell(const ListViewWidget& list, int column, const QString
     cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     cell->setTextAlignment(AlignmentOf(FormatOf(list, column)));
     return cell;
+}
+
+// A cell is one line: a file name's line break or undecodable byte shows as \xHH.
+QString CellText(LPCSTR text)
+{
+    return ShownText(text ? text : "", ControlCharacters::Escape);
 }
 
 bool ValidRow(const ListViewWidget& list, int row)
@@ -116,7 +123,7 @@ int CListCtrl::InsertItem(int row, LPCSTR text)
     row = std::min(row, list->rowCount());
     list->insertRow(row);
     for (int column = 0; column < list->columnCount(); ++column) {
-        list->setItem(row, column, MakeCell(*list, column, column == 0 ? QString::fromUtf8(text ? text : "") : QString()));
+        list->setItem(row, column, MakeCell(*list, column, column == 0 ? CellText(text) : QString()));
     }
     return row;
 }
@@ -127,7 +134,7 @@ BOOL CListCtrl::SetItemTip(int row, LPCSTR text)
     if (!list || !ValidRow(*list, row)) {
         return FALSE;
     }
-    const QString value = QString::fromUtf8(text ? text : "");
+    const QString value = ShownText(text ? text : "");
     for (int column = 0; column < list->columnCount(); ++column) {
         if (QTableWidgetItem* cell = list->item(row, column)) {
             cell->setToolTip(value);
@@ -152,7 +159,7 @@ BOOL CListCtrl::SetItemText(int row, int column, LPCSTR text)
     if (!list || !ValidRow(*list, row) || column < 0 || column >= list->columnCount()) {
         return FALSE;
     }
-    const QString value = QString::fromUtf8(text ? text : "");
+    const QString value = CellText(text);
     if (QTableWidgetItem* cell = list->item(row, column)) {
         cell->setText(value);
     } else {

@@ -1,5 +1,6 @@
 #include "platform/ui/CToolTipCtrl.h"
 
+#include "platform/ui/FileNameText.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QAbstractButton>
@@ -36,7 +37,7 @@ QString Wrap(const QString& text, int maxWidth)
 
 void Describe(QWidget* widget, const std::string& text)
 {
-    const QString value = QString::fromStdString(text);
+    const QString value = ShownText(text);
     widget->setAccessibleDescription(value);
     if (auto* button = qobject_cast<QAbstractButton*>(widget); button && button->text().isEmpty()) {
         button->setAccessibleName(value);
@@ -181,7 +182,7 @@ const CToolTipCtrl::Tool* CToolTipCtrl::FindTool(HWND window, UINT_PTR id) const
 std::string CToolTipCtrl::DisplayText(CWnd* window, UINT_PTR id) const
 {
     const Tool* tool = window ? FindTool(window->m_hWnd, id) : nullptr;
-    return tool ? Wrap(QString::fromStdString(tool->text), m_maxWidth).toStdString() : std::string();
+    return tool ? Wrap(ShownText(tool->text), m_maxWidth).toStdString() : std::string();
 }
 
 LRESULT CToolTipCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)

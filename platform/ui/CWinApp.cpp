@@ -7,6 +7,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <unistd.h>
@@ -208,11 +209,9 @@ const char* AfxGetAppName()
 int AfxWinMain(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    // What is left once Qt has taken its own options are files to open.
-    std::vector<std::string> files;
-    for (const QString& argument : QCoreApplication::arguments().mid(1)) {
-        files.push_back(argument.toStdString());
-    }
+    // What is left once Qt has taken its own options (it shortens argc and argv) are files to
+    // open, kept as the bytes they are: Qt's decoded arguments lose a name that is not UTF-8.
+    std::vector<std::string> files(argv + std::min(argc, 1), argv + argc);
     SetCommandLineFiles(files);
     // Numbers are read and written in the C locale, whatever the desktop's language.
     std::setlocale(LC_NUMERIC, "C");

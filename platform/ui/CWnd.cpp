@@ -5,6 +5,7 @@
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/ControlFactory.h"
+#include "platform/ui/FileNameText.h"
 #include "platform/ui/FontHandle.h"
 #include "platform/ui/IconHandle.h"
 #include "platform/ui/MessageBox.h"
@@ -196,7 +197,8 @@ void CWnd::SetWindowTextA(LPCSTR text)
     if (!widget) {
         return;
     }
-    const QString value = QString::fromUtf8(text ? text : "");
+    const std::string bytes = text ? text : "";
+    const QString value = ShownText(bytes);
     if (widget->isWindow()) {
         widget->setWindowTitle(value);
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
@@ -204,11 +206,13 @@ void CWnd::SetWindowTextA(LPCSTR text)
     } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
         box->setTitle(value);
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-        label->setText(ControlFactory::StripPrefix(text));
+        label->setText((GetStyle() & SS_NOPREFIX) ? value : ControlFactory::StripPrefix(DisplayText(bytes).c_str()));
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         edit->setText(value);
     }
     widget->setProperty("windowText", value);
+    // A name that is not UTF-8 is shown escaped; reading the text back gives its bytes.
+    widget->setProperty("windowTextBytes", QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 void CWnd::GetWindowText(std::string& text) const
@@ -230,7 +234,7 @@ void CWnd::GetWindowText(std::string& text) const
     } else {
         value = widget->property("windowText").toString();
     }
-    text = value.toStdString();
+    text = BytesOfShownText(value, widget->property("windowTextBytes").toByteArray().toStdString());
 }
 
 int CWnd::GetWindowTextA(LPSTR buffer, int size) const

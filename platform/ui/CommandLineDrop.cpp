@@ -2,9 +2,9 @@
 
 #include "platform/ui/CWnd.h"
 #include "platform/ui/DropFiles.h"
+#include "platform/ui/FileNameText.h"
 #include "platform/ui/WindowMessages.h"
 
-#include <QDir>
 #include <QMetaObject>
 #include <QWidget>
 
@@ -22,10 +22,9 @@ void SetCommandLineFiles(const std::vector<std::string>& files)
 {
     std::vector<std::string>& pending = PendingFiles();
     pending.clear();
-    const QDir current = QDir::current();
     for (const std::string& file : files) {
         // A drop carries absolute paths; links stay as named, as a file manager passes them.
-        pending.push_back(QDir::cleanPath(current.absoluteFilePath(QString::fromStdString(file))).toStdString());
+        pending.push_back(AbsolutePathOf(file));
     }
 }
 

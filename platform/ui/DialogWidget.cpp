@@ -2,6 +2,7 @@
 
 #include "platform/ui/CMenu.h"
 #include "platform/ui/DropFiles.h"
+#include "platform/ui/FileNameText.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowMessages.h"
 #include "platform/ui/WindowRegistry.h"
@@ -28,7 +29,7 @@ std::vector<std::string> LocalFiles(const QMimeData* data)
     }
     for (const QUrl& url : data->urls()) {
         if (url.isLocalFile()) {
-            files.push_back(url.toLocalFile().toStdString());
+            files.push_back(LocalFileOf(url));
         }
     }
     return files;

@@ -1,7 +1,9 @@
 #include "platform/ui/QtUiSeam.h"
 
+#include "platform/system/DetachedProgram.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CommonDialogs.h"
+#include "platform/ui/FileNameText.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -14,6 +16,10 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QUrl>
+
+#include <sys/stat.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -54,6 +60,32 @@ private:
     const bool m_busy;
 };
 
+// Qt's file dialog does not list names that are not UTF-8, and refuses them typed as they are
+// shown (\xHH) because it looks for the text itself. Such a typed name that names an existing
+// file is taken here; everything else goes the dialog's own way.
+class FileDialog final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const bool mustExist = fileMode() == QFileDialog::ExistingFile || fileMode() == QFileDialog::ExistingFiles;
+        const QStringList files = selectedFiles();
+        const auto isFile = [](const QString& file) {
+            struct stat status {};
+            const std::string path = FileSystemPathOf(file);
+            return stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+        };
+        const auto isTypedBytes = [](const QString& file) { return FileSystemPathOf(file) != file.toStdString(); };
+        if (mustExist && !files.isEmpty() && std::ranges::all_of(files, isFile) &&
+            std::ranges::any_of(files, isTypedBytes)) {
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
 } // namespace
 
 int QtUiSeam::ShowMessageBox(const MessageBoxRequest& request)
@@ -92,7 +124,7 @@ int QtUiSeam::ShowMessageBox(const MessageBoxRequest& request)
     default:
         break;
     }
-    QMessageBox box(icon, QString::fromUtf8(request.caption.c_str()), QString::fromUtf8(request.text.c_str()), buttons,
+    QMessageBox box(icon, ShownText(request.caption), ShownText(request.text), buttons,
                     OwnerWidget(request.owner));
     box.setTextFormat(Qt::PlainText);
     const OrdinaryCursorWhileAsking cursor;
@@ -113,8 +145,8 @@ int QtUiSeam::ShowMessageBox(const MessageBoxRequest& request)
 
 FileDialogResult QtUiSeam::ShowFileDialog(const FileDialogRequest& request)
 {
-    QFileDialog dialog(OwnerWidget(request.owner), QString::fromUtf8(request.title.c_str()),
-                       QString::fromUtf8(request.initialFolder.c_str()));
+    FileDialog dialog(OwnerWidget(request.owner), QString::fromUtf8(request.title.c_str()),
+                       DialogFolderOf(request.initialFolder));
     QStringList filters;
     for (const auto& filter : request.filters) {
         filters << NameFilter(filter);
@@ -134,14 +166,15 @@ FileDialogResult QtUiSeam::ShowFileDialog(const FileDialogRequest& request)
         dialog.setFileMode((request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     }
     if (!request.initialName.empty()) {
-        dialog.selectFile(QString::fromUtf8(request.initialName.c_str()));
+        dialog.selectFile(ShownText(request.initialName));
     }
     FileDialogResult result;
     if (dialog.exec() != QDialog::Accepted) {
         return result;
     }
     for (const QString& path : dialog.selectedFiles()) {
-        result.paths.push_back(QDir::cleanPath(path).toStdString());
+        // The dialog hands back decoded names; the file system may hold other bytes.
+        result.paths.push_back(FileSystemPathOf(QDir::cleanPath(path)));
     }
     result.accepted = !result.paths.empty();
     const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
@@ -170,12 +203,21 @@ INT_PTR QtUiSeam::RunModal(CDialog& dialog)
 
 bool QtUiSeam::OpenDocument(const std::string& target)
 {
-    const QUrl url = QUrl::fromUserInput(QString::fromUtf8(target.c_str()), QDir::currentPath(), QUrl::AssumeLocalFile);
+    // An address or a name in UTF-8 goes as the user would type it; other bytes name a file.
+    const QUrl url =
+        DisplayText(target) == target
+            ? QUrl::fromUserInput(QString::fromUtf8(target.c_str()), QDir::currentPath(), QUrl::AssumeLocalFile)
+            : FileUrlOf(target);
     return url.isValid() && QDesktopServices::openUrl(url);
 }
 
 bool QtUiSeam::StartProgram(const std::string& program, const std::vector<std::string>& arguments)
 {
+    // Qt would pass a name that is not UTF-8 with U+FFFD in place of its bytes.
+    const auto isText = [](const std::string& text) { return DisplayText(text) == text; };
+    if (!isText(program) || !std::ranges::all_of(arguments, isText)) {
+        return StartDetachedProgram(program, arguments);
+    }
     QStringList list;
     for (const std::string& argument : arguments) {
         list << QString::fromUtf8(argument.c_str());

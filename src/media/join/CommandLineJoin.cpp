@@ -7,6 +7,7 @@
 #include "src/media/join/JoinInputCheck.h"
 #include "src/media/join/KeptSound.h"
 #include "src/media/join/OutputPathGuard.h"
+#include "src/media/join/ShownLine.h"
 #include "src/media/join/StagedOutputFile.h"
 #include "src/media/join/StopSignal.h"
 #include "src/media/join/TimelineBuilder.h"
@@ -40,18 +41,12 @@ constexpr const char* kDescription =
     "Exit status: 0 when OUTPUT is complete, 1 on a failure, 2 on wrong usage, 130 or 143 when a\n"
     "signal stopped the join.\n";
 
-// Gathers every message of a step into one line; a script gets one clear reason.
+// Gathers every message of a step; a script gets one clear reason (made one line when shown).
 class LineMessageSink : public MessageSink {
 public:
     void ShowMessage(const std::string& text, const std::string&) override
     {
-        std::string oneLine = text;
-        for (char& c : oneLine) {
-            if (c == '\n') {
-                c = ' ';
-            }
-        }
-        m_line += (m_line.empty() ? "" : ": ") + oneLine;
+        m_line += (m_line.empty() ? "" : ": ") + text;
     }
     bool Empty() const { return m_line.empty(); }
     const std::string& Line() const { return m_line; }
@@ -132,7 +127,7 @@ int CommandLineJoin::Run(const std::vector<std::string>& arguments)
         return 0;
     case JoinRequest::WrongUsage:
         if (!parsed.problem.empty()) {
-            m_errors << "tessaro-join: " << parsed.problem << "; ";
+            m_errors << "tessaro-join: " << ShownLine(parsed.problem, {}) << "; ";
         }
         m_errors << kUsage << '\n';
         return 2;
@@ -145,7 +140,7 @@ int CommandLineJoin::Run(const std::vector<std::string>& arguments)
 
 int CommandLineJoin::Fail(const std::string& line)
 {
-    m_errors << "tessaro-join: " << line << '\n';
+    m_errors << "tessaro-join: " << ShownLine(line, m_names) << '\n';
     return 1;
 }
 
@@ -154,11 +149,11 @@ int CommandLineJoin::Stopped(int signal, const std::string& outputPath, double w
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.1f", writtenSeconds);
     if (writtenSeconds > 0.0) {
-        m_errors << "tessaro-join: stopped by " << StopSignal::Name(signal) << "; " << outputPath << " holds the first "
-                 << seconds << " seconds of the join.\n";
+        m_errors << "tessaro-join: stopped by " << StopSignal::Name(signal) << "; " << ShownLine(outputPath, m_names)
+                 << " holds the first " << seconds << " seconds of the join.\n";
     } else {
         m_errors << "tessaro-join: stopped by " << StopSignal::Name(signal) << " before any sound was written; "
-                 << outputPath << " was not changed.\n";
+                 << ShownLine(outputPath, m_names) << " was not changed.\n";
     }
     return StopSignal::ExitStatus(signal);
 }
@@ -166,6 +161,8 @@ int CommandLineJoin::Stopped(int signal, const std::string& outputPath, double w
 int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::string>& inputPaths)
 {
     const StopSignal stop;
+    m_names = inputPaths;
+    m_names.push_back(outputPath);
     if (!FitsPathLimit(outputPath)) {
         return Fail("the output path is too long: " + outputPath);
     }

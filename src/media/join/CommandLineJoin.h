@@ -3,8 +3,9 @@
 // for the graph's completion on the calling thread. The file is written beside OUTPUT and
 // renamed over it only when complete, so a failure leaves the old OUTPUT as it was. SIGINT and
 // SIGTERM stop the join as the Stop button does: the shorter file replaces OUTPUT. Any failure
-// is one line on the error stream; the media libraries' own lines appear only with --verbose.
-// --help and --version answer on the output stream.
+// is one line on the error stream, file names in it with their odd bytes and line breaks as
+// \xHH; the media libraries' own lines appear only with --verbose. --help and --version answer
+// on the output stream.
 #pragma once
 
 #include <iosfwd>
@@ -28,4 +29,6 @@ private:
 
     std::ostream& m_output;
     std::ostream& m_errors;
+    // The files of the join, shown escaped wherever a failure line names them.
+    std::vector<std::string> m_names;
 };

@@ -1,5 +1,7 @@
-// UTF-8 <-> wide text, with bad input handled without a crash.
+// UTF-8 <-> wide text, with bad input handled without a crash, and file names whose bytes are
+// not UTF-8 kept byte for byte.
 #include "platform/system/FileApi.h"
+#include "platform/system/TextConversion.h"
 
 #include <gtest/gtest.h>
 
@@ -7,21 +9,22 @@
 
 namespace {
 
-std::wstring ToWide(const std::string& text, DWORD flags = 0)
+std::wstring ToWide(const std::string& text, DWORD flags = 0, UINT codePage = CP_ACP)
 {
-    const int needed = MultiByteToWideChar(CP_ACP, flags, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    const int needed = MultiByteToWideChar(codePage, flags, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(needed), L'\0');
     if (needed > 0) {
-        MultiByteToWideChar(CP_ACP, flags, text.data(), static_cast<int>(text.size()), wide.data(), needed);
+        MultiByteToWideChar(codePage, flags, text.data(), static_cast<int>(text.size()), wide.data(), needed);
     }
     return wide;
 }
 
-std::string ToText(const std::wstring& wide)
+std::string ToText(const std::wstring& wide, UINT codePage = CP_UTF8)
 {
-    const int needed = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    const int length = static_cast<int>(wide.size());
+    const int needed = WideCharToMultiByte(codePage, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
     std::string text(static_cast<std::size_t>(needed), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), needed, nullptr, nullptr);
+    WideCharToMultiByte(codePage, 0, wide.data(), length, text.data(), needed, nullptr, nullptr);
     return text;
 }
 
@@ -62,21 +65,27 @@ TEST(TextConversionTest, TerminatedTextConvertsItsTerminatorToo)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
-TEST(TextConversionTest, InvalidBytesAreReplacedOrRefused)
+TEST(TextConversionTest, InvalidBytesAreKeptReplacedOrRefused)
 {
     const std::string invalid[] = {
         "\xFF",             // never valid
         "a\x80" "b",        // lone continuation byte
         "\xC3",             // cut short
         "\xE9\x9F",         // cut short
+        "caf\xE9.wav",      // Latin-1
         "\xC0\xAF",         // overlong '/'
         "\xED\xA0\x80",     // a surrogate
+        "\xED\xB3\xA9",     // the surrogate that stands for the byte E9
         "\xF4\x90\x80\x80", // past U+10FFFF
     };
     for (const auto& text : invalid) {
         SCOPED_TRACE(testing::PrintToString(text));
-        const std::wstring wide = ToWide(text);
-        EXPECT_NE(wide.find(static_cast<wchar_t>(0xFFFD)), std::wstring::npos);
+        // The system code page holds file names: every byte comes back as it was.
+        EXPECT_EQ(ToText(ToWide(text), CP_ACP), text);
+        EXPECT_EQ(NarrowText(WideText(text)), text);
+        const std::wstring strict = ToWide(text, 0, CP_UTF8);
+        EXPECT_NE(strict.find(static_cast<wchar_t>(0xFFFD)), std::wstring::npos);
+        EXPECT_EQ(ToText(ToWide(text), CP_UTF8).find(text), std::string::npos);
         EXPECT_EQ(ToWide(text, 0x8 /* MB_ERR_INVALID_CHARS */), L"");
         EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0x8, text.data(), static_cast<int>(text.size()), nullptr, 0), 0);
         EXPECT_EQ(GetLastError(), 1113u); // ERROR_NO_UNICODE_TRANSLATION
@@ -87,4 +96,27 @@ TEST(TextConversionTest, InvalidBytesAreReplacedOrRefused)
     EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, bad, -1, text, sizeof text, "?", &usedDefault), 4);
     EXPECT_STREQ(text, "a??");
     EXPECT_TRUE(usedDefault);
+}
+
+TEST(TextConversionTest, DisplayTextEscapesWhatIsNotText)
+{
+    struct Case {
+        const char* bytes;
+        const char* shown;
+        const char* shownOnOneLine;
+    };
+    const Case cases[] = {
+        {"caf\xE9.wav", "caf\\xE9.wav", "caf\\xE9.wav"},
+        {"a\x80" "b.mp3", "a\\x80b.mp3", "a\\x80b.mp3"},
+        {"x\xE2\x82.ogg", "x\\xE2\\x82.ogg", "x\\xE2\\x82.ogg"},
+        {"Gr\xC3\xBC\xC3\x9F" "e.flac", "Gr\xC3\xBC\xC3\x9F" "e.flac", "Gr\xC3\xBC\xC3\x9F" "e.flac"},
+        {"two\nlines and\tspace.wav", "two\nlines and\tspace.wav", "two\\x0Alines and\\x09space.wav"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        EXPECT_EQ(DisplayText(c.bytes), c.shown);
+        EXPECT_EQ(DisplayText(c.bytes, ControlCharacters::Escape), c.shownOnOneLine);
+        // What is shown is text: strict UTF-8 takes it whole.
+        EXPECT_NE(ToWide(DisplayText(c.bytes), 0x8 /* MB_ERR_INVALID_CHARS */, CP_UTF8), L"");
+    }
 }

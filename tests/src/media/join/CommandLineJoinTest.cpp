@@ -224,6 +224,56 @@ TEST_F(CommandLineJoinTest, EachInputIsOpenedByItsProbeAndOnceMoreForTheStream)
     EXPECT_EQ(opens.Take(), expected);
 }
 
+// File names are bytes: each is joined as it is, and a failure shows it on one line with what is
+// not text as \xHH.
+TEST_F(CommandLineJoinTest, AnyFileNameIsJoinedAndShownEscaped)
+{
+    struct Case {
+        std::string name;
+        double frequency;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"caf\xE9.wav", 330.0, "caf\\xE9.wav"},                 // Latin-1
+        {"a\x80" "b.wav", 440.0, "a\\x80b.wav"},               // lone continuation byte
+        {"x\xE2\x82.wav", 550.0, "x\\xE2\\x82.wav"},           // truncated sequence
+        {"Gr\xC3\xBC\xC3\x9F" "e.wav", 660.0, "Gr\xC3\xBC\xC3\x9F" "e.wav"}, // valid UTF-8
+        {"two\nlines and space.wav", 770.0, "two\\x0Alines and space.wav"},
+    };
+    constexpr double kSeconds = 0.5;
+    std::vector<std::string> arguments{m_folder.File("out\xFF.wma")};
+    std::vector<double> frequencies;
+    for (const Case& c : cases) {
+        arguments.push_back(MakeToneFile(m_folder.File(c.name), {ToneKind::Wav, c.frequency, kSeconds, 44100, 2}));
+        frequencies.push_back(c.frequency);
+    }
+    const Outcome joined = RunJoin(arguments);
+    ASSERT_EQ(joined.status, 0) << joined.errors;
+    EXPECT_EQ(joined.errors, "");
+    const auto samples = DecodeToPcm(arguments.front(), 44100, 2);
+    ASSERT_NEAR(static_cast<double>(samples.size()) / 2 / 44100, kSeconds * std::size(cases), 2048.0 / 44100);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].shown);
+        const auto middle = static_cast<std::size_t>((static_cast<double>(i) + 0.4) * kSeconds * 44100);
+        EXPECT_EQ(DominantTone(samples.data() + middle * 2, 4410, 2, 44100, frequencies), static_cast<int>(i));
+    }
+
+    const std::string good = arguments[1];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const std::string output = m_folder.File("refused.wma");
+        const Outcome broken = RunJoin({output, good, MakeTextFile(m_folder.File("broken " + c.name), "no sound")});
+        EXPECT_EQ(broken.status, 1);
+        EXPECT_TRUE(broken.errors.starts_with("tessaro-join: Cannot open " + m_folder.File("broken " + c.shown) + ". "))
+            << broken.errors;
+        EXPECT_EQ(std::count(broken.errors.begin(), broken.errors.end(), '\n'), 1) << broken.errors;
+        const Outcome missing = RunJoin({output, good, m_folder.File("missing " + c.name)});
+        const std::string missingShown = m_folder.File("missing " + c.shown);
+        EXPECT_EQ(missing.errors, "tessaro-join: Cannot read " + missingShown + ": No such file or directory.\n");
+        EXPECT_FALSE(std::filesystem::exists(output));
+    }
+}
+
 } // namespace
 
 namespace {
