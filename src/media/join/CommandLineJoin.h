@@ -4,8 +4,11 @@
 // renamed over it only when complete, so a failure leaves the old OUTPUT as it was. SIGINT and
 // SIGTERM stop the join as the Stop button does: the shorter file replaces OUTPUT. Any failure
 // is one line on the error stream; the media libraries' own lines appear only with --verbose.
-// --help and --version answer on the output stream.
+// --help and --version answer on the output stream. While the join runs, its progress is one
+// line on the error stream when the caller asks for it (a terminal), ended before any message.
 #pragma once
+
+#include "src/media/join/JoinProgressLine.h"
 
 #include <iosfwd>
 #include <string>
@@ -13,7 +16,10 @@
 
 class CommandLineJoin {
 public:
-    CommandLineJoin(std::ostream& output, std::ostream& errors) : m_output(output), m_errors(errors) {}
+    CommandLineJoin(std::ostream& output, std::ostream& errors, ProgressDisplay progress = ProgressDisplay::Nothing)
+        : m_output(output), m_errors(errors), m_progress(progress)
+    {
+    }
 
     // Exit status: 0 when OUTPUT is complete, 1 on a failure, 2 on wrong usage, 128 + the
     // signal's number when a signal stopped the join.
@@ -28,4 +34,5 @@ private:
 
     std::ostream& m_output;
     std::ostream& m_errors;
+    const ProgressDisplay m_progress;
 };
