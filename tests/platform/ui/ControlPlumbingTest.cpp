@@ -370,6 +370,12 @@ TEST_F(ControlPlumbingTest, ToolTipWrapsAtItsMaximumWidthShowsOnlyWhileActiveAnd
     QCoreApplication::sendEvent(second, &ask);
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), shown);
+    // A new text reaches the tip on show at once; another tool's new text does not.
+    tip.UpdateTipText("Now this", &m_dialog.m_second);
+    EXPECT_EQ(QToolTip::text().toStdString(), "Now this");
+    ASSERT_TRUE(tip.AddTool(&m_dialog.m_first, "First"));
+    tip.UpdateTipText("First again", &m_dialog.m_first);
+    EXPECT_EQ(QToolTip::text().toStdString(), "Now this");
     // A press hides the tip (Qt lets it fade out).
     MSG press{m_dialog.m_second.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, 0, 0, {0, 0}};
     tip.RelayEvent(&press);
