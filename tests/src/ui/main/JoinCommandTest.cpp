@@ -303,8 +303,9 @@ TEST_F(JoinCommandTest, ProgressBarFillsByThePositionAgainstTheTimelineOnEachTic
 
 TEST_F(JoinCommandTest, ProgressBarShowsOnlyWhileAJoinRunsAndMovesWhileItStreams)
 {
-    AddTone("a.wav", 440.0, 20.0);
-    AddTone("b.wav", 880.0, 20.0);
+    // Long enough that the event loop always gets a turn before the end.
+    AddTone("a.wav", 440.0, 60.0);
+    AddTone("b.wav", 880.0, 60.0);
     SetOutput(m_folder.File("joined.wma"));
     EXPECT_FALSE(ProgressShown());
     EXPECT_EQ(m_dialog->m_progress.GetPos(), 0);
