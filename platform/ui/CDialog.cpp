@@ -91,6 +91,15 @@ BOOL CDialog::CreateDialogWindow()
     return TRUE;
 }
 
+void CDialog::MapDialogRect(RECT* rect) const
+{
+    if (!rect || !m_template) {
+        return;
+    }
+    const DialogUnits units(m_template->pointSize);
+    *rect = units.ToPixels(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+}
+
 INT_PTR CDialog::DoModal()
 {
     if (!CreateDialogWindow()) {

@@ -27,6 +27,9 @@ public:
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
     virtual BOOL OnInitDialog();
 
+    // Dialog units to the dialog's client pixels, with the template's font.
+    void MapDialogRect(RECT* rect) const;
+
     UINT TemplateId() const { return m_templateId; }
     const DialogTemplate* Template() const { return m_template; }
 

@@ -68,9 +68,10 @@ public:
         const QRect area = tool->wholeClient ? widget->rect()
                                              : QRect(QPoint(tool->rect.left, tool->rect.top),
                                                      QPoint(tool->rect.right - 1, tool->rect.bottom - 1));
-        QToolTip::showText(widget->mapToGlobal(position),
-                           QString::fromStdString(m_owner.DisplayText(CWnd::FromHandle(record->handle), tool->id)),
+        const QPoint at = widget->mapToGlobal(position);
+        QToolTip::showText(at, QString::fromStdString(m_owner.DisplayText(CWnd::FromHandle(record->handle), tool->id)),
                            widget, area);
+        m_owner.NoteShownTip(record->handle, tool->id, {at.x(), at.y()});
         return true;
     }
 
@@ -136,9 +137,21 @@ void CToolTipCtrl::UpdateTipText(LPCSTR text, CWnd* window, UINT_PTR id)
             tool.text = text ? text : "";
             if (const WindowRecord* record = WindowRegistry::Find(tool.window); record && record->widget) {
                 Describe(record->widget, tool.text);
+                if (m_active && QToolTip::isVisible() && m_shownWindow == tool.window && m_shownId == id &&
+                    record->widget->isVisible()) {
+                    QToolTip::showText(QPoint(m_shownAt.x, m_shownAt.y),
+                                       QString::fromStdString(DisplayText(window, id)), record->widget);
+                }
             }
         }
     }
+}
+
+void CToolTipCtrl::NoteShownTip(HWND window, UINT_PTR id, POINT at)
+{
+    m_shownWindow = window;
+    m_shownId = id;
+    m_shownAt = at;
 }
 
 void CToolTipCtrl::RelayEvent(MSG* message)

@@ -27,6 +27,7 @@ public:
     BOOL Create(CWnd* parent, DWORD style = 0);
     // A tool over `rect` of `window` (its whole client area when null).
     BOOL AddTool(CWnd* window, LPCSTR text, const RECT* rect = nullptr, UINT_PTR id = 0);
+    // A tip being shown for this tool changes at once, so a figure in it stays current.
     void UpdateTipText(LPCSTR text, CWnd* window, UINT_PTR id = 0);
     // Mouse messages of the tools: a click hides a shown tip.
     void RelayEvent(MSG* message);
@@ -50,10 +51,15 @@ public:
     };
     const Tool* FindTool(HWND window, UINT_PTR id) const;
     const std::vector<Tool>& Tools() const { return m_tools; }
+    // Platform side: the tool whose tip was last shown, and where (screen coordinates).
+    void NoteShownTip(HWND window, UINT_PTR id, POINT at);
 
 private:
     bool m_active = true;
     int m_maxWidth = -1;
     std::vector<Tool> m_tools;
     std::unique_ptr<QObject> m_watcher;
+    HWND m_shownWindow = nullptr;
+    UINT_PTR m_shownId = 0;
+    POINT m_shownAt{0, 0};
 };

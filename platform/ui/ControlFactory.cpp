@@ -4,6 +4,7 @@
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CEdit.h"
 #include "platform/ui/CListCtrl.h"
+#include "platform/ui/CProgressCtrl.h"
 #include "platform/ui/CStatic.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/ListViewWidget.h"
@@ -106,6 +107,8 @@ QWidget* MakeWidget(const ControlTemplate& control, QWidget* dialog, QButtonGrou
         list->setFrameShape((control.style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
         return list;
     }
+    case ControlKind::ProgressBar:
+        return CProgressCtrl::MakeWidget(dialog);
     }
     return new QWidget(dialog);
 }
@@ -136,7 +139,8 @@ QWidget* ControlFactory::Create(const ControlTemplate& control, QWidget* dialog,
     widget->setFocusPolicy((control.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
     if (control.kind == ControlKind::StaticText || control.kind == ControlKind::StaticIcon ||
         control.kind == ControlKind::StaticBlackRect ||
-        control.kind == ControlKind::StaticBlackFrame || control.kind == ControlKind::GroupBox) {
+        control.kind == ControlKind::StaticBlackFrame || control.kind == ControlKind::GroupBox ||
+        control.kind == ControlKind::ProgressBar) {
         widget->setFocusPolicy(Qt::NoFocus);
     }
     if (control.kind == ControlKind::GroupBox) {
@@ -164,6 +168,8 @@ std::unique_ptr<CWnd> ControlFactory::MakeWrapper(ControlKind kind)
         return std::make_unique<CComboBox>();
     case ControlKind::ListView:
         return std::make_unique<CListCtrl>();
+    case ControlKind::ProgressBar:
+        return std::make_unique<CProgressCtrl>();
     }
     return std::make_unique<CWnd>();
 }

@@ -19,6 +19,7 @@ enum class ControlKind {
     Edit,
     DropDownList,
     ListView,
+    ProgressBar,
 };
 
 struct ControlTemplate {

@@ -46,6 +46,8 @@ inline constexpr int IDC_ABOUT = 1042;
 inline constexpr int IDC_HOMEPAGE = 1047;
 inline constexpr int ID_HELP = 57670;
 inline constexpr int IDC_EXIT = IDOK;
+// The join's progress bar, made by the main dialog at the right end of the status row.
+inline constexpr int IDC_JOIN_PROGRESS = 1060;
 // Keyboard-only command of the main dialog: select every row of the list.
 inline constexpr int ID_SELECT_ALL = 32800;
 

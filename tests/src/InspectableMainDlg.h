@@ -42,6 +42,8 @@ public:
     using CMainDlg::m_outputPath;
     using CMainDlg::m_outputWidth;
     using CMainDlg::m_previewRunning;
+    using CMainDlg::m_progress;
+    using CMainDlg::m_progressTip;
     using CMainDlg::m_status;
     using CMainDlg::m_tempWavePath;
     using CMainDlg::m_thumbnail;

@@ -2,12 +2,33 @@
 
 #include "platform/media/MediaErrors.h"
 
+#include <algorithm>
+
 void BaseSourceFilter::StartStream(BaseOutputPin* pin, const PcmFormat& format, std::int64_t framesPerSample,
                                    FillFunction fill)
 {
-    m_threads.emplace_back([this, pin, format, framesPerSample, fill = std::move(fill)] {
-        Push(pin, format, framesPerSample, fill);
+    if (m_threads.empty()) {
+        // A new run: the last run's positions are kept until now so they can still be read.
+        m_delivered.clear();
+    }
+    std::atomic<REFERENCE_TIME>* delivered = nullptr;
+    if (fill) {
+        delivered = &m_delivered.emplace_back(0);
+    }
+    m_threads.emplace_back([this, pin, format, framesPerSample, fill = std::move(fill), delivered] {
+        std::atomic<REFERENCE_TIME> unused{0};
+        Push(pin, format, framesPerSample, fill, delivered ? *delivered : unused);
     });
+}
+
+std::optional<REFERENCE_TIME> BaseSourceFilter::DeliveredPosition() const
+{
+    std::optional<REFERENCE_TIME> slowest;
+    for (const auto& position : m_delivered) {
+        const REFERENCE_TIME value = position.load();
+        slowest = slowest ? std::min(*slowest, value) : value;
+    }
+    return slowest;
 }
 
 void BaseSourceFilter::OnStopRequested()
@@ -25,7 +46,7 @@ void BaseSourceFilter::OnStop()
 }
 
 void BaseSourceFilter::Push(BaseOutputPin* pin, const PcmFormat& format, std::int64_t framesPerSample,
-                            const FillFunction& fill)
+                            const FillFunction& fill, std::atomic<REFERENCE_TIME>& delivered)
 {
     if (fill) {
         const long sampleBytes = static_cast<long>(framesPerSample * format.BytesPerFrame());
@@ -53,6 +74,7 @@ void BaseSourceFilter::Push(BaseOutputPin* pin, const PcmFormat& format, std::in
             if (!pin->Deliver(sample.Get()).IsOk()) {
                 return;
             }
+            delivered.store(stop);
         }
     }
     if (!m_abort.load()) {

@@ -7,7 +7,8 @@
 // result other than Ok ends the push quietly, since a receiver that fails reports itself.
 // Threads: StartStream on the graph's thread (from OnStart); the fill function on its
 // stream's thread only. A derived OnStop calls BaseSourceFilter::OnStop first, which joins
-// the threads, before it frees what the fill functions use.
+// the threads, before it frees what the fill functions use. DeliveredPosition may be asked
+// on the graph's thread while the streams run: each stream publishes its position atomically.
 #pragma once
 
 #include "platform/media/PcmFormat.h"
@@ -16,11 +17,19 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
 class BaseSourceFilter : public BaseFilter {
+public:
+    // The media time up to which the slowest fed stream of the current (or last) run has had
+    // its samples accepted downstream; nothing when no stream was fed. A receiver queues only a
+    // bounded amount, so this stays close to what the end of the graph has written.
+    std::optional<REFERENCE_TIME> DeliveredPosition() const;
+
 protected:
     // Writes up to `maxFrames` frames into `buffer` and sets *written; 0 written ends the stream.
     using FillFunction = std::function<HRESULT(BYTE* buffer, std::int64_t maxFrames, std::int64_t* written)>;
@@ -34,8 +43,11 @@ protected:
     void OnStop() override;
 
 private:
-    void Push(BaseOutputPin* pin, const PcmFormat& format, std::int64_t framesPerSample, const FillFunction& fill);
+    void Push(BaseOutputPin* pin, const PcmFormat& format, std::int64_t framesPerSample, const FillFunction& fill,
+              std::atomic<REFERENCE_TIME>& delivered);
 
     std::atomic<bool> m_abort{false};
     std::vector<std::thread> m_threads;
+    // One a fed stream; a deque so a stream's entry never moves while its thread writes it.
+    std::deque<std::atomic<REFERENCE_TIME>> m_delivered;
 };

@@ -3,6 +3,7 @@
 #include "platform/com/ComRuntime.h"
 #include "platform/media/MediaClasses.h"
 #include "platform/media/MediaErrors.h"
+#include "platform/media/base/BaseSourceFilter.h"
 #include "platform/media/filters/AudioRenderer.h"
 #include "platform/media/filters/FileSourceFilter.h"
 #include "platform/media/filters/VideoRenderer.h"
@@ -12,6 +13,7 @@
 #include "platform/system/TextConversion.h"
 
 #include <algorithm>
+#include <optional>
 #include <cwchar>
 
 namespace {
@@ -441,6 +443,20 @@ HRESULT FilterGraph::GetCurrentPosition(LONGLONG* current)
     }
     std::lock_guard lock(m_buildMutex);
     *current = m_currentPosition;
+    if (m_state != State_Running) {
+        // Paused or stopped, the graph waits where it was put.
+        return S_OK;
+    }
+    // Running, the position is as far as the slowest source has handed its data on.
+    std::optional<REFERENCE_TIME> streamed;
+    for (auto& member : m_filters) {
+        if (const auto* source = dynamic_cast<const BaseSourceFilter*>(member.filter.Get())) {
+            if (const auto delivered = source->DeliveredPosition()) {
+                streamed = streamed ? std::min(*streamed, *delivered) : *delivered;
+            }
+        }
+    }
+    *current += streamed.value_or(0);
     return S_OK;
 }
 

@@ -15,6 +15,9 @@
 //   dropped, since the output is not complete.
 // - Stop returns when every filter has stopped and joined its threads, and drops the events
 //   not yet taken: what a stopped run reported is stale.
+// - While running, the current position is the one set plus how far the slowest source has
+//   handed its samples downstream, read without stopping the streams; paused or stopped, it
+//   is the position set.
 #pragma once
 
 #include "platform/com/ComObject.h"

@@ -5,6 +5,7 @@
 #include "src/media/join/JoinGraphBuilder.h"
 #include "src/media/join/JoinHandOff.h"
 #include "src/media/join/JoinInputCheck.h"
+#include "src/media/join/JoinProgress.h"
 #include "src/media/join/KeptSound.h"
 #include "src/media/join/OutputPathGuard.h"
 #include "src/media/join/ShownLine.h"
@@ -19,6 +20,7 @@
 #include "platform/media/graph/WaitForCompletion.h"
 #include "platform/system/FileApi.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -222,7 +224,14 @@ int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::
     constexpr std::chrono::milliseconds kSignalPoll{100};
     HRESULT verdict = E_FAIL;
     int signal = 0;
+    JoinProgressLine progress(m_errors, m_progress);
+    const auto started = std::chrono::steady_clock::now();
+    const auto showProgress = [&] {
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+        progress.Show(JoinProgress(job.Position().value_or(0), totalDuration, elapsed.count()));
+    };
     for (;;) {
+        showProgress();
         signal = StopSignal::Received();
         if (signal != 0) {
             break;
@@ -233,11 +242,14 @@ int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::
         }
         if (end->code == EC_COMPLETE) {
             verdict = S_OK;
+            showProgress();
         } else {
             verdict = FAILED(static_cast<HRESULT>(end->param1)) ? static_cast<HRESULT>(end->param1) : E_ABORT;
         }
         break;
     }
+    // Whatever is said next starts on a line of its own.
+    progress.End();
     const std::string failedInput = FAILED(verdict) ? job.FailedSource() : "";
     // Stopping finalizes the mux's file, complete or shorter.
     job.Release();

@@ -5,8 +5,11 @@
 // SIGTERM stop the join as the Stop button does: the shorter file replaces OUTPUT. Any failure
 // is one line on the error stream, file names in it with their odd bytes and line breaks as
 // \xHH; the media libraries' own lines appear only with --verbose. --help and --version answer
-// on the output stream.
+// on the output stream. While the join runs, its progress is one line on the error stream when
+// the caller asks for it (a terminal), ended before any message.
 #pragma once
+
+#include "src/media/join/JoinProgressLine.h"
 
 #include <iosfwd>
 #include <string>
@@ -14,7 +17,10 @@
 
 class CommandLineJoin {
 public:
-    CommandLineJoin(std::ostream& output, std::ostream& errors) : m_output(output), m_errors(errors) {}
+    CommandLineJoin(std::ostream& output, std::ostream& errors, ProgressDisplay progress = ProgressDisplay::Nothing)
+        : m_output(output), m_errors(errors), m_progress(progress)
+    {
+    }
 
     // Exit status: 0 when OUTPUT is complete, 1 on a failure, 2 on wrong usage, 128 + the
     // signal's number when a signal stopped the join.
@@ -31,4 +37,5 @@ private:
     std::ostream& m_errors;
     // The files of the join, shown escaped wherever a failure line names them.
     std::vector<std::string> m_names;
+    const ProgressDisplay m_progress;
 };

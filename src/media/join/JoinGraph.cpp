@@ -24,6 +24,16 @@ std::string JoinGraph::FailedSource() const
     return failed;
 }
 
+std::optional<REFERENCE_TIME> JoinGraph::Position() const
+{
+    const ComPtr<IMediaSeeking> seeking = control ? control.As<IMediaSeeking>() : ComPtr<IMediaSeeking>();
+    LONGLONG position = 0;
+    if (!seeking || FAILED(seeking->GetCurrentPosition(&position))) {
+        return std::nullopt;
+    }
+    return position;
+}
+
 void JoinGraph::Release()
 {
     if (control) {

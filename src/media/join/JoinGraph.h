@@ -5,6 +5,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/media/TimelineInterfaces.h"
 
+#include <optional>
 #include <string>
 
 struct JoinGraph {
@@ -15,6 +16,8 @@ struct JoinGraph {
     // The input file the streaming stopped at after a failure, or "" when the failure
     // concerns no input (or none happened). Ask before Release.
     std::string FailedSource() const;
+    // How far the running graph has written, in 100 ns units; nothing without a graph.
+    std::optional<REFERENCE_TIME> Position() const;
 
     // Stops the graph, detaches its notifications and tears it down. Safe on an empty graph.
     void Release();

@@ -143,6 +143,7 @@ BOOL CMainDlg::OnInitDialog()
             control->ShowWindow(SW_HIDE);
         }
     }
+    CreateJoinProgress();
 
     // Without a usable temporary folder the path stays empty, so a join fails where it writes
     // the file and reports it, instead of writing into whatever the current folder is.

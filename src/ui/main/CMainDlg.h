@@ -13,7 +13,9 @@
 #include "platform/system/SystemInfo.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CListCtrl.h"
+#include "platform/ui/CProgressCtrl.h"
 #include "platform/ui/CStatic.h"
+#include "platform/ui/CToolTipCtrl.h"
 
 #include <memory>
 #include <string>
@@ -69,6 +71,9 @@ protected:
     // The file the running (or last) job writes; Options may change m_outputPath meanwhile.
     std::string m_jobOutputPath;
     CStatic m_status;
+    // Beside the status text while a join runs, hidden otherwise (CMainDlgProgress.cpp).
+    CProgressCtrl m_progress;
+    CToolTipCtrl m_progressTip;
     CListCtrl m_list;
     std::unique_ptr<ThumbnailView> m_thumbnail;
     // Every push button is an icon button (CMainDlgExtras.cpp binds and sets them up).
@@ -136,6 +141,12 @@ protected:
     void StopJob();
     void EndJob();
     void FailJob(HRESULT code);
+    // The join's progress bar and its tip (CMainDlgProgress.cpp), driven by the job's timer
+    // from the position the graph reports.
+    void CreateJoinProgress();
+    void ShowJoinProgress();
+    void UpdateJoinProgress();
+    void HideJoinProgress();
     // After a failed job: keeps the output when it reads back and says how long it is, or
     // removes it and says so.
     std::string KeepOrRemoveFailedOutput();

@@ -130,6 +130,7 @@ HRESULT CMainDlg::RenderJoin(IAMTimeline* timeline)
         button->SetWindowTextA("Stop");
     }
     SetTimer(kJoinTimerId, kJoinTimerPeriodMs);
+    ShowJoinProgress();
     return S_OK;
 }
 
@@ -142,6 +143,7 @@ void CMainDlg::OnTimer(UINT_PTR id)
         std::snprintf(text, sizeof text, "Please wait... Used Time: %02d:%02d:%02d", seconds / 3600,
                       (seconds % 3600) / 60, seconds % 60);
         m_status.SetWindowTextA(text);
+        UpdateJoinProgress();
     }
     CDialog::OnTimer(id);
 }
@@ -168,6 +170,7 @@ LRESULT CMainDlg::OnGraphNotify(WPARAM, LPARAM)
 void CMainDlg::StopJob()
 {
     KillTimer(kJoinTimerId);
+    HideJoinProgress();
     g_job.Release();
     g_timeline.Reset();
     m_jobRunning = 0;

@@ -1,9 +1,10 @@
 // Input and control plumbing: mouse messages reach a control's own map, WM_SETCURSOR picks the
 // cursor, leave tracking, PreTranslateMessage, notifications reflected to the control, owner
-// drawing, tooltips, coordinates and tab order.
+// drawing, tooltips, coordinates, tab order and a progress bar made at run time.
 #include "platform/ui/CButton.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CDialog.h"
+#include "platform/ui/CProgressCtrl.h"
 #include "platform/ui/CStatic.h"
 #include "platform/ui/CToolTipCtrl.h"
 #include "platform/ui/Cursors.h"
@@ -369,6 +370,12 @@ TEST_F(ControlPlumbingTest, ToolTipWrapsAtItsMaximumWidthShowsOnlyWhileActiveAnd
     QCoreApplication::sendEvent(second, &ask);
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), shown);
+    // A new text reaches the tip on show at once; another tool's new text does not.
+    tip.UpdateTipText("Now this", &m_dialog.m_second);
+    EXPECT_EQ(QToolTip::text().toStdString(), "Now this");
+    ASSERT_TRUE(tip.AddTool(&m_dialog.m_first, "First"));
+    tip.UpdateTipText("First again", &m_dialog.m_first);
+    EXPECT_EQ(QToolTip::text().toStdString(), "Now this");
     // A press hides the tip (Qt lets it fade out).
     MSG press{m_dialog.m_second.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, 0, 0, {0, 0}};
     tip.RelayEvent(&press);
@@ -411,6 +418,44 @@ TEST_F(ControlPlumbingTest, NextTabItemSkipsDisabledAndHiddenControlsAndWraps)
     EXPECT_EQ(m_dialog.GetNextDlgTabItem(second), third) << "from a disabled control, the next after it";
     third->ShowWindow(SW_HIDE);
     EXPECT_EQ(m_dialog.GetNextDlgTabItem(first), first);
+}
+
+TEST_F(ControlPlumbingTest, ProgressBarMadeAtRunTimeKeepsItsPositionInItsRangeAndTakesNoTab)
+{
+    constexpr int kBar = 1299;
+    CProgressCtrl bar;
+    RECT area{100, 40, 200, 50};
+    m_dialog.MapDialogRect(&area);
+    ASSERT_TRUE(bar.Create(WS_CHILD, area, &m_dialog, kBar));
+    EXPECT_EQ(m_dialog.GetDlgItem(kBar), &bar);
+    EXPECT_FALSE(bar.IsWindowVisible()) << "hidden until shown";
+    RECT placed{};
+    bar.GetWindowRectInParent(&placed);
+    EXPECT_EQ(placed.left, 150);
+    EXPECT_EQ(placed.right, 300);
+
+    bar.SetRange32(0, 1000);
+    struct Step {
+        int wanted;
+        int shown;
+    };
+    const Step steps[] = {{250, 250}, {1000, 1000}, {1500, 1000}, {-5, 0}};
+    int before = 0;
+    for (const Step& step : steps) {
+        EXPECT_EQ(bar.SetPos(step.wanted), before) << step.wanted;
+        EXPECT_EQ(bar.GetPos(), step.shown) << step.wanted;
+        before = step.shown;
+    }
+    int lower = -1;
+    int upper = -1;
+    bar.GetRange(lower, upper);
+    EXPECT_EQ(lower, 0);
+    EXPECT_EQ(upper, 1000);
+
+    m_dialog.ShowWindow(SW_SHOW);
+    bar.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(bar.IsWindowVisible());
+    EXPECT_EQ(m_dialog.GetNextDlgTabItem(m_dialog.GetDlgItem(kThird)), m_dialog.GetDlgItem(kFirst));
 }
 
 } // namespace

@@ -4,11 +4,14 @@
 #include "platform/com/ComRuntime.h"
 #include "platform/media/MediaClasses.h"
 #include "platform/media/MediaErrors.h"
+#include "platform/media/base/BaseSourceFilter.h"
 #include "platform/system/FaultPoints.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <map>
 
 namespace {
@@ -63,6 +66,92 @@ protected:
 private:
     LONGLONG m_duration;
 };
+
+// A source of a known length of silence in 100 ms samples that can hold its stream after a
+// given number of samples, so the graph's position can be read in the middle of a run.
+class HeldSilenceSource final : public BaseSourceFilter {
+public:
+    HeldSilenceSource(PcmFormat format, std::int64_t frames, std::int64_t holdAfterFrames)
+        : BaseSourceFilter(PlatformGuid(0x7F3)), m_format(format), m_frames(frames), m_holdAfter(holdAfterFrames)
+    {
+        m_output = AddPin<SilencePin>(L"Out", format);
+    }
+    ~HeldSilenceSource() override { Stop(); }
+
+    BaseOutputPin* Output() const { return m_output; }
+    // Waits (at most `cap`) until the stream is held.
+    bool WaitUntilHeld(std::chrono::milliseconds cap)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, cap, [this] { return m_held; });
+    }
+    void Resume()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+protected:
+    HRESULT OnStart() override
+    {
+        m_given = 0;
+        StartStream(m_output, m_format, m_format.sampleRate / 10,
+                    [this](BYTE* buffer, std::int64_t maxFrames, std::int64_t* written) {
+                        if (m_given == m_holdAfter) {
+                            std::unique_lock lock(m_mutex);
+                            m_held = true;
+                            m_changed.notify_all();
+                            m_changed.wait(lock, [this] { return m_released || m_stopping; });
+                        }
+                        *written = std::min({maxFrames, m_frames - m_given, m_given < m_holdAfter ? m_holdAfter - m_given : maxFrames});
+                        std::fill_n(buffer, *written * m_format.BytesPerFrame(), BYTE{0});
+                        m_given += *written;
+                        return S_OK;
+                    });
+        return S_OK;
+    }
+    void OnStopRequested() override
+    {
+        BaseSourceFilter::OnStopRequested();
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_changed.notify_all();
+    }
+
+private:
+    class SilencePin final : public BaseOutputPin {
+    public:
+        SilencePin(BaseFilter& filter, std::wstring name, const PcmFormat& format)
+            : BaseOutputPin(filter, std::move(name)),
+              m_type(PcmType({static_cast<DWORD>(format.sampleRate), static_cast<WORD>(format.channels),
+                              static_cast<WORD>(format.bitsPerSample)}))
+        {
+        }
+        HRESULT GetMediaType(int position, AM_MEDIA_TYPE* type) override { return m_type.CopyAsOnlyType(position, type); }
+
+    protected:
+        HRESULT CheckMediaType(const AM_MEDIA_TYPE& type) override
+        {
+            return type.majortype == MEDIATYPE_Audio && type.subtype == MEDIASUBTYPE_PCM ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+        }
+
+    private:
+        const MediaType m_type;
+    };
+
+    const PcmFormat m_format;
+    const std::int64_t m_frames;
+    const std::int64_t m_holdAfter;
+    std::int64_t m_given = 0; // the stream thread's own
+    BaseOutputPin* m_output = nullptr;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_held = false;
+    bool m_released = false;
+    bool m_stopping = false;
+};
+
 
 TEST(FilterGraph, HoldsFiltersByNameAndGivesThemUniqueNames)
 {
@@ -322,6 +411,40 @@ TEST(FilterGraph, StopPositionIsTheLongestDurationUnlessSet)
     ASSERT_EQ(seeking->SetPositions(&current, AM_SEEKING_AbsolutePositioning, &wanted, AM_SEEKING_AbsolutePositioning), S_OK);
     ASSERT_EQ(seeking->GetStopPosition(&stop), S_OK);
     EXPECT_EQ(stop, kUnitsPerSecond);
+}
+
+TEST(FilterGraph, PositionFollowsWhatTheSourceHandedOnWhileRunning)
+{
+    // A 10 s timeline held after 4 s: the position reads 4 s mid-run and 10 s at completion.
+    const PcmFormat format{44100, 2, 16};
+    auto graph = NewGraph();
+    auto source = MakeComObject<HeldSilenceSource>(format, 10 * 44100, 4 * 44100);
+    auto sink = MakeComObject<TestSink>();
+    graph->AddFilter(source.Get(), L"Source");
+    graph->AddFilter(sink.Get(), L"Sink");
+    ASSERT_EQ(graph->Connect(source->Output(), sink->Input()), S_OK);
+    auto control = As<IMediaControl>(graph.Get());
+    auto seeking = As<IMediaSeeking>(graph.Get());
+    auto events = As<IMediaEventEx>(graph.Get());
+    LONGLONG position = -1;
+    ASSERT_EQ(seeking->GetCurrentPosition(&position), S_OK);
+    EXPECT_EQ(position, 0);
+
+    ASSERT_EQ(control->Run(), S_OK);
+    ASSERT_TRUE(source->WaitUntilHeld(10s));
+    ASSERT_EQ(seeking->GetCurrentPosition(&position), S_OK);
+    EXPECT_EQ(position, 4 * kUnitsPerSecond);
+    source->Resume();
+    const auto end = WaitForEnd(events.Get());
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->code, EC_COMPLETE);
+    ASSERT_EQ(seeking->GetCurrentPosition(&position), S_OK);
+    EXPECT_EQ(position, 10 * kUnitsPerSecond);
+
+    // Stopped, the graph is back at the position set, as a player put back to the start expects.
+    RunCapped([&] { control->Stop(); }, 10s, "IMediaControl::Stop");
+    ASSERT_EQ(seeking->GetCurrentPosition(&position), S_OK);
+    EXPECT_EQ(position, 0);
 }
 
 TEST(FilterGraph, EventQueueDeliversEveryEventOnceAcrossThreads)

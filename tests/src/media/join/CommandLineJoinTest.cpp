@@ -30,11 +30,11 @@ struct Outcome {
     std::string output;
 };
 
-Outcome RunJoin(const std::vector<std::string>& arguments)
+Outcome RunJoin(const std::vector<std::string>& arguments, ProgressDisplay progress = ProgressDisplay::Nothing)
 {
     std::ostringstream errors;
     std::ostringstream output;
-    CommandLineJoin join(output, errors);
+    CommandLineJoin join(output, errors, progress);
     const int status = join.Run(arguments);
     return {status, errors.str(), output.str()};
 }
@@ -168,6 +168,32 @@ TEST_F(CommandLineJoinTest, SuccessReplacesTheOutputKeepingItsPermissionsAndLink
     EXPECT_EQ(status.st_mode & 07777, 0640u);
     EXPECT_NEAR(static_cast<double>(DecodeToPcm(target, 44100, 2).size()) / 2 / 44100, 1.0, 2048.0 / 44100);
     EXPECT_TRUE(LeftOvers(m_folder.Path()).empty());
+}
+
+TEST_F(CommandLineJoinTest, ProgressIsOneLineRewrittenOnATerminalAndNothingElsewhere)
+{
+    const std::string input = MakeToneFile(m_folder.File("a.wav"), {ToneKind::Wav, 440.0, 3.0, 44100, 2});
+    const Outcome quiet = RunJoin({m_folder.File("quiet.wma"), input}, ProgressDisplay::Nothing);
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.errors, "");
+
+    const Outcome shown = RunJoin({m_folder.File("shown.wma"), input}, ProgressDisplay::TerminalLine);
+    EXPECT_EQ(shown.status, 0);
+    // Every state overwrites the one before; the last one is the whole timeline, and the line
+    // is ended so the shell's prompt starts on its own.
+    EXPECT_TRUE(shown.errors.starts_with("\rtessaro-join: ")) << shown.errors;
+    const std::size_t last = shown.errors.rfind('\r');
+    EXPECT_TRUE(shown.errors.substr(last).starts_with("\rtessaro-join: 100%  ")) << shown.errors;
+    EXPECT_TRUE(shown.errors.ends_with("\n")) << shown.errors;
+    EXPECT_EQ(std::count(shown.errors.begin(), shown.errors.end(), '\n'), 1) << shown.errors;
+
+    // A failure's message is not glued to the progress line.
+    FaultPoints::Arm("AudioSpanReader::Read", VFW_E_INVALID_FILE_FORMAT, 3, -1);
+    const Outcome failed = RunJoin({m_folder.File("failed.wma"), input}, ProgressDisplay::TerminalLine);
+    FaultPoints::Clear();
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.errors.find("\ntessaro-join: Join failed reading " + input), std::string::npos) << failed.errors;
+    EXPECT_TRUE(failed.errors.starts_with("\rtessaro-join: ")) << failed.errors;
 }
 
 TEST_F(CommandLineJoinTest, UnusableInputIsNamedWithTheSystemsReason)

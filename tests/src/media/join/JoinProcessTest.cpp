@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/inotify.h>
@@ -30,6 +31,20 @@ constexpr int kRate = 44100;
 class JoinProcess {
 public:
     JoinProcess(const std::vector<std::string>& arguments, const std::string& errorFile)
+        : JoinProcess(arguments, [&errorFile](posix_spawn_file_actions_t& actions) {
+              posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+          })
+    {
+    }
+    // Standard error on an open descriptor, a terminal's say.
+    JoinProcess(const std::vector<std::string>& arguments, int errorDescriptor)
+        : JoinProcess(arguments, [errorDescriptor](posix_spawn_file_actions_t& actions) {
+              posix_spawn_file_actions_adddup2(&actions, errorDescriptor, 2);
+          })
+    {
+    }
+    template <typename Redirect>
+    JoinProcess(const std::vector<std::string>& arguments, Redirect redirectErrors)
     {
         std::vector<std::string> all{TESSARO_JOIN_FILE};
         all.insert(all.end(), arguments.begin(), arguments.end());
@@ -40,7 +55,7 @@ public:
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        redirectErrors(actions);
         EXPECT_EQ(posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&actions);
         m_pidFile = static_cast<int>(syscall(SYS_pidfd_open, m_pid, 0));
@@ -216,6 +231,47 @@ TEST_F(JoinProcessTest, AJoinLoadsNoWidgetPlaybackOrCaseFoldingLibrary)
     for (const char* library : {"libQt6", "libSDL2"}) {
         EXPECT_EQ(loaded.find(std::string("file=") + library), std::string::npos) << library;
     }
+}
+
+TEST_F(JoinProcessTest, ProgressLineAppearsOnlyWhenStandardErrorIsATerminal)
+{
+    const std::string input = MakeToneFile(m_folder.File("a.wav"), {ToneKind::Wav, 440.0, 2.0, kRate, 2});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+
+    JoinProcess toFile({m_folder.File("file.wma"), input}, m_folder.File("errors"));
+    EXPECT_EQ(toFile.Wait(deadline), 0);
+    EXPECT_EQ(Contents(m_folder.File("errors")), "");
+
+    int terminal = -1;
+    int side = -1;
+    ASSERT_EQ(openpty(&terminal, &side, nullptr, nullptr, nullptr), 0);
+    termios settings{};
+    tcgetattr(side, &settings);
+    cfmakeraw(&settings); // the bytes as written, no newline translation
+    tcsetattr(side, TCSANOW, &settings);
+    JoinProcess toTerminal({m_folder.File("terminal.wma"), input}, side);
+    close(side);
+    // Read until the child's end closes the terminal's other side; bounded by the deadline.
+    std::string shown;
+    for (;;) {
+        pollfd readable{terminal, POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) != 1) {
+            break;
+        }
+        char buffer[512];
+        const ssize_t got = read(terminal, buffer, sizeof buffer);
+        if (got <= 0) {
+            break;
+        }
+        shown.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(terminal);
+    EXPECT_EQ(toTerminal.Wait(deadline), 0);
+    EXPECT_TRUE(shown.starts_with("\rtessaro-join: ")) << shown;
+    EXPECT_TRUE(shown.substr(shown.rfind('\r')).starts_with("\rtessaro-join: 100%  x")) << shown;
+    EXPECT_TRUE(shown.ends_with("\n")) << shown;
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 1) << shown;
 }
 
 } // namespace

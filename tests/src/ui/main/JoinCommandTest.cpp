@@ -64,6 +64,25 @@ public:
     HRESULT GetState(long, OAFilterState*) override { return S_OK; }
 };
 
+// A running graph as far as the progress bar asks: its position, set by the test.
+class ScriptedGraphPosition final : public ComObject<IMediaControl, IMediaSeeking> {
+public:
+    LONGLONG position = 0;
+
+    HRESULT Run() override { return S_OK; }
+    HRESULT Pause() override { return S_OK; }
+    HRESULT Stop() override { return S_OK; }
+    HRESULT GetState(long, OAFilterState*) override { return S_OK; }
+    HRESULT GetDuration(LONGLONG*) override { return E_NOTIMPL; }
+    HRESULT GetStopPosition(LONGLONG*) override { return E_NOTIMPL; }
+    HRESULT GetCurrentPosition(LONGLONG* current) override
+    {
+        *current = position;
+        return S_OK;
+    }
+    HRESULT SetPositions(LONGLONG*, DWORD, LONGLONG*, DWORD) override { return E_NOTIMPL; }
+};
+
 std::string ReadDefaultValue(const char* subKey)
 {
     HKEY key = nullptr;
@@ -117,6 +136,8 @@ protected:
         return caption;
     }
     void PressJoin() { ScriptedUiSeam::PressButton(*m_dialog, IDC_JOIN); }
+    bool ProgressShown() const { return (m_dialog->m_progress.GetStyle() & WS_VISIBLE) != 0; }
+    std::string ProgressTip() const { return m_dialog->m_progressTip.DisplayText(&m_dialog->m_progress); }
     bool WaitForJobEnd()
     {
         return ScriptedUiSeam::PumpUntil([this] { return m_dialog->m_jobRunning == 0; }, 60000);
@@ -245,6 +266,77 @@ TEST_F(JoinCommandTest, TimerShowsUnwrappedHours)
     EXPECT_EQ(StatusText(*m_dialog), cases[2].expected);
 }
 
+TEST_F(JoinCommandTest, ProgressBarFillsByThePositionAgainstTheTimelineOnEachTick)
+{
+    auto graph = MakeComObject<ScriptedGraphPosition>();
+    g_job.control = ComPtr<IMediaControl>(graph.Get());
+    m_dialog->m_jobRunning = 1;
+    m_dialog->m_totalDuration = 10 * kUnitsPerSecond;
+    struct Case {
+        REFERENCE_TIME position;
+        int ticksBefore;
+        int bar; // of 1000
+        const char* tip;
+    };
+    const Case cases[] = {
+        {0, 0, 0, "0% written, estimating the time left"},
+        {4 * kUnitsPerSecond, 1, 400, "40% written, about 0:03 left"},
+        {kUnitsPerSecond / 4, 4, 25, "2% written, about 3:15 left"},
+        {10 * kUnitsPerSecond, 9, 1000, "100% written, about 0:00 left"},
+        {11 * kUnitsPerSecond, 9, 1000, "100% written, about 0:00 left"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        graph->position = c.position;
+        m_dialog->m_elapsedSeconds = c.ticksBefore;
+        m_dialog->SendMessage(WM_TIMER, kJoinTimerId, 0);
+        EXPECT_EQ(m_dialog->m_progress.GetPos(), c.bar);
+        EXPECT_EQ(ProgressTip(), c.tip);
+    }
+    // Another timer's tick moves nothing.
+    graph->position = 5 * kUnitsPerSecond;
+    m_dialog->SendMessage(WM_TIMER, kJoinTimerId + 1, 0);
+    EXPECT_EQ(m_dialog->m_progress.GetPos(), 1000);
+    g_job.control.Reset();
+    m_dialog->m_jobRunning = 0;
+}
+
+TEST_F(JoinCommandTest, ProgressBarShowsOnlyWhileAJoinRunsAndMovesWhileItStreams)
+{
+    // Long enough that the event loop always gets a turn before the end.
+    AddTone("a.wav", 440.0, 60.0);
+    AddTone("b.wav", 880.0, 60.0);
+    SetOutput(m_folder.File("joined.wma"));
+    EXPECT_FALSE(ProgressShown());
+    EXPECT_EQ(m_dialog->m_progress.GetPos(), 0);
+    m_dialog->m_status.SetWindowTextA("before");
+    PressJoin();
+    ASSERT_EQ(m_dialog->m_jobRunning, 1);
+    EXPECT_TRUE(ProgressShown());
+    EXPECT_EQ(m_dialog->m_progress.GetPos(), 0);
+    EXPECT_EQ(StatusText(*m_dialog), "before") << "the status text is the timer's alone";
+
+    // Ticks while the graph streams: some tick lands between the start and the end.
+    int seen = 0;
+    ASSERT_TRUE(ScriptedUiSeam::PumpUntil(
+        [&] {
+            if (m_dialog->m_jobRunning == 0) {
+                return true;
+            }
+            m_dialog->SendMessage(WM_TIMER, kJoinTimerId, 0);
+            seen = m_dialog->m_progress.GetPos();
+            return seen > 0 && seen < 1000;
+        },
+        60000));
+    EXPECT_GT(seen, 0);
+    EXPECT_LT(seen, 1000);
+    EXPECT_NE(ProgressTip().find(std::to_string(seen / 10) + "% written"), std::string::npos) << ProgressTip();
+    ASSERT_TRUE(WaitForJobEnd());
+    EXPECT_FALSE(ProgressShown());
+    EXPECT_EQ(m_dialog->m_progress.GetPos(), 0);
+    EXPECT_EQ(StatusText(*m_dialog), "Done. Output File: " + m_folder.File("joined.wma"));
+}
+
 TEST_F(JoinCommandTest, OneNotificationDrainsEventsUpToCompletion)
 {
     auto events = MakeComObject<ScriptedGraphEvents>();
@@ -311,6 +403,7 @@ TEST_F(JoinCommandTest, StreamingFailureEndsTheJobAndSaysSo)
         }
         EXPECT_EQ(m_seam.MessageBoxes()[0].caption, "Error");
         EXPECT_EQ(StatusText(*m_dialog), "Join failed. Output File: " + output);
+        EXPECT_FALSE(ProgressShown());
         EXPECT_EQ(JoinCaption(), "Join");
         EXPECT_FALSE(g_job.events || g_job.control || g_job.engine || g_timeline);
     }
