@@ -1,0 +1,31 @@
+#include "platform/media/encode/WmaCoderPool.h"
+
+#include "platform/media/encode/WmaChunk.h"
+
+WmaCoderPool::WmaCoderPool(const PcmFormat& format, DWORD bitRate, unsigned threads, std::size_t capacity)
+    : m_format(format), m_bitRate(bitRate), m_queue(capacity)
+{
+    for (unsigned i = 0; i < threads; ++i) {
+        m_threads.emplace_back([this] { CodeLoop(); });
+    }
+}
+
+WmaCoderPool::~WmaCoderPool()
+{
+    m_queue.Close();
+    for (std::thread& thread : m_threads) {
+        thread.join();
+    }
+}
+
+void WmaCoderPool::Submit(std::shared_ptr<WmaChunk> chunk)
+{
+    m_queue.Push(std::move(chunk));
+}
+
+void WmaCoderPool::CodeLoop()
+{
+    while (auto chunk = m_queue.Pop()) {
+        (*chunk)->Code(m_format, m_bitRate);
+    }
+}
