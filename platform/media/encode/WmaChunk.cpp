@@ -1,6 +1,7 @@
 #include "platform/media/encode/WmaChunk.h"
 
 #include "platform/media/encode/WmaFrameCoder.h"
+#include "platform/system/FaultPoints.h"
 
 void WmaChunk::Code(const PcmFormat& format, DWORD bitRate)
 {
@@ -15,6 +16,7 @@ void WmaChunk::Code(const PcmFormat& format, DWORD bitRate)
 
 HRESULT WmaChunk::CodePackets(const PcmFormat& format, DWORD bitRate)
 {
+    RETURN_ON_FAULT("WmaChunk::Code");
     HRESULT hr = S_OK;
     auto coder = WmaFrameCoder::Create(format, bitRate, &hr);
     if (!coder) {

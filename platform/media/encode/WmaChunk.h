@@ -29,7 +29,7 @@ public:
     std::vector<BYTE>& Pcm() { return m_pcm; }
     void SetEnding(Ending ending) { m_ending = ending; }
 
-    // On a coder thread.
+    // On a coder thread. Fault point "WmaChunk::Code".
     void Code(const PcmFormat& format, DWORD bitRate);
 
     bool IsCoded() const;

@@ -5,6 +5,8 @@
 
 #include "tests/support/TempFolder.h"
 
+#include "platform/system/FaultPoints.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 }
@@ -125,6 +127,31 @@ std::vector<BYTE> VariedPcm(int rate, int channels, int bits, long long frames, 
     return pcm;
 }
 
+// Writes `pcm` in pieces that split sample frames, coder frames and chunks alike; the result
+// of Finish.
+HRESULT Encode(const std::string& path, int rate, int channels, int bits, const std::vector<BYTE>& pcm,
+               WmaFileEncoder::Coding coding)
+{
+    HRESULT hr = E_FAIL;
+    auto encoder = WmaFileEncoder::Create(path, static_cast<DWORD>(rate), static_cast<WORD>(channels),
+                                          static_cast<WORD>(bits), &hr, coding);
+    if (!encoder) {
+        return hr;
+    }
+    constexpr std::size_t kPiece = 40'001;
+    for (std::size_t offset = 0; offset < pcm.size(); offset += kPiece) {
+        if (hr = encoder->Write(pcm.data() + offset, std::min(kPiece, pcm.size() - offset)); FAILED(hr)) {
+            break;
+        }
+    }
+    const HRESULT finished = encoder->Finish();
+    const std::size_t blockAlign = static_cast<std::size_t>(channels * bits / 8);
+    if (SUCCEEDED(finished) && encoder->FramesWritten() != pcm.size() / blockAlign) {
+        return E_UNEXPECTED;
+    }
+    return finished;
+}
+
 struct Case {
     const char* what;
     int rate;
@@ -164,23 +191,10 @@ TEST(WmaChunkedCodingTest, ChunksOnThreadsWriteTheSamePacketsAsOneCoder)
         }
         const auto pcm = VariedPcm(c.rate, c.channels, c.bits, frames, clicks);
 
-        const auto encode = [&](const std::string& path, WmaFileEncoder::Coding coding) {
-            HRESULT hr = E_FAIL;
-            auto encoder = WmaFileEncoder::Create(path, static_cast<DWORD>(c.rate), static_cast<WORD>(c.channels),
-                                                  static_cast<WORD>(c.bits), &hr, coding);
-            ASSERT_TRUE(encoder) << std::hex << hr;
-            // Pieces that split sample frames, coder frames and chunks alike.
-            constexpr std::size_t kPiece = 40'001;
-            for (std::size_t offset = 0; offset < pcm.size(); offset += kPiece) {
-                ASSERT_EQ(encoder->Write(pcm.data() + offset, std::min(kPiece, pcm.size() - offset)), S_OK);
-            }
-            ASSERT_EQ(encoder->Finish(), S_OK);
-            EXPECT_EQ(encoder->FramesWritten(), static_cast<std::uint64_t>(frames));
-        };
         const std::string single = folder.File("single.wma");
         const std::string chunked = folder.File("chunked.wma");
-        encode(single, WmaFileEncoder::Coding{0, 0});
-        encode(chunked, WmaFileEncoder::Coding{c.threads, c.chunkFrames});
+        ASSERT_EQ(Encode(single, c.rate, c.channels, c.bits, pcm, {0, 0}), S_OK);
+        ASSERT_EQ(Encode(chunked, c.rate, c.channels, c.bits, pcm, {c.threads, c.chunkFrames}), S_OK);
 
         const Demuxed one = Demux(single);
         const Demuxed many = Demux(chunked);
@@ -195,4 +209,31 @@ TEST(WmaChunkedCodingTest, ChunksOnThreadsWriteTheSamePacketsAsOneCoder)
         EXPECT_EQ(many.duration, one.duration);
         EXPECT_EQ(FileBytes(chunked), FileBytes(single));
     }
+}
+
+TEST(WmaChunkedCodingTest, AChunkThatFailsToCodeEndsTheFileWithoutAGap)
+{
+    constexpr int kRate = 44100;
+    constexpr std::size_t kChunkFrames = 6;
+    const long long frames = 10 * kChunkFrames * CoderFrameLength(kRate);
+    const auto pcm = VariedPcm(kRate, 2, 16, frames, {});
+    TempFolder folder;
+    const std::string single = folder.File("single.wma");
+    const std::string failed = folder.File("failed.wma");
+    ASSERT_EQ(Encode(single, kRate, 2, 16, pcm, {0, 0}), S_OK);
+    {
+        // One thread codes the chunks in order, so it is the fourth that fails.
+        ScopedFault fault("WmaChunk::Code", E_OUTOFMEMORY, 3, 1);
+        EXPECT_EQ(Encode(failed, kRate, 2, 16, pcm, {1, kChunkFrames}), E_OUTOFMEMORY);
+    }
+    const Demuxed whole = Demux(single);
+    const Demuxed kept = Demux(failed);
+    ASSERT_TRUE(kept.opened);
+    // The three chunks before the failure, as one coder wrote them, and nothing after.
+    ASSERT_EQ(kept.packets.size(), 3 * kChunkFrames);
+    for (std::size_t i = 0; i < kept.packets.size(); ++i) {
+        ASSERT_EQ(kept.packets[i], whole.packets[i]) << "packet " << i;
+    }
+    EXPECT_NEAR(static_cast<double>(kept.duration) / AV_TIME_BASE,
+                static_cast<double>(3 * kChunkFrames * CoderFrameLength(kRate)) / kRate, 0.1);
 }
