@@ -2,11 +2,17 @@
 
 #include "platform/media/encode/WmaChunk.h"
 
+#include <system_error>
+
 WmaCoderPool::WmaCoderPool(const PcmFormat& format, DWORD bitRate, unsigned threads, std::size_t capacity)
     : m_format(format), m_bitRate(bitRate), m_queue(capacity)
 {
-    for (unsigned i = 0; i < threads; ++i) {
-        m_threads.emplace_back([this] { CodeLoop(); });
+    // A system out of threads gets fewer coders, perhaps none; the caller then codes itself.
+    try {
+        for (unsigned i = 0; i < threads; ++i) {
+            m_threads.emplace_back([this] { CodeLoop(); });
+        }
+    } catch (const std::system_error&) {
     }
 }
 

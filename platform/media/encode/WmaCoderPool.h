@@ -21,6 +21,8 @@ public:
     WmaCoderPool(const WmaCoderPool&) = delete;
     WmaCoderPool& operator=(const WmaCoderPool&) = delete;
 
+    // Threads actually started: fewer than asked when the system has no more to give.
+    std::size_t Threads() const { return m_threads.size(); }
     // Blocks while `capacity` chunks wait for a thread.
     void Submit(std::shared_ptr<WmaChunk> chunk);
 

@@ -185,7 +185,15 @@ HRESULT WmaFileEncoder::Open(const std::string& path, DWORD samplesPerSecond, WO
         return FfmpegResult(engine.WriteError());
     }
 
-    if (coding.threads == 0) {
+    if (coding.threads > 0) {
+        // Two chunks a thread: one being coded, one queued or coded and waiting to be written.
+        engine.window = 2 * static_cast<std::size_t>(coding.threads);
+        engine.pool = std::make_unique<WmaCoderPool>(engine.pcm, m_bitRate, coding.threads, engine.window);
+        if (engine.pool->Threads() == 0) {
+            engine.pool.reset();
+        }
+    }
+    if (!engine.pool) {
         engine.coder = std::move(coder);
         // Decoders drop the first frame of the stream; this silent one is what they drop.
         if (hr = engine.coder->SendSilence(); FAILED(hr)) {
@@ -197,9 +205,6 @@ HRESULT WmaFileEncoder::Open(const std::string& path, DWORD samplesPerSecond, WO
     if (chunkFrames == 0) {
         chunkFrames = static_cast<std::size_t>(std::lround(kChunkSeconds * engine.pcm.sampleRate / engine.frameSize));
     }
-    // Two chunks a thread: one being coded, one queued or coded and waiting to be written.
-    engine.window = 2 * static_cast<std::size_t>(coding.threads);
-    engine.pool = std::make_unique<WmaCoderPool>(engine.pcm, m_bitRate, coding.threads, engine.window);
     engine.chunkSamples = std::max<std::size_t>(chunkFrames, 2) * static_cast<std::size_t>(engine.frameSize);
     // The first chunk starts with the silent frame, which takes one frame of its length.
     engine.filling = std::make_shared<WmaChunk>(WmaChunk::Lead::Silence, 0);

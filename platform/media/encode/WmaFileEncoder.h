@@ -31,7 +31,7 @@ public:
         // Coder frames per chunk, at least 2; 0 for chunks of about 20 seconds.
         std::size_t chunkFrames = 0;
 
-        // One coder thread per core.
+        // One coder thread per core, at most 8, and chunks of the usual length.
         static Coding ForThisMachine();
     };
 
