@@ -6,8 +6,6 @@
 void WmaChunk::Code(const PcmFormat& format, DWORD bitRate)
 {
     const HRESULT result = CodePackets(format, bitRate);
-    // The PCM is done with; only the packets stay until they are written.
-    std::vector<BYTE>().swap(m_pcm);
     std::lock_guard lock(m_mutex);
     m_result = result;
     m_done = true;

@@ -3,8 +3,9 @@
 // last coder frame of the chunk before it, whose packet is dropped, so its packets are those a
 // single coder would have made. The last chunk also codes the short final frame and drains
 // the coder. The caller fills the PCM and hands the chunk to one coder thread; Wait then
-// blocks until it is coded. The PCM belongs to the caller until the hand-over and to the coder
-// thread until the chunk is coded; the packets to whoever waited.
+// blocks until it is coded. The PCM belongs to the caller until the hand-over, to the coder
+// thread until the chunk is coded, and then to the caller again (to fill the buffer anew);
+// the packets to whoever waited.
 #pragma once
 
 #include "platform/media/PcmFormat.h"
@@ -26,6 +27,7 @@ public:
     WmaChunk(Lead lead, std::int64_t position) : m_lead(lead), m_position(position) {}
 
     // Interleaved PCM in whole sample frames: the pre-roll frame, if any, then the chunk's own.
+    // Not while a coder thread has the chunk.
     std::vector<BYTE>& Pcm() { return m_pcm; }
     void SetEnding(Ending ending) { m_ending = ending; }
 

@@ -69,6 +69,9 @@ struct WmaFileEncoder::Engine {
     // Chunks handed to the pool, oldest first; written in this order.
     std::deque<std::shared_ptr<WmaChunk>> out;
     std::shared_ptr<WmaChunk> filling;
+    // PCM buffers of chunks already written, filled again rather than allocated: fresh pages
+    // for every chunk cost more than the copy into them.
+    std::vector<std::vector<BYTE>> spare;
     // Sample frames the chunk being filled still takes of its own.
     std::size_t room = 0;
     std::size_t chunkSamples = 0;
@@ -295,6 +298,10 @@ HRESULT WmaFileEncoder::SubmitChunk(WmaChunk::Ending ending)
         engine.filling = std::make_shared<WmaChunk>(WmaChunk::Lead::PreRoll, start - engine.frameSize);
         const std::vector<BYTE>& full = chunk->Pcm();
         std::vector<BYTE>& next = engine.filling->Pcm();
+        if (!engine.spare.empty()) {
+            next = std::move(engine.spare.back());
+            engine.spare.pop_back();
+        }
         next.reserve(frameBytes + engine.chunkSamples * m_blockAlign);
         next.assign(full.end() - static_cast<std::ptrdiff_t>(frameBytes), full.end());
         engine.room = engine.chunkSamples;
@@ -317,9 +324,11 @@ HRESULT WmaFileEncoder::WriteOldestChunk()
     Engine& engine = *m_engine;
     std::shared_ptr<WmaChunk> chunk = std::move(engine.out.front());
     engine.out.pop_front();
-    if (HRESULT hr = chunk->Wait(); FAILED(hr)) {
+    const HRESULT coded = chunk->Wait();
+    engine.spare.push_back(std::move(chunk->Pcm()));
+    if (FAILED(coded)) {
         engine.codingFailed = true;
-        return Fail(hr);
+        return Fail(coded);
     }
     if (engine.codingFailed) {
         return m_error;
