@@ -10,12 +10,9 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/samplefmt.h>
 }
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -48,7 +45,7 @@ constexpr DWORD kMaximumRate = 48'000;
 // About this much sound per chunk: long enough that the one pre-roll frame each costs is
 // lost in the noise (0.2 % at 44 100 Hz), short enough that a window of them stays a few MB.
 constexpr double kChunkSeconds = 20.0;
-// More coder threads than this only add memory; the muxer and upstream need a core as well.
+// Past this many coder threads a join gains little, and each holds two chunks in memory.
 constexpr unsigned kMostThreads = 8;
 
 } // namespace
