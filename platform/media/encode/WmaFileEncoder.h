@@ -6,9 +6,9 @@
 // the same for an encoder that was abandoned, so a stopped job still leaves a valid file.
 // Coding is the costly part, so by default the stream is cut into chunks that coder threads
 // code side by side (see WmaChunk); the packets are written strictly in order on the caller's
-// thread, and the file is byte for byte the one a single coder writes. A bounded number of
-// chunks is out at once: Write blocks while they are, so memory stays flat however long the
-// stream. Owned by one caller and used from one thread at a time.
+// thread, and the file is byte for byte the one a single coder writes. Only two chunks a
+// thread are out at once; Write waits for the oldest when that many are, so memory stays flat
+// however long the stream. Owned by one caller and used from one thread at a time.
 #pragma once
 
 #include "platform/media/encode/WmaChunk.h"
