@@ -1,24 +1,24 @@
 #include "platform/media/encode/WmaFileEncoder.h"
 
 #include "platform/media/MediaErrors.h"
-#include "platform/media/ffmpeg/FfmpegHandles.h"
-#include "platform/media/ffmpeg/Resampler.h"
+#include "platform/media/encode/FfmpegResult.h"
+#include "platform/media/encode/WmaCoderPool.h"
+#include "platform/media/encode/WmaFrameCoder.h"
 #include "platform/system/FaultPoints.h"
 #include "platform/system/FileApi.h"
-#include "platform/system/PosixError.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/samplefmt.h>
 }
 
 #include <algorithm>
-#include <cerrno>
+#include <cmath>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <iterator>
+#include <thread>
 
 namespace {
 
@@ -42,42 +42,51 @@ constexpr BitRateRow kBitRates[] = {
 constexpr DWORD kMinimumRate = 8'000;
 constexpr DWORD kMaximumRate = 48'000;
 
-// FFmpeg reports a failed system call as the negated errno, which the platform's one map
-// names; the rest are FFmpeg's own and mean the coding failed.
-HRESULT ResultOf(int error)
-{
-    constexpr int kLargestErrno = 4095;
-    if (error == AVERROR(ENOMEM)) {
-        return E_OUTOFMEMORY;
-    }
-    // The encoder only ever creates its file, so a name not found is a folder not found.
-    if (error == AVERROR(ENOENT)) {
-        return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
-    }
-    if (error < 0 && -error <= kLargestErrno) {
-        return HRESULT_FROM_WIN32(Win32ErrorFromErrno(-error));
-    }
-    return E_FAIL;
-}
+// About this much sound per chunk: long enough that the one pre-roll frame each costs is
+// lost in the noise (0.2 % at 44 100 Hz), short enough that a window of them stays a few MB.
+constexpr double kChunkSeconds = 20.0;
+// Past this many coder threads a join gains little, and each holds two chunks in memory.
+constexpr unsigned kMostThreads = 8;
 
 } // namespace
 
 struct WmaFileEncoder::Engine {
     MuxerHandle format;
-    CodecContextHandle codec;
-    std::unique_ptr<Resampler> converter;
-    FrameHandle frame;
-    PacketHandle packet;
     AVStream* stream = nullptr; // owned by format
-    int frameSize = 0;
-    // Samples already converted into `frame`.
-    int pending = 0;
-    std::int64_t nextPts = 0;
     bool headerWritten = false;
+    PcmFormat pcm;
+    int frameSize = 0;
+
+    // Coding on the caller's thread: the one coder of the whole stream.
+    std::unique_ptr<WmaFrameCoder> coder;
+
+    // Coding in chunks.
+    std::unique_ptr<WmaCoderPool> pool;
+    std::size_t window = 0;
+    // Chunks handed to the pool, oldest first; written in this order.
+    std::deque<std::shared_ptr<WmaChunk>> out;
+    std::shared_ptr<WmaChunk> filling;
+    // PCM buffers of chunks already written, filled again rather than allocated: fresh pages
+    // for every chunk cost more than the copy into them.
+    std::vector<std::vector<BYTE>> spare;
+    // Sample frames the chunk being filled still takes of its own.
+    std::size_t room = 0;
+    std::size_t chunkSamples = 0;
+    // Stream position (sample frames, the leading silence counted) of the next chunk's first
+    // own sample.
+    std::int64_t nextChunkStart = 0;
+    // After a chunk failed to code, later ones are not written, so the file has no gap.
+    bool codingFailed = false;
 
     // The muxer's write error, which buffered output reports late.
     int WriteError() const { return format->pb ? format->pb->error : 0; }
 };
+
+WmaFileEncoder::Coding WmaFileEncoder::Coding::ForThisMachine()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return Coding{std::clamp(cores, 1u, kMostThreads), 0};
+}
 
 bool WmaFileEncoder::Supports(DWORD samplesPerSecond, WORD channels, WORD bitsPerSample)
 {
@@ -101,10 +110,10 @@ WmaFileEncoder::~WmaFileEncoder()
 }
 
 std::unique_ptr<WmaFileEncoder> WmaFileEncoder::Create(const std::string& path, DWORD samplesPerSecond, WORD channels,
-                                                       WORD bitsPerSample, HRESULT* error)
+                                                       WORD bitsPerSample, HRESULT* error, Coding coding)
 {
     std::unique_ptr<WmaFileEncoder> encoder(new WmaFileEncoder());
-    const HRESULT hr = encoder->Open(path, samplesPerSecond, channels, bitsPerSample);
+    const HRESULT hr = encoder->Open(path, samplesPerSecond, channels, bitsPerSample, coding);
     if (error) {
         *error = hr;
     }
@@ -122,7 +131,8 @@ std::unique_ptr<WmaFileEncoder> WmaFileEncoder::Create(const std::string& path, 
     return encoder;
 }
 
-HRESULT WmaFileEncoder::Open(const std::string& path, DWORD samplesPerSecond, WORD channels, WORD bitsPerSample)
+HRESULT WmaFileEncoder::Open(const std::string& path, DWORD samplesPerSecond, WORD channels, WORD bitsPerSample,
+                             Coding coding)
 {
     if (!Supports(samplesPerSecond, channels, bitsPerSample)) {
         return VFW_E_TYPE_NOT_ACCEPTED;
@@ -136,44 +146,19 @@ HRESULT WmaFileEncoder::Open(const std::string& path, DWORD samplesPerSecond, WO
     Engine& engine = *m_engine;
     m_blockAlign = static_cast<WORD>(channels * bitsPerSample / 8);
     m_bitRate = BitRateFor(samplesPerSecond, channels);
-    const int rate = static_cast<int>(samplesPerSecond);
+    engine.pcm = PcmFormat{static_cast<int>(samplesPerSecond), channels, bitsPerSample};
 
-    const AVCodec* coder = avcodec_find_encoder(AV_CODEC_ID_WMAV2);
     const AVOutputFormat* container = av_guess_format("asf", nullptr, nullptr);
-    if (!coder || !container) {
+    if (!container) {
         return REGDB_E_CLASSNOTREG;
     }
-    engine.codec.reset(avcodec_alloc_context3(coder));
-    engine.frame.reset(av_frame_alloc());
-    engine.packet.reset(av_packet_alloc());
-    if (!engine.codec || !engine.frame || !engine.packet) {
-        return E_OUTOFMEMORY;
+    // This coder describes the stream to the muxer; it codes the stream too unless chunks do.
+    HRESULT hr = S_OK;
+    auto coder = WmaFrameCoder::Create(engine.pcm, m_bitRate, &hr);
+    if (!coder) {
+        return hr;
     }
-    AVCodecContext& codec = *engine.codec;
-    codec.sample_rate = rate;
-    codec.sample_fmt = AV_SAMPLE_FMT_FLTP;
-    codec.bit_rate = m_bitRate;
-    codec.time_base = AVRational{1, rate};
-    av_channel_layout_default(&codec.ch_layout, channels);
-    // Same input, same bytes: no version strings or other varying data in the file.
-    codec.flags |= AV_CODEC_FLAG_BITEXACT | AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (int result = avcodec_open2(&codec, coder, nullptr); result < 0) {
-        return result == AVERROR(EINVAL) ? VFW_E_TYPE_NOT_ACCEPTED : ResultOf(result);
-    }
-    engine.frameSize = codec.frame_size;
-
-    engine.converter = Resampler::ToPlanarFloat(PcmFormat{rate, channels, bitsPerSample});
-    if (!engine.converter) {
-        return E_OUTOFMEMORY;
-    }
-
-    AVFrame& frame = *engine.frame;
-    frame.format = AV_SAMPLE_FMT_FLTP;
-    frame.sample_rate = rate;
-    frame.nb_samples = engine.frameSize;
-    if (av_channel_layout_copy(&frame.ch_layout, &codec.ch_layout) < 0 || av_frame_get_buffer(&frame, 0) < 0) {
-        return E_OUTOFMEMORY;
-    }
+    engine.frameSize = coder->FrameSize();
 
     AVFormatContext* format = nullptr;
     if (avformat_alloc_output_context2(&format, container, nullptr, nullptr) < 0) {
@@ -182,28 +167,51 @@ HRESULT WmaFileEncoder::Open(const std::string& path, DWORD samplesPerSecond, WO
     engine.format.reset(format);
     format->flags |= AVFMT_FLAG_BITEXACT;
     engine.stream = avformat_new_stream(format, nullptr);
-    if (!engine.stream || avcodec_parameters_from_context(engine.stream->codecpar, &codec) < 0) {
+    if (!engine.stream || FAILED(coder->CopyParameters(engine.stream->codecpar))) {
         return E_OUTOFMEMORY;
     }
-    engine.stream->time_base = codec.time_base;
+    engine.stream->time_base = AVRational{1, engine.pcm.sampleRate};
     // The file protocol by name, so a colon in the path is never read as another protocol.
     if (int result = avio_open(&format->pb, ("file:" + path).c_str(), AVIO_FLAG_WRITE); result < 0) {
         format->pb = nullptr;
-        return ResultOf(result);
+        return FfmpegResult(result);
     }
     if (int result = avformat_write_header(format, nullptr); result < 0) {
-        return ResultOf(engine.WriteError() < 0 ? engine.WriteError() : result);
+        return FfmpegResult(engine.WriteError() < 0 ? engine.WriteError() : result);
     }
     engine.headerWritten = true;
     avio_flush(format->pb);
     if (engine.WriteError() < 0) {
-        return ResultOf(engine.WriteError());
+        return FfmpegResult(engine.WriteError());
     }
 
-    // Decoders drop the first frame of the stream; this silent one is what they drop.
-    av_samples_set_silence(frame.data, 0, engine.frameSize, channels, AV_SAMPLE_FMT_FLTP);
-    engine.pending = engine.frameSize;
-    return SendPending();
+    if (coding.threads > 0) {
+        // Two chunks a thread: one being coded, one queued or coded and waiting to be written.
+        engine.window = 2 * static_cast<std::size_t>(coding.threads);
+        engine.pool = std::make_unique<WmaCoderPool>(engine.pcm, m_bitRate, coding.threads, engine.window);
+        if (engine.pool->Threads() == 0) {
+            engine.pool.reset();
+        }
+    }
+    if (!engine.pool) {
+        engine.coder = std::move(coder);
+        // Decoders drop the first frame of the stream; this silent one is what they drop.
+        if (hr = engine.coder->SendSilence(); FAILED(hr)) {
+            return Fail(hr);
+        }
+        return WritePackets(engine.coder->TakePackets());
+    }
+    std::size_t chunkFrames = coding.chunkFrames;
+    if (chunkFrames == 0) {
+        chunkFrames = static_cast<std::size_t>(std::lround(kChunkSeconds * engine.pcm.sampleRate / engine.frameSize));
+    }
+    engine.chunkSamples = std::max<std::size_t>(chunkFrames, 2) * static_cast<std::size_t>(engine.frameSize);
+    // The first chunk starts with the silent frame, which takes one frame of its length.
+    engine.filling = std::make_shared<WmaChunk>(WmaChunk::Lead::Silence, 0);
+    engine.room = engine.chunkSamples - static_cast<std::size_t>(engine.frameSize);
+    engine.nextChunkStart = static_cast<std::int64_t>(engine.chunkSamples);
+    engine.filling->Pcm().reserve(engine.room * m_blockAlign);
+    return S_OK;
 }
 
 HRESULT WmaFileEncoder::Write(const BYTE* pcm, std::size_t bytes)
@@ -227,12 +235,12 @@ HRESULT WmaFileEncoder::Write(const BYTE* pcm, std::size_t bytes)
             return S_OK;
         }
         m_carryBytes = 0;
-        if (HRESULT hr = Convert(m_carry, 1); FAILED(hr)) {
+        if (HRESULT hr = Take(m_carry, 1); FAILED(hr)) {
             return hr;
         }
     }
     const std::size_t frames = bytes / m_blockAlign;
-    if (HRESULT hr = Convert(pcm, frames); FAILED(hr)) {
+    if (HRESULT hr = Take(pcm, frames); FAILED(hr)) {
         return hr;
     }
     m_carryBytes = bytes - frames * m_blockAlign;
@@ -240,33 +248,34 @@ HRESULT WmaFileEncoder::Write(const BYTE* pcm, std::size_t bytes)
     return S_OK;
 }
 
-HRESULT WmaFileEncoder::Convert(const BYTE* pcm, std::size_t frames)
+HRESULT WmaFileEncoder::Take(const BYTE* pcm, std::size_t frames)
+{
+    if (frames == 0) {
+        return S_OK;
+    }
+    m_framesWritten += frames;
+    Engine& engine = *m_engine;
+    if (!engine.coder) {
+        return TakeIntoChunks(pcm, frames);
+    }
+    if (HRESULT hr = engine.coder->Take(pcm, frames); FAILED(hr)) {
+        return Fail(hr);
+    }
+    return WritePackets(engine.coder->TakePackets());
+}
+
+HRESULT WmaFileEncoder::TakeIntoChunks(const BYTE* pcm, std::size_t frames)
 {
     Engine& engine = *m_engine;
-    AVFrame& frame = *engine.frame;
     while (frames > 0) {
-        if (engine.pending == 0) {
-            frame.nb_samples = engine.frameSize;
-            if (av_frame_make_writable(&frame) < 0) {
-                return Fail(E_OUTOFMEMORY);
-            }
-        }
-        const int count = static_cast<int>(std::min<std::size_t>(frames, engine.frameSize - engine.pending));
-        std::uint8_t* out[2] = {};
-        for (int channel = 0; channel < frame.ch_layout.nb_channels; ++channel) {
-            out[channel] = frame.extended_data[channel] + engine.pending * sizeof(float);
-        }
-        const std::uint8_t* in[1] = {pcm};
-        // Without a rate change nothing stays inside the converter: all `count` come out.
-        if (engine.converter->Convert(out, count, in, count) != count) {
-            return Fail(E_FAIL);
-        }
-        engine.pending += count;
-        m_framesWritten += static_cast<std::uint64_t>(count);
-        pcm += static_cast<std::size_t>(count) * m_blockAlign;
-        frames -= static_cast<std::size_t>(count);
-        if (engine.pending == engine.frameSize) {
-            if (HRESULT hr = SendPending(); FAILED(hr)) {
+        const std::size_t count = std::min(frames, engine.room);
+        std::vector<BYTE>& buffer = engine.filling->Pcm();
+        buffer.insert(buffer.end(), pcm, pcm + count * m_blockAlign);
+        engine.room -= count;
+        pcm += count * m_blockAlign;
+        frames -= count;
+        if (engine.room == 0) {
+            if (HRESULT hr = SubmitChunk(WmaChunk::Ending::More); FAILED(hr)) {
                 return hr;
             }
         }
@@ -274,47 +283,70 @@ HRESULT WmaFileEncoder::Convert(const BYTE* pcm, std::size_t frames)
     return S_OK;
 }
 
-HRESULT WmaFileEncoder::SendPending()
+HRESULT WmaFileEncoder::SubmitChunk(WmaChunk::Ending ending)
 {
     Engine& engine = *m_engine;
-    AVFrame& frame = *engine.frame;
-    frame.nb_samples = engine.pending;
-    frame.pts = engine.nextPts;
-    engine.nextPts += engine.pending;
-    engine.pending = 0;
-    if (int result = avcodec_send_frame(engine.codec.get(), &frame); result < 0) {
-        return Fail(ResultOf(result));
+    std::shared_ptr<WmaChunk> chunk = std::move(engine.filling);
+    chunk->SetEnding(ending);
+    const std::size_t frameBytes = static_cast<std::size_t>(engine.frameSize) * m_blockAlign;
+    if (ending == WmaChunk::Ending::More) {
+        // The next chunk primes its coder with this one's last frame.
+        const std::int64_t start = engine.nextChunkStart;
+        engine.filling = std::make_shared<WmaChunk>(WmaChunk::Lead::PreRoll, start - engine.frameSize);
+        const std::vector<BYTE>& full = chunk->Pcm();
+        std::vector<BYTE>& next = engine.filling->Pcm();
+        if (!engine.spare.empty()) {
+            next = std::move(engine.spare.back());
+            engine.spare.pop_back();
+        }
+        next.reserve(frameBytes + engine.chunkSamples * m_blockAlign);
+        next.assign(full.end() - static_cast<std::ptrdiff_t>(frameBytes), full.end());
+        engine.room = engine.chunkSamples;
+        engine.nextChunkStart = start + static_cast<std::int64_t>(engine.chunkSamples);
     }
-    return WritePackets();
+    while (engine.out.size() >= engine.window) {
+        WriteOldestChunk();
+    }
+    engine.out.push_back(chunk);
+    engine.pool->Submit(std::move(chunk));
+    // Whatever is already coded goes to the file now rather than all at the end.
+    while (!engine.out.empty() && engine.out.front()->IsCoded()) {
+        WriteOldestChunk();
+    }
+    return m_error;
 }
 
-HRESULT WmaFileEncoder::Flush()
-{
-    if (int result = avcodec_send_frame(m_engine->codec.get(), nullptr); result < 0) {
-        return Fail(ResultOf(result));
-    }
-    return WritePackets();
-}
-
-HRESULT WmaFileEncoder::WritePackets()
+HRESULT WmaFileEncoder::WriteOldestChunk()
 {
     Engine& engine = *m_engine;
-    AVPacket& packet = *engine.packet;
-    int result = 0;
-    while ((result = avcodec_receive_packet(engine.codec.get(), &packet)) >= 0) {
-        av_packet_rescale_ts(&packet, engine.codec->time_base, engine.stream->time_base);
-        packet.stream_index = engine.stream->index;
-        result = av_interleaved_write_frame(engine.format.get(), &packet);
-        av_packet_unref(&packet);
+    std::shared_ptr<WmaChunk> chunk = std::move(engine.out.front());
+    engine.out.pop_front();
+    const HRESULT coded = chunk->Wait();
+    engine.spare.push_back(std::move(chunk->Pcm()));
+    if (FAILED(coded)) {
+        engine.codingFailed = true;
+        return Fail(coded);
+    }
+    if (engine.codingFailed) {
+        return m_error;
+    }
+    return WritePackets(chunk->TakePackets());
+}
+
+HRESULT WmaFileEncoder::WritePackets(std::vector<PacketHandle> packets)
+{
+    Engine& engine = *m_engine;
+    const AVRational coded{1, engine.pcm.sampleRate};
+    for (PacketHandle& packet : packets) {
+        av_packet_rescale_ts(packet.get(), coded, engine.stream->time_base);
+        packet->stream_index = engine.stream->index;
+        const int result = av_interleaved_write_frame(engine.format.get(), packet.get());
         if (engine.WriteError() < 0) {
-            return Fail(ResultOf(engine.WriteError()));
+            return Fail(FfmpegResult(engine.WriteError()));
         }
         if (result < 0) {
-            return Fail(ResultOf(result));
+            return Fail(FfmpegResult(result));
         }
-    }
-    if (result != AVERROR(EAGAIN) && result != AVERROR_EOF) {
-        return Fail(ResultOf(result));
     }
     return S_OK;
 }
@@ -339,10 +371,18 @@ HRESULT WmaFileEncoder::Finish()
     }
     // After a failure the rest is still tried: what was taken before it stays a readable file
     // whenever the disk lets the trailer through. Fail keeps the first error.
-    if (engine.pending > 0) {
-        SendPending();
+    if (engine.coder) {
+        if (HRESULT hr = engine.coder->Finish(); FAILED(hr)) {
+            Fail(hr);
+        }
+        WritePackets(engine.coder->TakePackets());
+    } else {
+        SubmitChunk(WmaChunk::Ending::Last);
+        while (!engine.out.empty()) {
+            WriteOldestChunk();
+        }
+        engine.pool.reset();
     }
-    Flush();
     int result = av_write_trailer(engine.format.get());
     if (result >= 0 && engine.WriteError() < 0) {
         result = engine.WriteError();
@@ -351,6 +391,6 @@ HRESULT WmaFileEncoder::Finish()
     if (result >= 0) {
         result = closed;
     }
-    m_finishResult = FAILED(m_error) ? m_error : result < 0 ? ResultOf(result) : S_OK;
+    m_finishResult = FAILED(m_error) ? m_error : result < 0 ? FfmpegResult(result) : S_OK;
     return m_finishResult;
 }

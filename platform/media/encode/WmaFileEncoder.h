@@ -4,17 +4,37 @@
 // frame; so the decoded file starts exactly at the first sample written. Finish codes the last
 // short frame and writes the trailer that players need for the duration; the destructor does
 // the same for an encoder that was abandoned, so a stopped job still leaves a valid file.
-// Owned by one caller and used from one thread at a time.
+// Coding is the costly part, so by default the stream is cut into chunks that coder threads
+// code side by side (see WmaChunk); the packets are written strictly in order on the caller's
+// thread, and the file is byte for byte the one a single coder writes. Only two chunks a
+// thread are out at once; Write waits for the oldest when that many are, so memory stays flat
+// however long the stream. Owned by one caller and used from one thread at a time.
 #pragma once
 
+#include "platform/media/encode/WmaChunk.h"
+#include "platform/media/ffmpeg/FfmpegHandles.h"
 #include "platform/system/WinTypes.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class WmaFileEncoder {
 public:
+    // How the coding is spread over threads.
+    struct Coding {
+        // Threads coding chunks side by side; 0 codes the whole stream on the caller's thread
+        // with one coder.
+        unsigned threads = 0;
+        // Coder frames per chunk, at least 2; 0 for chunks of about 20 seconds.
+        std::size_t chunkFrames = 0;
+
+        // One coder thread per core, at most 8, and chunks of the usual length.
+        static Coding ForThisMachine();
+    };
+
     // Whether the encoder takes this PCM format: 8-bit unsigned or 16-bit signed samples,
     // one or two channels, 8 000 to 48 000 samples per second.
     static bool Supports(DWORD samplesPerSecond, WORD channels, WORD bitsPerSample);
@@ -27,7 +47,8 @@ public:
     // ERROR_FILENAME_EXCED_RANGE for a path that is too long, VFW_E_TYPE_NOT_ACCEPTED for a
     // PCM format the encoder does not take.
     static std::unique_ptr<WmaFileEncoder> Create(const std::string& path, DWORD samplesPerSecond, WORD channels,
-                                                  WORD bitsPerSample, HRESULT* error);
+                                                  WORD bitsPerSample, HRESULT* error,
+                                                  Coding coding = Coding::ForThisMachine());
     ~WmaFileEncoder();
     WmaFileEncoder(const WmaFileEncoder&) = delete;
     WmaFileEncoder& operator=(const WmaFileEncoder&) = delete;
@@ -48,14 +69,15 @@ private:
     struct Engine;
 
     WmaFileEncoder();
-    HRESULT Open(const std::string& path, DWORD samplesPerSecond, WORD channels, WORD bitsPerSample);
-    // Converts whole sample frames into the pending coder frame, sending every full one.
-    HRESULT Convert(const BYTE* pcm, std::size_t frames);
-    // Codes the pending frame, short or full.
-    HRESULT SendPending();
-    // Makes the coder give up what it still holds.
-    HRESULT Flush();
-    HRESULT WritePackets();
+    HRESULT Open(const std::string& path, DWORD samplesPerSecond, WORD channels, WORD bitsPerSample, Coding coding);
+    // Codes whole sample frames, on this thread or in chunks.
+    HRESULT Take(const BYTE* pcm, std::size_t frames);
+    HRESULT TakeIntoChunks(const BYTE* pcm, std::size_t frames);
+    // Hands the chunk being filled to the coder threads, first making room in the window.
+    HRESULT SubmitChunk(WmaChunk::Ending ending);
+    // Waits for the oldest chunk out and writes its packets.
+    HRESULT WriteOldestChunk();
+    HRESULT WritePackets(std::vector<PacketHandle> packets);
     HRESULT Fail(HRESULT error);
 
     std::unique_ptr<Engine> m_engine;

@@ -50,12 +50,6 @@ std::unique_ptr<WmaFileEncoder> CreateOrFail(const std::string& path, int rate, 
     return encoder;
 }
 
-struct PcmFormat {
-    int rate;
-    int channels;
-    int bits;
-};
-
 } // namespace
 
 TEST(WmaFileEncoderTest, EveryPcmFormatDecodesBackWithItsRateChannelsAndTones)
@@ -219,9 +213,9 @@ TEST(WmaFileEncoderTest, CreateRefusesWhatItCannotWriteWithAClearCode)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         HRESULT hr = S_OK;
-        auto encoder = WmaFileEncoder::Create(c.path, static_cast<DWORD>(c.format.rate),
+        auto encoder = WmaFileEncoder::Create(c.path, static_cast<DWORD>(c.format.sampleRate),
                                               static_cast<WORD>(c.format.channels),
-                                              static_cast<WORD>(c.format.bits), &hr);
+                                              static_cast<WORD>(c.format.bitsPerSample), &hr);
         EXPECT_FALSE(encoder);
         EXPECT_EQ(hr, c.expected) << std::hex << hr;
     }

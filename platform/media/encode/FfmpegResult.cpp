@@ -1,0 +1,25 @@
+#include "platform/media/encode/FfmpegResult.h"
+
+#include "platform/system/PosixError.h"
+
+extern "C" {
+#include <libavutil/error.h>
+}
+
+#include <cerrno>
+
+HRESULT FfmpegResult(int error)
+{
+    constexpr int kLargestErrno = 4095;
+    if (error == AVERROR(ENOMEM)) {
+        return E_OUTOFMEMORY;
+    }
+    // The encoder only ever creates its file, so a name not found is a folder not found.
+    if (error == AVERROR(ENOENT)) {
+        return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+    }
+    if (error < 0 && -error <= kLargestErrno) {
+        return HRESULT_FROM_WIN32(Win32ErrorFromErrno(-error));
+    }
+    return E_FAIL;
+}
