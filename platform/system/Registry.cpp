@@ -133,11 +133,14 @@ LONG SetValue(const std::string& path, std::string_view name, DWORD type, std::v
 {
     // Setting what is already there costs no locked copy of the hive; a large settings file
     // would otherwise be copied on every join for an unchanged value.
-    const auto current = CurrentStore()->Read();
-    if (const RegistryValue* stored = current->FindValue(path, name);
-        stored && stored->type == type && stored->data == data) {
-        return ERROR_SUCCESS;
+    {
+        const auto current = CurrentStore()->Read();
+        if (const RegistryValue* stored = current->FindValue(path, name);
+            stored && stored->type == type && stored->data == data) {
+            return ERROR_SUCCESS;
+        }
     }
+    // The snapshot is let go first: while it is held, the change would have to copy the hive.
     return CurrentStore()->Modify([&](RegistryHive& hive, bool& modified) {
         modified = hive.SetValue(path, name, type, std::move(data));
         return ERROR_SUCCESS;

@@ -2,7 +2,9 @@
 
 #include "platform/system/Registry.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -22,10 +24,8 @@ int HexValue(char c)
     return -1;
 }
 
-std::string HexBytes(const std::vector<BYTE>& bytes)
+void AppendHexBytes(std::string& text, const std::vector<BYTE>& bytes)
 {
-    std::string text;
-    text.reserve(bytes.size() * 3);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (i > 0) {
             text += ',';
@@ -33,7 +33,73 @@ std::string HexBytes(const std::vector<BYTE>& bytes)
         text += kHexDigits[bytes[i] >> 4];
         text += kHexDigits[bytes[i] & 0xF];
     }
-    return text;
+}
+
+bool NeedsEscape(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return c == '\\' || c == '"' || byte < 0x20 || byte == 0x7F;
+}
+
+void AppendQuoted(std::string& quoted, std::string_view text)
+{
+    quoted += '"';
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!NeedsEscape(c)) {
+            continue;
+        }
+        // Plain runs are copied whole: values may be long.
+        quoted.append(text.substr(start, i - start));
+        start = i + 1;
+        switch (c) {
+        case '\\':
+            quoted += "\\\\";
+            break;
+        case '"':
+            quoted += "\\\"";
+            break;
+        case '\n':
+            quoted += "\\n";
+            break;
+        case '\r':
+            quoted += "\\r";
+            break;
+        case '\t':
+            quoted += "\\t";
+            break;
+        default: {
+            const auto byte = static_cast<unsigned char>(c);
+            quoted += "\\x";
+            quoted += kHexDigits[byte >> 4];
+            quoted += kHexDigits[byte & 0xF];
+        }
+        }
+    }
+    quoted.append(text.substr(start));
+    quoted += '"';
+}
+
+// Room for the hive's text, so that a large file is built without growing it again and again.
+std::size_t EstimatedSize(const RegistryHive& hive)
+{
+    std::size_t size = 64;
+    for (const RegistryKey* key : hive.Keys()) {
+        size += key->path.size() + 32;
+        for (const auto& value : key->values) {
+            size += value.name.size() + 24;
+            size += value.type == REG_SZ ? value.data.size() : value.data.size() * 3;
+        }
+    }
+    return size;
+}
+
+// The position of `c` in `text` from `start` on, or npos.
+std::size_t NextOf(std::string_view text, char c, std::size_t start)
+{
+    const void* found = std::memchr(text.data() + start, c, text.size() - start);
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : std::string_view::npos;
 }
 
 // Appends the quoted string at the front of `line` to `text` (a string or bytes); advances
@@ -45,10 +111,19 @@ bool ReadQuotedInto(std::string_view& line, Text& text)
     if (line.empty() || line.front() != '"') {
         return false;
     }
+    // Plain runs are taken whole: values may be long. The next quote and the next backslash
+    // are each looked for once and kept until passed, so a value of many escapes is no slower.
+    std::size_t quote = 0;
+    std::size_t backslash = 0;
     std::size_t i = 1;
     while (i < line.size()) {
-        // Plain runs are taken whole: values may be long.
-        const std::size_t special = line.find_first_of("\"\\", i);
+        if (quote < i) {
+            quote = NextOf(line, '"', i);
+        }
+        if (backslash < i) {
+            backslash = NextOf(line, '\\', i);
+        }
+        const std::size_t special = std::min(quote, backslash);
         if (special == std::string_view::npos) {
             return false;
         }
@@ -202,46 +277,37 @@ std::optional<RegistryValue> ParseValueLine(std::string_view line)
     return std::nullopt;
 }
 
+// How many lines lie before the next key line: room for the values of a key, so that a key
+// of many values does not grow its table again and again.
+std::size_t LinesOfSection(std::string_view text)
+{
+    std::size_t lines = 0;
+    std::size_t start = 0;
+    while (start < text.size() && text[start] != '[') {
+        const void* end = std::memchr(text.data() + start, '\n', text.size() - start);
+        if (!end) {
+            return lines + 1;
+        }
+        ++lines;
+        start = static_cast<std::size_t>(static_cast<const char*>(end) - text.data()) + 1;
+    }
+    return lines;
+}
+
 } // namespace
 
 std::string RegistryFileFormat::Quote(std::string_view text)
 {
-    std::string quoted = "\"";
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '\\':
-            quoted += "\\\\";
-            break;
-        case '"':
-            quoted += "\\\"";
-            break;
-        case '\n':
-            quoted += "\\n";
-            break;
-        case '\r':
-            quoted += "\\r";
-            break;
-        case '\t':
-            quoted += "\\t";
-            break;
-        default:
-            if (byte < 0x20 || byte == 0x7F) {
-                quoted += "\\x";
-                quoted += kHexDigits[byte >> 4];
-                quoted += kHexDigits[byte & 0xF];
-            } else {
-                quoted += c;
-            }
-        }
-    }
-    quoted += '"';
+    std::string quoted;
+    AppendQuoted(quoted, text);
     return quoted;
 }
 
 std::string RegistryFileFormat::Write(const RegistryHive& hive)
 {
-    std::string text(kHeader);
+    std::string text;
+    text.reserve(EstimatedSize(hive));
+    text += kHeader;
     text += '\n';
     for (const RegistryKey* key : hive.Keys()) {
         text += "\n[";
@@ -252,10 +318,14 @@ std::string RegistryFileFormat::Write(const RegistryHive& hive)
         }
         text += "]\n";
         for (const auto& value : key->values) {
-            text += value.name.empty() ? "@" : Quote(value.name);
+            if (value.name.empty()) {
+                text += '@';
+            } else {
+                AppendQuoted(text, value.name);
+            }
             text += '=';
             if (value.type == REG_SZ) {
-                text += Quote(std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size()));
+                AppendQuoted(text, std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size()));
             } else if (value.type == REG_DWORD && value.data.size() == 4) {
                 const DWORD number = DWORD{value.data[0]} | (DWORD{value.data[1]} << 8) | (DWORD{value.data[2]} << 16) |
                                      (DWORD{value.data[3]} << 24);
@@ -263,11 +333,13 @@ std::string RegistryFileFormat::Write(const RegistryHive& hive)
                 std::snprintf(digits, sizeof digits, "dword:%08x", static_cast<unsigned>(number));
                 text += digits;
             } else if (value.type == REG_BINARY) {
-                text += "hex:" + HexBytes(value.data);
+                text += "hex:";
+                AppendHexBytes(text, value.data);
             } else {
                 char type[24];
                 std::snprintf(type, sizeof type, "hex(%x):", static_cast<unsigned>(value.type));
-                text += type + HexBytes(value.data);
+                text += type;
+                AppendHexBytes(text, value.data);
             }
             text += '\n';
         }
@@ -314,6 +386,7 @@ std::optional<RegistryHive> RegistryFileFormat::Parse(std::string_view text)
                 return std::nullopt;
             }
             currentKey = &hive.CreateKeySlot(path);
+            RegistryHive::ReserveValues(*currentKey, LinesOfSection(text));
             continue;
         }
         if (!currentKey) {

@@ -103,8 +103,8 @@ const RegistryValue* RegistryHive::FindValue(std::string_view path, std::string_
     if (!key) {
         return nullptr;
     }
-    auto found = key->valueIndex.find(FoldName(name));
-    return found == key->valueIndex.end() ? nullptr : &key->key.values[found->second];
+    const auto position = key->valueIndex.Find(key->key.values, name);
+    return position ? &key->key.values[*position] : nullptr;
 }
 
 RegistryHive::IndexedKey& RegistryHive::CreateKeySlot(std::string_view path)
@@ -129,16 +129,22 @@ bool RegistryHive::SetValue(std::string_view path, std::string_view name, DWORD 
 
 bool RegistryHive::SetValueIn(IndexedKey& key, std::string name, DWORD type, std::vector<BYTE> data)
 {
-    auto [found, inserted] = key.valueIndex.try_emplace(FoldName(name), key.key.values.size());
-    if (inserted) {
+    const auto [position, added] = key.valueIndex.FindOrAdd(key.key.values, name, key.key.values.size());
+    if (added) {
         key.key.values.push_back(RegistryValue{std::move(name), type, std::move(data)});
         return true;
     }
-    RegistryValue& value = key.key.values[found->second];
+    RegistryValue& value = key.key.values[position];
     const bool changed = value.type != type || value.data != data;
     value.type = type;
     value.data = std::move(data);
     return changed;
+}
+
+void RegistryHive::ReserveValues(IndexedKey& key, std::size_t count)
+{
+    key.key.values.reserve(key.key.values.size() + count);
+    key.valueIndex.Reserve(key.key.values.size() + count);
 }
 
 bool RegistryHive::DeleteValue(std::string_view path, std::string_view name)
@@ -147,18 +153,13 @@ bool RegistryHive::DeleteValue(std::string_view path, std::string_view name)
     if (!key) {
         return false;
     }
-    auto found = key->valueIndex.find(FoldName(name));
-    if (found == key->valueIndex.end()) {
+    const auto position = key->valueIndex.Find(key->key.values, name);
+    if (!position) {
         return false;
     }
-    const std::size_t position = found->second;
-    key->valueIndex.erase(found);
-    key->key.values.erase(key->key.values.begin() + static_cast<std::ptrdiff_t>(position));
-    for (auto& [folded, index] : key->valueIndex) {
-        if (index > position) {
-            --index;
-        }
-    }
+    // Every later value moves up one place; a deletion rewrites the whole file anyway.
+    key->key.values.erase(key->key.values.begin() + static_cast<std::ptrdiff_t>(*position));
+    key->valueIndex.Rebuild(key->key.values);
     return true;
 }
 

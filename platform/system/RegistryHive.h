@@ -4,12 +4,12 @@
 // created with. A plain value type: no locking, no file access; one thread at a time.
 #pragma once
 
+#include "platform/system/RegistryValueIndex.h"
 #include "platform/system/WinTypes.h"
 
 #include <map>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 struct RegistryValue {
@@ -60,7 +60,7 @@ public:
     // changed in constant time a value, not a scan. Public only for building a hive from a file.
     struct IndexedKey {
         RegistryKey key;
-        std::unordered_map<std::string, std::size_t> valueIndex; // folded name -> position
+        RegistryValueIndex valueIndex; // name -> position in key.values
 
         friend bool operator==(const IndexedKey& left, const IndexedKey& right) { return left.key == right.key; }
     };
@@ -68,6 +68,8 @@ public:
     IndexedKey& CreateKeySlot(std::string_view path);
     // SetValue on a key already found, for the many values of one key in a file.
     static bool SetValueIn(IndexedKey& key, std::string name, DWORD type, std::vector<BYTE> data);
+    // Room for `count` more values in `key`.
+    static void ReserveValues(IndexedKey& key, std::size_t count);
 
 private:
     IndexedKey* MutableKey(std::string_view path);

@@ -127,36 +127,39 @@ RegistryStore::FileState RegistryStore::ReadFile(std::string& text, FileStamp& s
         return FileState::Unreadable;
     }
     stamp = StampOf(status);
-    text.clear();
-    // Sized from the file, read in large pieces: a settings file may be many megabytes.
-    text.reserve(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 1);
+    // Sized from the file, with one byte to spare so that the end shows without another read:
+    // a settings file may be many megabytes.
+    std::size_t used = 0;
+    text.resize(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 1);
     constexpr std::size_t kPiece = 1 << 20;
     while (true) {
-        const std::size_t used = text.size();
-        text.resize(used + kPiece);
-        const ssize_t count = read(file.Get(), text.data() + used, kPiece);
+        if (used == text.size()) {
+            text.resize(used + kPiece);
+        }
+        const ssize_t count = read(file.Get(), text.data() + used, text.size() - used);
         if (count < 0) {
-            text.resize(used);
             if (errno == EINTR) {
                 continue;
             }
+            text.clear();
             return FileState::Unreadable;
         }
-        text.resize(used + static_cast<std::size_t>(count));
         if (count == 0) {
+            text.resize(used);
             return FileState::Read;
         }
+        used += static_cast<std::size_t>(count);
     }
 }
 
-std::shared_ptr<const RegistryHive> RegistryStore::ParseCached(const std::string& text, const FileStamp& stamp)
+std::shared_ptr<const RegistryHive> RegistryStore::ParseCached(std::string&& text, const FileStamp& stamp)
 {
     if (!m_cacheValid || text != m_cachedText) {
         auto parsed = RegistryFileFormat::Parse(text);
         if (!parsed) {
             return nullptr;
         }
-        m_cachedText = text;
+        m_cachedText = std::move(text);
         m_cachedHive = std::make_shared<RegistryHive>(std::move(*parsed));
         m_cacheValid = true;
     }
@@ -194,13 +197,13 @@ std::shared_ptr<const RegistryHive> RegistryStore::Read()
     case FileState::Read:
         break;
     }
-    if (auto hive = ParseCached(text, stamp)) {
+    if (auto hive = ParseCached(std::move(text), stamp)) {
         return hive;
     }
     // Damaged: look again under the lock, since a writer may have just replaced it.
     HiveLock lock(m_filePath);
     if (lock.Locked() && ReadFile(text, stamp) == FileState::Read) {
-        if (auto hive = ParseCached(text, stamp)) {
+        if (auto hive = ParseCached(std::move(text), stamp)) {
             return hive;
         }
         KeepDamagedFile();
@@ -229,7 +232,7 @@ LONG RegistryStore::Modify(const Change& change)
             // Writing over a file we cannot read would lose whatever it holds.
             return ERROR_CANTWRITE;
         case FileState::Read:
-            current = ParseCached(text, stamp);
+            current = ParseCached(std::move(text), stamp);
             if (!current) {
                 KeepDamagedFile();
             }
@@ -272,7 +275,7 @@ LONG RegistryStore::Modify(const Change& change)
 
 bool RegistryStore::WriteAndReplace(RegistryHive&& hive)
 {
-    const std::string text = RegistryFileFormat::Write(hive);
+    std::string text = RegistryFileFormat::Write(hive);
     const std::string temporary = m_filePath + ".tmp";
     {
         FileDescriptor file(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
@@ -296,7 +299,7 @@ bool RegistryStore::WriteAndReplace(RegistryHive&& hive)
     if (folder) {
         fsync(folder.Get());
     }
-    m_cachedText = text;
+    m_cachedText = std::move(text);
     m_cachedHive = std::make_shared<RegistryHive>(std::move(hive));
     m_cacheValid = true;
     // The file now in place is ours. Another writer's replacement gets another inode, as ours

@@ -56,8 +56,8 @@ private:
     };
     // Reads the file's bytes and their stamp; caller holds m_mutex.
     FileState ReadFile(std::string& text, FileStamp& stamp) const;
-    // Parses `text` through the cache; nullptr when damaged. Caller holds m_mutex.
-    std::shared_ptr<const RegistryHive> ParseCached(const std::string& text, const FileStamp& stamp);
+    // Parses `text` through the cache, which keeps it; nullptr when damaged. Caller holds m_mutex.
+    std::shared_ptr<const RegistryHive> ParseCached(std::string&& text, const FileStamp& stamp);
     static FileStamp StampOf(const struct stat& status);
     // Whether a file with this stamp was last changed clearly before now.
     static bool IsSettled(const FileStamp& stamp);
