@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
@@ -97,7 +98,20 @@ std::int64_t Nanoseconds(const timespec& time)
 // folder; a change this long before the read cannot be confused with a later one.
 constexpr std::int64_t kSettledNs = 2'000'000'000;
 
+struct WorkCounters {
+    std::atomic<std::uint64_t> bytesParsed{0};
+    std::atomic<std::uint64_t> bytesWritten{0};
+    std::atomic<std::uint64_t> hivesCopied{0};
+};
+
+WorkCounters g_work;
+
 } // namespace
+
+RegistryStore::Work RegistryStore::WorkDone()
+{
+    return Work{g_work.bytesParsed.load(), g_work.bytesWritten.load(), g_work.hivesCopied.load()};
+}
 
 RegistryStore::FileStamp RegistryStore::StampOf(const struct stat& status)
 {
@@ -155,6 +169,7 @@ RegistryStore::FileState RegistryStore::ReadFile(std::string& text, FileStamp& s
 std::shared_ptr<const RegistryHive> RegistryStore::ParseCached(std::string&& text, const FileStamp& stamp)
 {
     if (!m_cacheValid || text != m_cachedText) {
+        g_work.bytesParsed += text.size();
         auto parsed = RegistryFileFormat::Parse(text);
         if (!parsed) {
             return nullptr;
@@ -248,6 +263,7 @@ LONG RegistryStore::Modify(const Change& change)
         hive = std::move(*m_cachedHive);
         m_cacheValid = false;
     } else if (current) {
+        ++g_work.hivesCopied;
         hive = *current;
     }
     bool modified = false;
@@ -284,6 +300,7 @@ bool RegistryStore::WriteAndReplace(RegistryHive&& hive)
             return false;
         }
     }
+    g_work.bytesWritten += text.size();
     // Tests make the last step fail to show that the old file stays.
     if (FAILED(FaultPoints::Hit("RegistryStore::Replace"))) {
         errno = EIO;

@@ -44,6 +44,15 @@ public:
     // The backup a damaged file was last renamed to by this store, or empty.
     std::string LastDamagedBackup() const;
 
+    // What the stores of this process have done so far, for tests and benchmarks that check
+    // the work a call costs rather than its time.
+    struct Work {
+        std::uint64_t bytesParsed = 0;
+        std::uint64_t bytesWritten = 0;
+        std::uint64_t hivesCopied = 0;
+    };
+    static Work WorkDone();
+
 private:
     enum class FileState { Missing, Read, Unreadable };
     struct FileStamp {

@@ -80,6 +80,37 @@ TEST(RegistryHiveTest, NamesCompareWithoutCaseAndKeepTheirCase)
     EXPECT_EQ(key->values[0].data, Bytes("second"));
 }
 
+TEST(RegistryHiveTest, ValueNamesCompareByFoldedCase)
+{
+    struct Case {
+        const char* set;
+        const char* looked;
+        bool same;
+    };
+    constexpr Case cases[] = {
+        {"OutputName", "OUTPUTNAME", true},
+        {"Öl", "öL", true},
+        {"\u212A", "k", true}, // the Kelvin sign folds to a plain k
+        {"k", "\u212A", true},
+        {"Straße", "STRASSE", false},
+        {"Value1", "Value10", false},
+        {"", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.set) + " / " + c.looked);
+        RegistryHive hive;
+        // Many other values make the index grow and probe past neighbours.
+        for (int i = 0; i < 100; ++i) {
+            hive.SetValue("K", "Other" + std::to_string(i), REG_DWORD, DwordBytes(static_cast<DWORD>(i)));
+        }
+        hive.SetValue("K", c.set, REG_SZ, Bytes("first"));
+        EXPECT_EQ(hive.FindValue("K", c.looked) != nullptr, c.same);
+        EXPECT_EQ(hive.SetValue("K", c.looked, REG_SZ, Bytes("first")), !c.same);
+        EXPECT_EQ(hive.FindKey("K")->values.size(), c.same ? 101u : 102u);
+        EXPECT_EQ(hive.FindValue("K", c.set)->name, c.set);
+    }
+}
+
 TEST(RegistryHiveTest, CreatingAKeyCreatesEveryKeyAboveIt)
 {
     RegistryHive hive;
