@@ -63,7 +63,7 @@ std::size_t RegistryValueIndex::SlotOf(const std::vector<RegistryValue>& values,
 
 std::optional<std::size_t> RegistryValueIndex::Find(const std::vector<RegistryValue>& values, std::string_view name) const
 {
-    if (m_count == 0) {
+    if (m_count == 0 || m_slots.empty()) {
         return std::nullopt;
     }
     const Slot& entry = m_slots[SlotOf(values, name, HashOf(name))];
