@@ -208,11 +208,14 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, DWORD, HKEY* result)
         return ERROR_INVALID_HANDLE;
     }
     std::string path = RegistryHive::JoinPath(*base, NameOf(subKey));
-    if (!KeyExists(path)) {
+    // One snapshot for both questions: a file changed a moment ago is read again for each.
+    const auto hive = CurrentStore()->Read();
+    const RegistryKey* stored = hive->FindKey(path);
+    if (!stored && !IsRootPath(path)) {
         return ERROR_FILE_NOT_FOUND;
     }
     // Open with the stored case, as the key was created.
-    if (const RegistryKey* stored = CurrentStore()->Read()->FindKey(path)) {
+    if (stored) {
         path = stored->path;
     }
     *result = NewHandle(std::move(path));
