@@ -11,7 +11,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -415,18 +414,31 @@ TEST_F(RegistryTest, AKilledWriterLeavesTheOldOrTheNewFile)
         ASSERT_EQ(SetValue(store, "Software\\Kill", "Counter", REG_DWORD, DwordBytes(0)), ERROR_SUCCESS);
     }
     for (int round = 0; round < 8; ++round) {
+        // The writer reports each finished pair of writes; it is killed during a later one.
+        int progress[2];
+        ASSERT_EQ(pipe(progress), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(progress[0]);
             RegistryStore store(HivePath());
             for (DWORD i = 1;; ++i) {
                 // A growing blob makes each write long enough to be caught in the middle.
                 SetValue(store, "Software\\Kill", "Counter", REG_DWORD, DwordBytes(i));
                 SetValue(store, "Software\\Kill", "Blob", REG_BINARY, std::vector<BYTE>(4096 + (i % 64) * 64, BYTE(i)));
+                const char done = 1;
+                if (write(progress[1], &done, 1) != 1) {
+                    _exit(1);
+                }
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(30 + round * 10));
+        close(progress[1]);
+        for (int pairs = 0; pairs <= round; ++pairs) {
+            char done = 0;
+            ASSERT_EQ(read(progress[0], &done, 1), 1) << "round " << round;
+        }
         kill(child, SIGKILL);
+        close(progress[0]);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
 
