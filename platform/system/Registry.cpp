@@ -208,15 +208,14 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, DWORD, HKEY* result)
         return ERROR_INVALID_HANDLE;
     }
     std::string path = RegistryHive::JoinPath(*base, NameOf(subKey));
-    // One snapshot for both questions: a file changed a moment ago is read again for each.
-    const auto hive = CurrentStore()->Read();
-    const RegistryKey* stored = hive->FindKey(path);
+    // Its values are not needed, so a key of many values is not read.
+    const auto stored = CurrentStore()->Read()->CasedPath(path);
     if (!stored && !IsRootPath(path)) {
         return ERROR_FILE_NOT_FOUND;
     }
     // Open with the stored case, as the key was created.
     if (stored) {
-        path = stored->path;
+        path = *stored;
     }
     *result = NewHandle(std::move(path));
     return ERROR_SUCCESS;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -99,7 +100,7 @@ std::int64_t Nanoseconds(const timespec& time)
 constexpr std::int64_t kSettledNs = 2'000'000'000;
 
 struct WorkCounters {
-    std::atomic<std::uint64_t> bytesParsed{0};
+    std::atomic<std::uint64_t> bytesScanned{0};
     std::atomic<std::uint64_t> bytesWritten{0};
     std::atomic<std::uint64_t> hivesCopied{0};
 };
@@ -110,7 +111,8 @@ WorkCounters g_work;
 
 RegistryStore::Work RegistryStore::WorkDone()
 {
-    return Work{g_work.bytesParsed.load(), g_work.bytesWritten.load(), g_work.hivesCopied.load()};
+    return Work{g_work.bytesScanned.load(), RegistryFileFormat::BytesOfValuesRead(), g_work.bytesWritten.load(),
+                g_work.hivesCopied.load()};
 }
 
 RegistryStore::FileStamp RegistryStore::StampOf(const struct stat& status)
@@ -130,7 +132,7 @@ bool RegistryStore::IsSettled(const FileStamp& stamp)
 
 RegistryStore::RegistryStore(std::string filePath) : m_filePath(std::move(filePath)) {}
 
-RegistryStore::FileState RegistryStore::ReadFile(std::string& text, FileStamp& stamp) const
+RegistryStore::FileState RegistryStore::ReadFile(FileText& text, FileStamp& stamp) const
 {
     FileDescriptor file(open(m_filePath.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file) {
@@ -141,36 +143,42 @@ RegistryStore::FileState RegistryStore::ReadFile(std::string& text, FileStamp& s
         return FileState::Unreadable;
     }
     stamp = StampOf(status);
-    // Sized from the file, with one byte to spare so that the end shows without another read:
-    // a settings file may be many megabytes.
+    // Sized from the file, with one byte to spare so that the end shows without another read,
+    // and not filled first: a settings file may be many megabytes.
+    std::size_t capacity = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 1;
+    std::unique_ptr<char[]> buffer(new char[capacity]);
     std::size_t used = 0;
-    text.resize(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 1);
-    constexpr std::size_t kPiece = 1 << 20;
     while (true) {
-        if (used == text.size()) {
-            text.resize(used + kPiece);
+        if (used == capacity) {
+            // The file grew while being read; a writer replaces it rather than growing it, so
+            // this is someone else's doing and rare.
+            const std::size_t larger = capacity * 2;
+            std::unique_ptr<char[]> grown(new char[larger]);
+            std::memcpy(grown.get(), buffer.get(), used);
+            buffer = std::move(grown);
+            capacity = larger;
         }
-        const ssize_t count = read(file.Get(), text.data() + used, text.size() - used);
+        const ssize_t count = read(file.Get(), buffer.get() + used, capacity - used);
         if (count < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            text.clear();
             return FileState::Unreadable;
         }
         if (count == 0) {
-            text.resize(used);
+            text = FileText{std::shared_ptr<const char[]>(std::move(buffer)), used};
             return FileState::Read;
         }
         used += static_cast<std::size_t>(count);
     }
 }
 
-std::shared_ptr<const RegistryHive> RegistryStore::ParseCached(std::string&& text, const FileStamp& stamp)
+std::shared_ptr<const RegistryHive> RegistryStore::ParseCached(FileText&& text, const FileStamp& stamp)
 {
-    if (!m_cacheValid || text != m_cachedText) {
-        g_work.bytesParsed += text.size();
-        auto parsed = RegistryFileFormat::Parse(text);
+    if (!m_cacheValid || !m_cachedText.bytes || text.View() != m_cachedText.View()) {
+        g_work.bytesScanned += text.size;
+        const std::size_t size = text.size;
+        auto parsed = RegistryFileFormat::Parse(text.bytes, size);
         if (!parsed) {
             return nullptr;
         }
@@ -201,7 +209,7 @@ std::shared_ptr<const RegistryHive> RegistryStore::Read()
     if (auto hive = UnchangedCache()) {
         return hive;
     }
-    std::string text;
+    FileText text;
     FileStamp stamp;
     switch (ReadFile(text, stamp)) {
     case FileState::Missing:
@@ -236,7 +244,7 @@ LONG RegistryStore::Modify(const Change& change)
     if (!lock.Locked()) {
         return ERROR_CANTWRITE;
     }
-    std::string text;
+    FileText text;
     FileStamp stamp;
     std::shared_ptr<const RegistryHive> current = UnchangedCache();
     if (!current) {
@@ -316,7 +324,8 @@ bool RegistryStore::WriteAndReplace(RegistryHive&& hive)
     if (folder) {
         fsync(folder.Get());
     }
-    m_cachedText = std::move(text);
+    // The hive still points into the text it was read from, which no longer is the file's.
+    m_cachedText = FileText{};
     m_cachedHive = std::make_shared<RegistryHive>(std::move(hive));
     m_cacheValid = true;
     // The file now in place is ours. Another writer's replacement gets another inode, as ours

@@ -2,7 +2,8 @@
 // processes at once.
 //
 // Reading takes no lock: writers replace the file by rename, so a reader always sees a whole
-// file. The parsed hive is cached and parsed again only when the file's bytes changed. A file
+// file. The parsed hive is cached and parsed again only when the file's bytes changed; a key's
+// values are built only when asked for (RegistryHive). A file
 // whose identity (device, inode, size, modification and change times) is as cached is not
 // read again, once its change time lies clearly before the moment it was read (any later
 // change gives a later change time) or when this store wrote it itself; so a large settings
@@ -22,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 class RegistryStore {
 public:
@@ -47,7 +49,8 @@ public:
     // What the stores of this process have done so far, for tests and benchmarks that check
     // the work a call costs rather than its time.
     struct Work {
-        std::uint64_t bytesParsed = 0;
+        std::uint64_t bytesScanned = 0; // whole files read and checked
+        std::uint64_t bytesParsed = 0; // of those, the lines built into values
         std::uint64_t bytesWritten = 0;
         std::uint64_t hivesCopied = 0;
     };
@@ -63,10 +66,15 @@ private:
         std::int64_t changedNs = 0;
         friend bool operator==(const FileStamp&, const FileStamp&) = default;
     };
+    struct FileText {
+        std::shared_ptr<const char[]> bytes;
+        std::size_t size = 0;
+        std::string_view View() const { return {bytes.get(), size}; }
+    };
     // Reads the file's bytes and their stamp; caller holds m_mutex.
-    FileState ReadFile(std::string& text, FileStamp& stamp) const;
+    FileState ReadFile(FileText& text, FileStamp& stamp) const;
     // Parses `text` through the cache, which keeps it; nullptr when damaged. Caller holds m_mutex.
-    std::shared_ptr<const RegistryHive> ParseCached(std::string&& text, const FileStamp& stamp);
+    std::shared_ptr<const RegistryHive> ParseCached(FileText&& text, const FileStamp& stamp);
     static FileStamp StampOf(const struct stat& status);
     // Whether a file with this stamp was last changed clearly before now.
     static bool IsSettled(const FileStamp& stamp);
@@ -80,7 +88,8 @@ private:
 
     std::string m_filePath;
     mutable std::mutex m_mutex;
-    std::string m_cachedText;
+    // The bytes m_cachedHive was parsed from; empty once it has been changed and written.
+    FileText m_cachedText;
     bool m_cacheValid = false;
     // Handed out as const; Modify may take it over when nobody else holds it.
     std::shared_ptr<RegistryHive> m_cachedHive;

@@ -2,6 +2,7 @@
 // HKEY_CLASSES_ROOT, and fault points.
 #include "tests/platform/system/RegistryFixture.h"
 
+#include "platform/system/RegistryFileFormat.h"
 #include "platform/system/RegistryStore.h"
 
 #include <cstdint>
@@ -380,10 +381,11 @@ TEST_F(RegistryTest, ADamagedHiveReadsAsDefaultsAndTheNextWriteWorks)
     EXPECT_STREQ(buffer, "0");
 }
 
-// A join on a settings file of many values: it writes the hand-off (a new key, then two
-// values) and the mux reads it back. The file is parsed once, each change writes it once,
+// A join on a settings file of many values in a key it does not use: it writes the hand-off
+// (a new key, then two values) and the mux reads it back. The file is read and checked once,
+// only the hand-off key's few lines are built into values, each change writes the file once,
 // nothing copies the whole hive, and a second join with the same hand-off does no work.
-TEST_F(RegistryTest, AJoinOnALargeHiveParsesItOnceAndWritesOnlyChanges)
+TEST_F(RegistryTest, AJoinOnALargeHiveReadsOnlyTheKeysItUsesAndWritesOnlyChanges)
 {
     std::string text = "Tessaro Registry Version 1\n\n[HKEY_CURRENT_USER\\Software\\Bulk]\n";
     for (int i = 0; i < 20000; ++i) {
@@ -413,14 +415,22 @@ TEST_F(RegistryTest, AJoinOnALargeHiveParsesItOnceAndWritesOnlyChanges)
     join();
     const RegistryStore::Work first = RegistryStore::WorkDone();
     const std::uint64_t fileSize = std::filesystem::file_size(HivePath());
-    EXPECT_EQ(first.bytesParsed - before.bytesParsed, text.size());
+    EXPECT_EQ(first.bytesScanned - before.bytesScanned, text.size());
+    EXPECT_LT(first.bytesParsed - before.bytesParsed, 1000u);
     EXPECT_EQ(first.hivesCopied, before.hivesCopied);
     EXPECT_GT(first.bytesWritten - before.bytesWritten, 2 * text.size());
     EXPECT_LE(first.bytesWritten - before.bytesWritten, 3 * fileSize);
 
     join();
     const RegistryStore::Work second = RegistryStore::WorkDone();
+    EXPECT_EQ(second.bytesScanned, first.bytesScanned);
     EXPECT_EQ(second.bytesParsed, first.bytesParsed);
     EXPECT_EQ(second.bytesWritten, first.bytesWritten);
     EXPECT_EQ(second.hivesCopied, first.hivesCopied);
+
+    // The key never read went back whole.
+    const auto reread = RegistryFileFormat::Parse(ReadText(HivePath()));
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->FindKey("Software\\Bulk")->values.size(), 20000u);
+    EXPECT_EQ(reread->FindValue("Software\\Bulk", "value19999")->data.size(), 35u);
 }

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -181,6 +182,87 @@ TEST(RegistryFileFormatTest, AKeyOfManyValuesReadsAndWritesBack)
         EXPECT_EQ(value->data, Bytes("text " + std::to_string(i)));
     }
     EXPECT_EQ(RegistryFileFormat::Parse(RegistryFileFormat::Write(*hive)), hive);
+}
+
+// Keys whose values were never asked for are written back from the lines they were read
+// from; a changed key is written from its values. Either way the file reads as before, and
+// rewriting it again and again does not let it drift.
+TEST(RegistryFileFormatTest, KeysNeverReadAreWrittenBackAsTheyWere)
+{
+    const std::string text = "Tessaro Registry Version 1\r\n"
+                             "; by hand\r\n"
+                             "\r\n"
+                             "[HKEY_CURRENT_USER\\Software\\Kept]\r\n"
+                             "\"Text\"=\"[HKEY_CURRENT_USER\\\\not a key]\"\r\n"
+                             "; a comment among values\r\n"
+                             "\"Number\"=dword:0000002a\r\n"
+                             "\r\n"
+                             "[HKEY_CURRENT_USER\\Software\\Changed]\n"
+                             "\"Old\"=\"old\"\n"
+                             "[HKEY_CURRENT_USER\\SOFTWARE\\kept]\n"
+                             "\"text\"=\"second section wins\"\n"
+                             "\"Last\"=hex:01,02";
+    auto hive = RegistryFileFormat::Parse(text);
+    ASSERT_TRUE(hive);
+    const RegistryHive expected = *hive; // compared after everything is read
+    hive->SetValue("software\\changed", "New", REG_SZ, Bytes("new"));
+    std::string written = RegistryFileFormat::Write(*hive);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto reread = RegistryFileFormat::Parse(written);
+        ASSERT_TRUE(reread);
+        const RegistryValue* text = reread->FindValue("Software\\Kept", "TEXT");
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->data, Bytes("second section wins"));
+        EXPECT_EQ(reread->FindValue("Software\\Kept", "Number")->data, DwordBytes(42));
+        EXPECT_EQ(reread->FindValue("Software\\Kept", "Last")->data, (std::vector<BYTE>{1, 2}));
+        EXPECT_EQ(reread->FindKey("software\\kept")->path, "Software\\Kept");
+        EXPECT_EQ(reread->FindValue("Software\\Changed", "New")->data, Bytes("new"));
+        EXPECT_NE(reread->FindValue("Software\\Changed", "Old"), nullptr);
+        EXPECT_FALSE(*reread == expected); // the change is there
+        reread->DeleteValue("Software\\Changed", "New");
+        EXPECT_EQ(*reread, expected);
+        // Reading another key only leaves the kept key's lines as they were.
+        auto again = RegistryFileFormat::Parse(written);
+        again->FindValue("Software\\Changed", "Old");
+        const std::string rewritten = RegistryFileFormat::Write(*again);
+        EXPECT_EQ(rewritten, written);
+        written = rewritten;
+    }
+    EXPECT_NE(written.find("; a comment among values"), std::string::npos) << written;
+}
+
+// A hive handed out to several threads builds each key's values once, whoever asks first.
+TEST(RegistryFileFormatTest, ThreadsReadingOneHiveSeeEveryValue)
+{
+    std::string text(RegistryFileFormat::kHeader);
+    text += "\n";
+    for (int key = 0; key < 8; ++key) {
+        text += "[HKEY_CURRENT_USER\\K" + std::to_string(key) + "]\n";
+        for (int value = 0; value < 500; ++value) {
+            text += "\"V" + std::to_string(value) + "\"=dword:" + std::string(7, '0') + std::to_string(key) + "\n";
+        }
+    }
+    const auto parsed = RegistryFileFormat::Parse(text);
+    ASSERT_TRUE(parsed);
+    const RegistryHive& hive = *parsed;
+    std::vector<std::thread> readers;
+    std::atomic<int> wrong{0};
+    for (int reader = 0; reader < 4; ++reader) {
+        readers.emplace_back([&hive, &wrong, reader] {
+            for (int i = 0; i < 800; ++i) {
+                const int key = (i + reader) % 8;
+                const RegistryValue* value = hive.FindValue("K" + std::to_string(key), "v" + std::to_string(i % 500));
+                if (!value || value->data != DwordBytes(static_cast<DWORD>(key))) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (auto& reader : readers) {
+        reader.join();
+    }
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(RegistryFileFormatTest, EveryValueTypeRoundTrips)
