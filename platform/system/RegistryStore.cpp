@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -32,6 +35,7 @@ public:
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int Get() const { return m_fd; }
     explicit operator bool() const { return m_fd >= 0; }
+    int Release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd;
@@ -98,6 +102,15 @@ std::int64_t Nanoseconds(const timespec& time)
 // File times may lag the clock by a tick and come from another machine's clock on a network
 // folder; a change this long before the read cannot be confused with a later one.
 constexpr std::int64_t kSettledNs = 2'000'000'000;
+// A local file system takes its times from this clock, at most a tick behind it.
+constexpr std::int64_t kLocalSettledNs = 100'000'000;
+
+std::int64_t NowNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return Nanoseconds(now);
+}
 
 struct WorkCounters {
     std::atomic<std::uint64_t> bytesScanned{0};
@@ -122,18 +135,35 @@ RegistryStore::FileStamp RegistryStore::StampOf(const struct stat& status)
                      Nanoseconds(status.st_ctim)};
 }
 
-bool RegistryStore::IsSettled(const FileStamp& stamp)
+std::int64_t RegistryStore::SettledBefore(int fd, const FileStamp& stamp, std::int64_t startNs)
 {
-    timespec now {};
-    clock_gettime(CLOCK_REALTIME, &now);
-    const std::int64_t settledBefore = Nanoseconds(now) - kSettledNs;
-    return stamp.changedNs < settledBefore && stamp.modifiedNs < settledBefore;
+    // File systems that keep their own times from this machine's clock. One whose times of
+    // this file are whole seconds may keep no finer times, and two changes within a second
+    // would look alike.
+    constexpr long kLocalTypes[] = {0xEF53 /* ext2-4 */, 0x58465342 /* xfs */, 0x9123683E /* btrfs */,
+                                    0x01021994 /* tmpfs */, 0x794C7630 /* overlay */, 0xF2F52010 /* f2fs */};
+    constexpr std::int64_t kSecondNs = 1'000'000'000;
+    struct statfs system {};
+    const bool local = fstatfs(fd, &system) == 0 &&
+                       std::find(std::begin(kLocalTypes), std::end(kLocalTypes), static_cast<long>(system.f_type)) !=
+                           std::end(kLocalTypes);
+    const bool fineTimes = stamp.modifiedNs % kSecondNs != 0 || stamp.changedNs % kSecondNs != 0;
+    return startNs - (local && fineTimes ? kLocalSettledNs : kSettledNs);
 }
 
 RegistryStore::RegistryStore(std::string filePath) : m_filePath(std::move(filePath)) {}
 
+RegistryStore::~RegistryStore()
+{
+    if (m_writtenFile >= 0) {
+        close(m_writtenFile);
+    }
+}
+
 RegistryStore::FileState RegistryStore::ReadFile(FileText& text, FileStamp& stamp) const
 {
+    // Taken before opening: a change after it cannot be in the bytes read.
+    const std::int64_t startNs = NowNs();
     FileDescriptor file(open(m_filePath.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file) {
         return errno == ENOENT ? FileState::Missing : FileState::Unreadable;
@@ -143,6 +173,7 @@ RegistryStore::FileState RegistryStore::ReadFile(FileText& text, FileStamp& stam
         return FileState::Unreadable;
     }
     stamp = StampOf(status);
+    const std::int64_t settledBeforeNs = SettledBefore(file.Get(), stamp, startNs);
     // Sized from the file, with one byte to spare so that the end shows without another read,
     // and not filled first: a settings file may be many megabytes.
     std::size_t capacity = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 1;
@@ -166,7 +197,7 @@ RegistryStore::FileState RegistryStore::ReadFile(FileText& text, FileStamp& stam
             return FileState::Unreadable;
         }
         if (count == 0) {
-            text = FileText{std::shared_ptr<const char[]>(std::move(buffer)), used};
+            text = FileText{std::shared_ptr<const char[]>(std::move(buffer)), used, settledBeforeNs};
             return FileState::Read;
         }
         used += static_cast<std::size_t>(count);
@@ -175,6 +206,7 @@ RegistryStore::FileState RegistryStore::ReadFile(FileText& text, FileStamp& stam
 
 std::shared_ptr<const RegistryHive> RegistryStore::ParseCached(FileText&& text, const FileStamp& stamp)
 {
+    const std::int64_t settledBeforeNs = text.settledBeforeNs;
     if (!m_cacheValid || !m_cachedText.bytes || text.View() != m_cachedText.View()) {
         g_work.bytesScanned += text.size;
         const std::size_t size = text.size;
@@ -187,7 +219,8 @@ std::shared_ptr<const RegistryHive> RegistryStore::ParseCached(FileText&& text, 
         m_cacheValid = true;
     }
     m_cachedStamp = stamp;
-    m_stampSettled = IsSettled(stamp);
+    m_stampSettled = stamp.changedNs < settledBeforeNs && stamp.modifiedNs < settledBeforeNs;
+    ReleaseWrittenFile();
     return m_cachedHive;
 }
 
@@ -301,12 +334,10 @@ bool RegistryStore::WriteAndReplace(RegistryHive&& hive)
 {
     std::string text = RegistryFileFormat::Write(hive);
     const std::string temporary = m_filePath + ".tmp";
-    {
-        FileDescriptor file(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-        if (!file || !WriteAll(file.Get(), text) || fsync(file.Get()) != 0) {
-            RemoveKeepingCause(temporary);
-            return false;
-        }
+    FileDescriptor file(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (!file || !WriteAll(file.Get(), text) || fsync(file.Get()) != 0) {
+        RemoveKeepingCause(temporary);
+        return false;
     }
     g_work.bytesWritten += text.size();
     // Tests make the last step fail to show that the old file stays.
@@ -328,13 +359,22 @@ bool RegistryStore::WriteAndReplace(RegistryHive&& hive)
     m_cachedText = FileText{};
     m_cachedHive = std::make_shared<RegistryHive>(std::move(hive));
     m_cacheValid = true;
-    // The file now in place is ours. Another writer's replacement gets another inode, as ours
-    // is in use until then, so a stamp equal to this one is this file unless two more writes
-    // land within one tick of the file clock with the same size.
+    // The file now in place is ours, and kept open so that no later file gets its inode: a
+    // stamp equal to this one is this file.
     struct stat status {};
-    m_stampSettled = stat(m_filePath.c_str(), &status) == 0;
+    m_stampSettled = fstat(file.Get(), &status) == 0;
     m_cachedStamp = StampOf(status);
+    ReleaseWrittenFile();
+    m_writtenFile = file.Release();
     return true;
+}
+
+void RegistryStore::ReleaseWrittenFile()
+{
+    if (m_writtenFile >= 0) {
+        close(m_writtenFile);
+        m_writtenFile = -1;
+    }
 }
 
 void RegistryStore::KeepDamagedFile()
