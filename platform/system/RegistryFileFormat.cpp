@@ -100,9 +100,7 @@ std::size_t EstimatedSize(const std::vector<const RegistryHive::IndexedKey*>& en
     for (const RegistryHive::IndexedKey* entry : entries) {
         const RegistryKey* key = &entry->key;
         size += key->path.size() + 32;
-        for (std::string_view section : entry->unread) {
-            size += section.size() + 1;
-        }
+        size += entry->unread.size();
         for (const auto& value : key->values) {
             size += value.name.size() + 24;
             size += value.type == REG_SZ ? value.data.size() : value.data.size() * 3;
@@ -340,10 +338,35 @@ std::uint64_t RegistryFileFormat::BytesOfValuesRead()
     return g_bytesOfValuesRead.load();
 }
 
-std::string RegistryFileFormat::Write(const RegistryHive& hive)
+std::vector<std::string_view> RegistryFileFormat::Text::Pieces() const
+{
+    std::vector<std::string_view> pieces;
+    pieces.reserve(m_parts.size() * 2 + 1);
+    const std::string_view built(m_built);
+    std::size_t start = 0;
+    for (const Part& part : m_parts) {
+        pieces.push_back(built.substr(start, part.builtEnd - start));
+        pieces.push_back(part.kept);
+        start = part.builtEnd;
+    }
+    pieces.push_back(built.substr(start));
+    return pieces;
+}
+
+std::size_t RegistryFileFormat::Text::Size() const
+{
+    std::size_t size = m_built.size();
+    for (const Part& part : m_parts) {
+        size += part.kept.size();
+    }
+    return size;
+}
+
+RegistryFileFormat::Text RegistryFileFormat::Compose(const RegistryHive& hive)
 {
     const auto entries = hive.Entries();
-    std::string text;
+    Text composed;
+    std::string& text = composed.m_built;
     text.reserve(EstimatedSize(entries));
     text += kHeader;
     text += '\n';
@@ -359,9 +382,9 @@ std::string RegistryFileFormat::Write(const RegistryHive& hive)
             text += key.path;
         }
         text += "]\n";
-        // Lines never read go back as they came: a large file is copied, not rebuilt.
+        // Lines never built go back as they came: a large file is passed through, not rebuilt.
         for (std::string_view section : entry->unread) {
-            text += section;
+            composed.m_parts.push_back(Text::Part{text.size(), section});
             if (!section.empty() && section.back() != '\n') {
                 text += '\n';
             }
@@ -369,6 +392,17 @@ std::string RegistryFileFormat::Write(const RegistryHive& hive)
         for (const auto& value : key.values) {
             AppendValue(text, value);
         }
+    }
+    return composed;
+}
+
+std::string RegistryFileFormat::Write(const RegistryHive& hive)
+{
+    const Text composed = Compose(hive);
+    std::string text;
+    text.reserve(composed.Size());
+    for (std::string_view piece : composed.Pieces()) {
+        text += piece;
     }
     return text;
 }

@@ -25,13 +25,32 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class RegistryFileFormat {
 public:
     static constexpr std::string_view kHeader = "Tessaro Registry Version 1";
     static constexpr std::string_view kRoot = "HKEY_CURRENT_USER";
 
-    // The hive's text; the hive belongs to the calling thread.
+    // A hive's text as pieces to be written one after another: lines built from values, and
+    // lines of the file the hive was read from, which stay valid while the hive does.
+    class Text {
+    public:
+        std::vector<std::string_view> Pieces() const;
+        std::size_t Size() const;
+
+    private:
+        friend class RegistryFileFormat;
+        struct Part {
+            std::size_t builtEnd; // built text up to here comes first
+            std::string_view kept;
+        };
+        std::string m_built;
+        std::vector<Part> m_parts;
+    };
+    // The hive's text; the hive belongs to the calling thread. Keys whose values were never
+    // built are not copied.
+    static Text Compose(const RegistryHive& hive);
     static std::string Write(const RegistryHive& hive);
     // The hive, or nothing when the text is damaged (any line that does not parse).
     static std::optional<RegistryHive> Parse(std::string_view text);

@@ -5,8 +5,10 @@
 #include "platform/system/RegistryFileFormat.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -70,18 +72,30 @@ private:
     bool m_locked = false;
 };
 
-bool WriteAll(int fd, const std::string& text)
+bool WriteAll(int fd, std::vector<std::string_view> pieces)
 {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = write(fd, text.data() + done, text.size() - done);
+    std::size_t next = 0;
+    while (next < pieces.size()) {
+        iovec batch[IOV_MAX];
+        int count = 0;
+        for (std::size_t i = next; i < pieces.size() && count < IOV_MAX; ++i) {
+            batch[count++] = iovec{const_cast<char*>(pieces[i].data()), pieces[i].size()};
+        }
+        ssize_t written = writev(fd, batch, count);
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
             }
             return false;
         }
-        done += static_cast<std::size_t>(written);
+        // Drop what was written, including a piece written in part.
+        while (next < pieces.size() && static_cast<std::size_t>(written) >= pieces[next].size()) {
+            written -= static_cast<ssize_t>(pieces[next].size());
+            ++next;
+        }
+        if (next < pieces.size()) {
+            pieces[next].remove_prefix(static_cast<std::size_t>(written));
+        }
     }
     return true;
 }
@@ -332,14 +346,16 @@ LONG RegistryStore::Modify(const Change& change)
 
 bool RegistryStore::WriteAndReplace(RegistryHive&& hive)
 {
-    std::string text = RegistryFileFormat::Write(hive);
+    // Written straight from the pieces: the lines of keys never built stay in the text the
+    // hive was read from rather than being copied into one more buffer.
+    const RegistryFileFormat::Text text = RegistryFileFormat::Compose(hive);
     const std::string temporary = m_filePath + ".tmp";
     FileDescriptor file(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (!file || !WriteAll(file.Get(), text) || fsync(file.Get()) != 0) {
+    if (!file || !WriteAll(file.Get(), text.Pieces()) || fsync(file.Get()) != 0) {
         RemoveKeepingCause(temporary);
         return false;
     }
-    g_work.bytesWritten += text.size();
+    g_work.bytesWritten += text.Size();
     // Tests make the last step fail to show that the old file stays.
     if (FAILED(FaultPoints::Hit("RegistryStore::Replace"))) {
         errno = EIO;

@@ -541,6 +541,28 @@ TEST_F(RegistryTest, AKilledWriterLeavesTheOldOrTheNewFile)
     }
 }
 
+// More keys never read than one system call takes pieces of text: the file is still written
+// whole and in order.
+TEST_F(RegistryTest, AChangeToAFileOfManyKeysWritesEveryKeyBack)
+{
+    constexpr int kKeys = 3000;
+    std::string text(RegistryFileFormat::kHeader);
+    text += "\n";
+    for (int key = 0; key < kKeys; ++key) {
+        text += "[HKEY_CURRENT_USER\\Many\\K" + std::to_string(key) + "]\n\"V\"=\"" + std::to_string(key) + "\"\n";
+    }
+    std::filesystem::create_directories(HiveFolder());
+    WriteText(HivePath(), text);
+    RegistryStore store(HivePath());
+    ASSERT_EQ(SetValue(store, "Many\\K1500", "New", REG_SZ, Bytes("new")), ERROR_SUCCESS);
+    auto expected = RegistryFileFormat::Parse(text);
+    ASSERT_TRUE(expected);
+    expected->SetValue("Many\\K1500", "New", REG_SZ, Bytes("new"));
+    const auto written = RegistryFileFormat::Parse(ReadText(HivePath()));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(*written, *expected);
+}
+
 TEST_F(RegistryTest, AFailedReplaceKeepsTheOldFile)
 {
     RegistryStore store(HivePath());
