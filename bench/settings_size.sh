@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times the same tessaro-join with an empty settings file and with a large one (many values in
-# one key, as years of use or another program may leave), side by side, and prints the median
+# one key the join does not use, as years of use or another program may leave), side by side, and prints the median
 # of each over several rounds. With the large file it times three joins a round: the first
 # (the hand-off key is new: three rewrites of the file), the next to the same output (nothing
 # to write) and one to another output (one rewrite).
@@ -40,7 +40,8 @@ median() { # "wall s (CPU cpu s)" of the rows in the file $1
 for _ in $(seq "$rounds"); do
   rm -f "$work/empty/tessaro/registry.txt"
   cp "$work/registry.txt" "$work/large/tessaro/registry.txt"
-  # A settings file is normally older than a moment; a just-written one is read in full to be sure.
+  # A settings file is normally older than a moment; one changed by another program a moment
+  # ago is read again for each lookup (a tenth of a second on a local disk, two seconds elsewhere).
   sleep 3
   measure "$work/empty" out.wma empty.txt
   measure "$work/large" out.wma first.txt

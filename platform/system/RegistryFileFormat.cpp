@@ -100,6 +100,7 @@ std::size_t EstimatedSize(const std::vector<const RegistryHive::IndexedKey*>& en
     for (const RegistryHive::IndexedKey* entry : entries) {
         const RegistryKey* key = &entry->key;
         size += key->path.size() + 32;
+        // Kept lines are not copied; each may need a line end after it.
         size += entry->unread.size();
         for (const auto& value : key->values) {
             size += value.name.size() + 24;
