@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <sys/vfs.h>
@@ -100,6 +101,22 @@ bool WriteAll(int fd, std::vector<std::string_view> pieces)
     return true;
 }
 
+// Room for `size` bytes, not filled first. A large one is asked for in huge pages where the
+// system offers them: a settings file of many megabytes is otherwise touched into memory one
+// small page at a time.
+std::shared_ptr<char[]> NewBuffer(std::size_t size)
+{
+    constexpr std::size_t kLarge = 4 << 20;
+    if (size >= kLarge) {
+        void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory != MAP_FAILED) {
+            madvise(memory, size, MADV_HUGEPAGE);
+            return std::shared_ptr<char[]>(static_cast<char*>(memory), [size](char* bytes) { munmap(bytes, size); });
+        }
+    }
+    return std::shared_ptr<char[]>(new char[size]);
+}
+
 // Removes a half-written file without losing the errno that says why writing failed.
 void RemoveKeepingCause(const std::string& path)
 {
@@ -191,14 +208,14 @@ RegistryStore::FileState RegistryStore::ReadFile(FileText& text, FileStamp& stam
     // Sized from the file, with one byte to spare so that the end shows without another read,
     // and not filled first: a settings file may be many megabytes.
     std::size_t capacity = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 1;
-    std::unique_ptr<char[]> buffer(new char[capacity]);
+    std::shared_ptr<char[]> buffer = NewBuffer(capacity);
     std::size_t used = 0;
     while (true) {
         if (used == capacity) {
             // The file grew while being read; a writer replaces it rather than growing it, so
             // this is someone else's doing and rare.
             const std::size_t larger = capacity * 2;
-            std::unique_ptr<char[]> grown(new char[larger]);
+            std::shared_ptr<char[]> grown = NewBuffer(larger);
             std::memcpy(grown.get(), buffer.get(), used);
             buffer = std::move(grown);
             capacity = larger;
