@@ -388,7 +388,8 @@ TEST_F(RegistryTest, ADamagedHiveReadsAsDefaultsAndTheNextWriteWorks)
 TEST_F(RegistryTest, AJoinOnALargeHiveReadsOnlyTheKeysItUsesAndWritesOnlyChanges)
 {
     std::string text = "Tessaro Registry Version 1\n\n[HKEY_CURRENT_USER\\Software\\Bulk]\n";
-    for (int i = 0; i < 20000; ++i) {
+    // Some megabytes: read as a large file is.
+    for (int i = 0; i < 100000; ++i) {
         text += "\"Value" + std::to_string(i) + "\"=\"filler text filler text filler text\"\n";
     }
     std::filesystem::create_directories(HiveFolder());
@@ -431,6 +432,6 @@ TEST_F(RegistryTest, AJoinOnALargeHiveReadsOnlyTheKeysItUsesAndWritesOnlyChanges
     // The key never read went back whole.
     const auto reread = RegistryFileFormat::Parse(ReadText(HivePath()));
     ASSERT_TRUE(reread);
-    EXPECT_EQ(reread->FindKey("Software\\Bulk")->values.size(), 20000u);
-    EXPECT_EQ(reread->FindValue("Software\\Bulk", "value19999")->data.size(), 35u);
+    EXPECT_EQ(reread->FindKey("Software\\Bulk")->values.size(), 100000u);
+    EXPECT_EQ(reread->FindValue("Software\\Bulk", "value99999")->data.size(), 35u);
 }
