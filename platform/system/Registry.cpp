@@ -133,11 +133,14 @@ LONG SetValue(const std::string& path, std::string_view name, DWORD type, std::v
 {
     // Setting what is already there costs no locked copy of the hive; a large settings file
     // would otherwise be copied on every join for an unchanged value.
-    const auto current = CurrentStore()->Read();
-    if (const RegistryValue* stored = current->FindValue(path, name);
-        stored && stored->type == type && stored->data == data) {
-        return ERROR_SUCCESS;
+    {
+        const auto current = CurrentStore()->Read();
+        if (const RegistryValue* stored = current->FindValue(path, name);
+            stored && stored->type == type && stored->data == data) {
+            return ERROR_SUCCESS;
+        }
     }
+    // The snapshot is let go first: while it is held, the change would have to copy the hive.
     return CurrentStore()->Modify([&](RegistryHive& hive, bool& modified) {
         modified = hive.SetValue(path, name, type, std::move(data));
         return ERROR_SUCCESS;
@@ -205,12 +208,14 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, DWORD, HKEY* result)
         return ERROR_INVALID_HANDLE;
     }
     std::string path = RegistryHive::JoinPath(*base, NameOf(subKey));
-    if (!KeyExists(path)) {
+    // Its values are not needed, so a key of many values is not read.
+    const auto stored = CurrentStore()->Read()->CasedPath(path);
+    if (!stored && !IsRootPath(path)) {
         return ERROR_FILE_NOT_FOUND;
     }
     // Open with the stored case, as the key was created.
-    if (const RegistryKey* stored = CurrentStore()->Read()->FindKey(path)) {
-        path = stored->path;
+    if (stored) {
+        path = *stored;
     }
     *result = NewHandle(std::move(path));
     return ERROR_SUCCESS;

@@ -2,9 +2,23 @@
 
 #include "platform/system/Registry.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 
 namespace {
+
+std::atomic<std::uint64_t> g_bytesOfValuesRead{0};
+
+// Takes the place of a name or data when a line is only checked: keeps nothing.
+struct Discard {
+    using value_type = char;
+    const char* end() const { return nullptr; }
+    template <typename Iterator>
+    void insert(const char*, Iterator, Iterator) {}
+    void push_back(char) {}
+};
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
@@ -22,10 +36,8 @@ int HexValue(char c)
     return -1;
 }
 
-std::string HexBytes(const std::vector<BYTE>& bytes)
+void AppendHexBytes(std::string& text, const std::vector<BYTE>& bytes)
 {
-    std::string text;
-    text.reserve(bytes.size() * 3);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (i > 0) {
             text += ',';
@@ -33,7 +45,76 @@ std::string HexBytes(const std::vector<BYTE>& bytes)
         text += kHexDigits[bytes[i] >> 4];
         text += kHexDigits[bytes[i] & 0xF];
     }
-    return text;
+}
+
+bool NeedsEscape(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return c == '\\' || c == '"' || byte < 0x20 || byte == 0x7F;
+}
+
+void AppendQuoted(std::string& quoted, std::string_view text)
+{
+    quoted += '"';
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!NeedsEscape(c)) {
+            continue;
+        }
+        // Plain runs are copied whole: values may be long.
+        quoted.append(text.substr(start, i - start));
+        start = i + 1;
+        switch (c) {
+        case '\\':
+            quoted += "\\\\";
+            break;
+        case '"':
+            quoted += "\\\"";
+            break;
+        case '\n':
+            quoted += "\\n";
+            break;
+        case '\r':
+            quoted += "\\r";
+            break;
+        case '\t':
+            quoted += "\\t";
+            break;
+        default: {
+            const auto byte = static_cast<unsigned char>(c);
+            quoted += "\\x";
+            quoted += kHexDigits[byte >> 4];
+            quoted += kHexDigits[byte & 0xF];
+        }
+        }
+    }
+    quoted.append(text.substr(start));
+    quoted += '"';
+}
+
+// Room for the hive's text, so that a large file is built without growing it again and again.
+std::size_t EstimatedSize(const std::vector<const RegistryHive::IndexedKey*>& entries)
+{
+    std::size_t size = 64;
+    for (const RegistryHive::IndexedKey* entry : entries) {
+        const RegistryKey* key = &entry->key;
+        size += key->path.size() + 32;
+        // Kept lines are not copied; each may need a line end after it.
+        size += entry->unread.size();
+        for (const auto& value : key->values) {
+            size += value.name.size() + 24;
+            size += value.type == REG_SZ ? value.data.size() : value.data.size() * 3;
+        }
+    }
+    return size;
+}
+
+// The position of `c` in `text` from `start` on, or npos.
+std::size_t NextOf(std::string_view text, char c, std::size_t start)
+{
+    const void* found = std::memchr(text.data() + start, c, text.size() - start);
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : std::string_view::npos;
 }
 
 // Appends the quoted string at the front of `line` to `text` (a string or bytes); advances
@@ -45,10 +126,19 @@ bool ReadQuotedInto(std::string_view& line, Text& text)
     if (line.empty() || line.front() != '"') {
         return false;
     }
+    // Plain runs are taken whole: values may be long. The next quote and the next backslash
+    // are each looked for once and kept until passed, so a value of many escapes is no slower.
+    std::size_t quote = 0;
+    std::size_t backslash = 0;
     std::size_t i = 1;
     while (i < line.size()) {
-        // Plain runs are taken whole: values may be long.
-        const std::size_t special = line.find_first_of("\"\\", i);
+        if (quote < i) {
+            quote = NextOf(line, '"', i);
+        }
+        if (backslash < i) {
+            backslash = NextOf(line, '\\', i);
+        }
+        const std::size_t special = std::min(quote, backslash);
         if (special == std::string_view::npos) {
             return false;
         }
@@ -96,24 +186,24 @@ bool ReadQuotedInto(std::string_view& line, Text& text)
     return false;
 }
 
-std::optional<std::vector<BYTE>> ReadHexBytes(std::string_view text)
+template <typename Bytes>
+bool ReadHexBytesInto(std::string_view text, Bytes& bytes)
 {
-    std::vector<BYTE> bytes;
     if (text.empty()) {
-        return bytes;
+        return true;
     }
     std::size_t i = 0;
     while (true) {
         if (i + 2 > text.size() || HexValue(text[i]) < 0 || HexValue(text[i + 1]) < 0) {
-            return std::nullopt;
+            return false;
         }
-        bytes.push_back(static_cast<BYTE>(HexValue(text[i]) * 16 + HexValue(text[i + 1])));
+        bytes.push_back(static_cast<typename Bytes::value_type>(HexValue(text[i]) * 16 + HexValue(text[i + 1])));
         i += 2;
         if (i == text.size()) {
-            return bytes;
+            return true;
         }
         if (text[i] != ',') {
-            return std::nullopt;
+            return false;
         }
         ++i;
     }
@@ -143,13 +233,16 @@ std::string_view TrimEnd(std::string_view line)
     return line;
 }
 
-std::optional<RegistryValue> ParseValueLine(std::string_view line)
+// The type of the value line `line`, its name and data added to `name` and `data`; nothing
+// when the line is damaged.
+template <typename Name, typename Data>
+std::optional<DWORD> ReadValueLine(std::string_view line, Name& name, Data& data)
 {
-    RegistryValue value;
+    using Unit = typename Data::value_type;
     if (line.front() == '@') {
         line.remove_prefix(1);
     } else {
-        if (!ReadQuotedInto(line, value.name)) {
+        if (!ReadQuotedInto(line, name)) {
             return std::nullopt;
         }
     }
@@ -158,11 +251,10 @@ std::optional<RegistryValue> ParseValueLine(std::string_view line)
     }
     line.remove_prefix(1);
     if (!line.empty() && line.front() == '"') {
-        if (!ReadQuotedInto(line, value.data) || !line.empty()) {
+        if (!ReadQuotedInto(line, data) || !line.empty()) {
             return std::nullopt;
         }
-        value.type = REG_SZ;
-        return value;
+        return REG_SZ;
     }
     if (line.starts_with("dword:")) {
         line.remove_prefix(6);
@@ -170,20 +262,16 @@ std::optional<RegistryValue> ParseValueLine(std::string_view line)
         if (!number || line.size() != 8) {
             return std::nullopt;
         }
-        value.type = REG_DWORD;
         for (int shift = 0; shift < 32; shift += 8) {
-            value.data.push_back(static_cast<BYTE>(*number >> shift));
+            data.push_back(static_cast<Unit>(*number >> shift));
         }
-        return value;
+        return REG_DWORD;
     }
     if (line.starts_with("hex:")) {
-        auto bytes = ReadHexBytes(line.substr(4));
-        if (!bytes) {
+        if (!ReadHexBytesInto(line.substr(4), data)) {
             return std::nullopt;
         }
-        value.type = REG_BINARY;
-        value.data = std::move(*bytes);
-        return value;
+        return REG_BINARY;
     }
     if (line.starts_with("hex(")) {
         const auto close = line.find("):");
@@ -191,114 +279,172 @@ std::optional<RegistryValue> ParseValueLine(std::string_view line)
             return std::nullopt;
         }
         auto type = ReadHexNumber(line.substr(4, close - 4), 8);
-        auto bytes = ReadHexBytes(line.substr(close + 2));
-        if (!type || !bytes) {
+        if (!type || !ReadHexBytesInto(line.substr(close + 2), data)) {
             return std::nullopt;
         }
-        value.type = *type;
-        value.data = std::move(*bytes);
-        return value;
+        return *type;
     }
     return std::nullopt;
+}
+
+// The next line of `text` from `start` on without its line end, and `start` moved past it.
+std::string_view NextLine(std::string_view text, std::size_t& start)
+{
+    const std::size_t end = NextOf(text, '\n', start);
+    const std::size_t stop = end == std::string_view::npos ? text.size() : end;
+    const std::string_view line = TrimEnd(text.substr(start, stop - start));
+    start = end == std::string_view::npos ? text.size() : end + 1;
+    return line;
+}
+
+void AppendValue(std::string& text, const RegistryValue& value)
+{
+    if (value.name.empty()) {
+        text += '@';
+    } else {
+        AppendQuoted(text, value.name);
+    }
+    text += '=';
+    if (value.type == REG_SZ) {
+        AppendQuoted(text, std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size()));
+    } else if (value.type == REG_DWORD && value.data.size() == 4) {
+        const DWORD number = DWORD{value.data[0]} | (DWORD{value.data[1]} << 8) | (DWORD{value.data[2]} << 16) |
+                             (DWORD{value.data[3]} << 24);
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "dword:%08x", static_cast<unsigned>(number));
+        text += digits;
+    } else if (value.type == REG_BINARY) {
+        text += "hex:";
+        AppendHexBytes(text, value.data);
+    } else {
+        char type[24];
+        std::snprintf(type, sizeof type, "hex(%x):", static_cast<unsigned>(value.type));
+        text += type;
+        AppendHexBytes(text, value.data);
+    }
+    text += '\n';
 }
 
 } // namespace
 
 std::string RegistryFileFormat::Quote(std::string_view text)
 {
-    std::string quoted = "\"";
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '\\':
-            quoted += "\\\\";
-            break;
-        case '"':
-            quoted += "\\\"";
-            break;
-        case '\n':
-            quoted += "\\n";
-            break;
-        case '\r':
-            quoted += "\\r";
-            break;
-        case '\t':
-            quoted += "\\t";
-            break;
-        default:
-            if (byte < 0x20 || byte == 0x7F) {
-                quoted += "\\x";
-                quoted += kHexDigits[byte >> 4];
-                quoted += kHexDigits[byte & 0xF];
-            } else {
-                quoted += c;
+    std::string quoted;
+    AppendQuoted(quoted, text);
+    return quoted;
+}
+
+std::uint64_t RegistryFileFormat::BytesOfValuesRead()
+{
+    return g_bytesOfValuesRead.load();
+}
+
+std::vector<std::string_view> RegistryFileFormat::Text::Pieces() const
+{
+    std::vector<std::string_view> pieces;
+    pieces.reserve(m_parts.size() * 2 + 1);
+    const std::string_view built(m_built);
+    std::size_t start = 0;
+    for (const Part& part : m_parts) {
+        pieces.push_back(built.substr(start, part.builtEnd - start));
+        pieces.push_back(part.kept);
+        start = part.builtEnd;
+    }
+    pieces.push_back(built.substr(start));
+    return pieces;
+}
+
+std::size_t RegistryFileFormat::Text::Size() const
+{
+    std::size_t size = m_built.size();
+    for (const Part& part : m_parts) {
+        size += part.kept.size();
+    }
+    return size;
+}
+
+RegistryFileFormat::Text RegistryFileFormat::Compose(const RegistryHive& hive)
+{
+    const auto entries = hive.Entries();
+    Text composed;
+    std::string& text = composed.m_built;
+    text.reserve(EstimatedSize(entries));
+    text += kHeader;
+    text += '\n';
+    for (const RegistryHive::IndexedKey* entry : entries) {
+        const RegistryKey& key = entry->key;
+        if (key.path.empty() && key.values.empty() && entry->unread.empty()) {
+            continue;
+        }
+        text += "\n[";
+        text += kRoot;
+        if (!key.path.empty()) {
+            text += '\\';
+            text += key.path;
+        }
+        text += "]\n";
+        // Lines never built go back as they came: a large file is passed through, not rebuilt.
+        for (std::string_view section : entry->unread) {
+            composed.m_parts.push_back(Text::Part{text.size(), section});
+            if (!section.empty() && section.back() != '\n') {
+                text += '\n';
             }
         }
+        for (const auto& value : key.values) {
+            AppendValue(text, value);
+        }
     }
-    quoted += '"';
-    return quoted;
+    return composed;
 }
 
 std::string RegistryFileFormat::Write(const RegistryHive& hive)
 {
-    std::string text(kHeader);
-    text += '\n';
-    for (const RegistryKey* key : hive.Keys()) {
-        text += "\n[";
-        text += kRoot;
-        if (!key->path.empty()) {
-            text += '\\';
-            text += key->path;
-        }
-        text += "]\n";
-        for (const auto& value : key->values) {
-            text += value.name.empty() ? "@" : Quote(value.name);
-            text += '=';
-            if (value.type == REG_SZ) {
-                text += Quote(std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size()));
-            } else if (value.type == REG_DWORD && value.data.size() == 4) {
-                const DWORD number = DWORD{value.data[0]} | (DWORD{value.data[1]} << 8) | (DWORD{value.data[2]} << 16) |
-                                     (DWORD{value.data[3]} << 24);
-                char digits[16];
-                std::snprintf(digits, sizeof digits, "dword:%08x", static_cast<unsigned>(number));
-                text += digits;
-            } else if (value.type == REG_BINARY) {
-                text += "hex:" + HexBytes(value.data);
-            } else {
-                char type[24];
-                std::snprintf(type, sizeof type, "hex(%x):", static_cast<unsigned>(value.type));
-                text += type + HexBytes(value.data);
-            }
-            text += '\n';
-        }
+    const Text composed = Compose(hive);
+    std::string text;
+    text.reserve(composed.Size());
+    for (std::string_view piece : composed.Pieces()) {
+        text += piece;
     }
     return text;
 }
 
 std::optional<RegistryHive> RegistryFileFormat::Parse(std::string_view text)
 {
+    std::shared_ptr<char[]> copy(new char[text.size()]);
+    std::memcpy(copy.get(), text.data(), text.size());
+    return Parse(std::move(copy), text.size());
+}
+
+std::optional<RegistryHive> RegistryFileFormat::Parse(std::shared_ptr<const char[]> buffer, std::size_t size)
+{
+    const std::string_view text(buffer.get(), size);
     RegistryHive hive;
-    bool sawHeader = false;
+    std::size_t start = 0;
+    std::string_view line = NextLine(text, start);
+    // A byte-order mark some editors add is tolerated.
+    if (line.starts_with("\xEF\xBB\xBF")) {
+        line.remove_prefix(3);
+    }
+    if (line != kHeader) {
+        return std::nullopt;
+    }
     RegistryHive::IndexedKey* currentKey = nullptr;
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        std::string_view line = TrimEnd(text.substr(0, end));
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!sawHeader) {
-            // A byte-order mark some editors add is tolerated.
-            if (line.starts_with("\xEF\xBB\xBF")) {
-                line.remove_prefix(3);
-            }
-            if (line != kHeader) {
-                return std::nullopt;
-            }
-            sawHeader = true;
-            continue;
+    // A section's lines up to its last value: blank lines between sections are not carried
+    // along, or each rewrite would add one.
+    std::size_t sectionStart = 0;
+    std::size_t valuesEnd = 0;
+    auto endSection = [&] {
+        if (currentKey && valuesEnd > sectionStart) {
+            currentKey->unread.push_back(text.substr(sectionStart, valuesEnd - sectionStart));
         }
+    };
+    while (start < text.size()) {
+        line = NextLine(text, start);
         if (line.empty() || line.front() == ';') {
             continue;
         }
         if (line.front() == '[') {
+            endSection();
             if (line.back() != ']') {
                 return std::nullopt;
             }
@@ -314,19 +460,38 @@ std::optional<RegistryHive> RegistryFileFormat::Parse(std::string_view text)
                 return std::nullopt;
             }
             currentKey = &hive.CreateKeySlot(path);
+            sectionStart = start;
+            valuesEnd = start;
             continue;
         }
-        if (!currentKey) {
+        // Every line is checked now, so a damaged file is known as such before anything is
+        // used; the values themselves are built when their key is first asked for.
+        Discard name;
+        Discard data;
+        if (!currentKey || !ReadValueLine(line, name, data)) {
             return std::nullopt;
         }
-        auto value = ParseValueLine(line);
-        if (!value) {
-            return std::nullopt;
-        }
-        RegistryHive::SetValueIn(*currentKey, std::move(value->name), value->type, std::move(value->data));
+        valuesEnd = start;
     }
-    if (!sawHeader) {
-        return std::nullopt;
-    }
+    endSection();
+    hive.KeepText(std::move(buffer));
     return hive;
+}
+
+void RegistryFileFormat::ReadSection(std::string_view section, RegistryHive::IndexedKey& key)
+{
+    g_bytesOfValuesRead += section.size();
+    RegistryHive::ReserveValues(key, static_cast<std::size_t>(std::count(section.begin(), section.end(), '\n')) + 1);
+    std::size_t start = 0;
+    while (start < section.size()) {
+        const std::string_view line = NextLine(section, start);
+        if (line.empty() || line.front() == ';') {
+            continue;
+        }
+        RegistryValue value;
+        // Checked when the file was read.
+        if (const auto type = ReadValueLine(line, value.name, value.data)) {
+            RegistryHive::SetValueIn(key, std::move(value.name), *type, std::move(value.data));
+        }
+    }
 }

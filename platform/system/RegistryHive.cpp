@@ -1,5 +1,7 @@
 #include "platform/system/RegistryHive.h"
 
+#include "platform/system/RegistryFileFormat.h"
+
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -75,9 +77,78 @@ bool RegistryHive::IsValidKeyPath(std::string_view path)
                         [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
+RegistryHive::RegistryHive(const RegistryHive& other)
+{
+    std::lock_guard guard(other.m_latch.mutex);
+    m_keys = other.m_keys;
+    m_text = other.m_text;
+}
+
+RegistryHive& RegistryHive::operator=(const RegistryHive& other)
+{
+    if (this != &other) {
+        RegistryHive copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+bool operator==(const RegistryHive& left, const RegistryHive& right)
+{
+    left.LoadAll();
+    right.LoadAll();
+    return left.m_keys == right.m_keys;
+}
+
+const RegistryHive::IndexedKey& RegistryHive::Loaded(const IndexedKey& key) const
+{
+    std::lock_guard guard(m_latch.mutex);
+    if (!key.unread.empty()) {
+        // The same node as `key`, reached without casting its constness away.
+        IndexedKey& slot = m_keys.find(FoldName(key.key.path))->second;
+        for (std::string_view section : slot.unread) {
+            RegistryFileFormat::ReadSection(section, slot);
+        }
+        slot.unread.clear();
+        slot.unread.shrink_to_fit();
+    }
+    return key;
+}
+
+void RegistryHive::LoadAll() const
+{
+    for (const auto& entry : m_keys) {
+        Loaded(entry.second);
+    }
+}
+
+void RegistryHive::KeepText(std::shared_ptr<const char[]> text)
+{
+    m_text = std::move(text);
+}
+
+std::vector<const RegistryHive::IndexedKey*> RegistryHive::Entries() const
+{
+    std::vector<const IndexedKey*> entries;
+    entries.reserve(m_keys.size());
+    for (const auto& entry : m_keys) {
+        entries.push_back(&entry.second);
+    }
+    return entries;
+}
+
 bool RegistryHive::HasKey(std::string_view path) const
 {
-    return FindKey(path) != nullptr;
+    return FindIndexedKey(path) != nullptr;
+}
+
+std::optional<std::string> RegistryHive::CasedPath(std::string_view path) const
+{
+    const IndexedKey* key = FindIndexedKey(path);
+    if (!key) {
+        return std::nullopt;
+    }
+    return key->key.path;
 }
 
 const RegistryHive::IndexedKey* RegistryHive::FindIndexedKey(std::string_view path) const
@@ -89,13 +160,17 @@ const RegistryHive::IndexedKey* RegistryHive::FindIndexedKey(std::string_view pa
 const RegistryKey* RegistryHive::FindKey(std::string_view path) const
 {
     const IndexedKey* key = FindIndexedKey(path);
-    return key ? &key->key : nullptr;
+    return key ? &Loaded(*key).key : nullptr;
 }
 
 RegistryHive::IndexedKey* RegistryHive::MutableKey(std::string_view path)
 {
     auto found = m_keys.find(FoldName(JoinPath(path, {})));
-    return found == m_keys.end() ? nullptr : &found->second;
+    if (found == m_keys.end()) {
+        return nullptr;
+    }
+    Loaded(found->second);
+    return &found->second;
 }
 
 bool RegistryHive::CreateKey(std::string_view path)
@@ -104,7 +179,7 @@ bool RegistryHive::CreateKey(std::string_view path)
     bool created = false;
     for (const auto& part : SplitPath(path)) {
         cased = JoinPath(cased, part);
-        auto [it, inserted] = m_keys.try_emplace(FoldName(cased), IndexedKey{RegistryKey{cased, {}}, {}});
+        auto [it, inserted] = m_keys.try_emplace(FoldName(cased), IndexedKey{RegistryKey{cased, {}}, {}, {}});
         // Keep the case the key was first created with for the rest of the path.
         cased = it->second.key.path;
         created = inserted;
@@ -118,17 +193,16 @@ const RegistryValue* RegistryHive::FindValue(std::string_view path, std::string_
     if (!key) {
         return nullptr;
     }
-    auto found = key->valueIndex.find(FoldName(name));
-    return found == key->valueIndex.end() ? nullptr : &key->key.values[found->second];
+    Loaded(*key);
+    const auto position = key->valueIndex.Find(key->key.values, name);
+    return position ? &key->key.values[*position] : nullptr;
 }
 
 RegistryHive::IndexedKey& RegistryHive::CreateKeySlot(std::string_view path)
 {
-    if (IndexedKey* key = MutableKey(path)) {
-        return *key;
-    }
+    // Reading a file: the key's earlier sections stay unread.
     CreateKey(path);
-    return *MutableKey(path);
+    return m_keys.find(FoldName(JoinPath(path, {})))->second;
 }
 
 bool RegistryHive::SetValue(std::string_view path, std::string_view name, DWORD type, std::vector<BYTE> data)
@@ -144,16 +218,22 @@ bool RegistryHive::SetValue(std::string_view path, std::string_view name, DWORD 
 
 bool RegistryHive::SetValueIn(IndexedKey& key, std::string name, DWORD type, std::vector<BYTE> data)
 {
-    auto [found, inserted] = key.valueIndex.try_emplace(FoldName(name), key.key.values.size());
-    if (inserted) {
+    const auto [position, added] = key.valueIndex.FindOrAdd(key.key.values, name, key.key.values.size());
+    if (added) {
         key.key.values.push_back(RegistryValue{std::move(name), type, std::move(data)});
         return true;
     }
-    RegistryValue& value = key.key.values[found->second];
+    RegistryValue& value = key.key.values[position];
     const bool changed = value.type != type || value.data != data;
     value.type = type;
     value.data = std::move(data);
     return changed;
+}
+
+void RegistryHive::ReserveValues(IndexedKey& key, std::size_t count)
+{
+    key.key.values.reserve(key.key.values.size() + count);
+    key.valueIndex.Reserve(key.key.values.size() + count);
 }
 
 bool RegistryHive::DeleteValue(std::string_view path, std::string_view name)
@@ -162,18 +242,13 @@ bool RegistryHive::DeleteValue(std::string_view path, std::string_view name)
     if (!key) {
         return false;
     }
-    auto found = key->valueIndex.find(FoldName(name));
-    if (found == key->valueIndex.end()) {
+    const auto position = key->valueIndex.Find(key->key.values, name);
+    if (!position) {
         return false;
     }
-    const std::size_t position = found->second;
-    key->valueIndex.erase(found);
-    key->key.values.erase(key->key.values.begin() + static_cast<std::ptrdiff_t>(position));
-    for (auto& [folded, index] : key->valueIndex) {
-        if (index > position) {
-            --index;
-        }
-    }
+    // Every later value moves up one place; a deletion rewrites the whole file anyway.
+    key->key.values.erase(key->key.values.begin() + static_cast<std::ptrdiff_t>(*position));
+    key->valueIndex.Rebuild(key->key.values);
     return true;
 }
 
@@ -196,6 +271,7 @@ RegistryHive::DeleteKeyResult RegistryHive::DeleteKey(std::string_view path)
 
 std::vector<const RegistryKey*> RegistryHive::Keys() const
 {
+    LoadAll();
     std::vector<const RegistryKey*> keys;
     for (const auto& [folded, entry] : m_keys) {
         if (!folded.empty() || !entry.key.values.empty()) {

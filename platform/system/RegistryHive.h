@@ -1,15 +1,20 @@
 // RegistryHive: the keys and values of one hive in memory, as read from and written to the
 // hive file. Key paths are relative to the hive's root, components joined by '\'; the root is
 // "" and always exists. Names compare without regard to case and keep the case they were
-// created with. A plain value type: no locking, no file access; one thread at a time.
+// created with. A key read from a file keeps the text of its values until one of them is
+// first asked for, so a large file costs only the keys a program uses. No file access; const
+// calls may come from several threads at once, changes from one thread at a time.
 #pragma once
 
+#include "platform/system/RegistryValueIndex.h"
 #include "platform/system/WinTypes.h"
 
 #include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 struct RegistryValue {
@@ -40,7 +45,15 @@ public:
     // A key name may not hold control characters, which the file format keeps out of key lines.
     static bool IsValidKeyPath(std::string_view path);
 
+    RegistryHive() = default;
+    RegistryHive(const RegistryHive& other);
+    RegistryHive& operator=(const RegistryHive& other);
+    RegistryHive(RegistryHive&& other) noexcept = default;
+    RegistryHive& operator=(RegistryHive&& other) noexcept = default;
+
     bool HasKey(std::string_view path) const;
+    // The path of the key as it was first created, without reading its values.
+    std::optional<std::string> CasedPath(std::string_view path) const;
     const RegistryKey* FindKey(std::string_view path) const;
     // Creates the key and every missing key above it; true when the key itself was new.
     bool CreateKey(std::string_view path);
@@ -54,13 +67,16 @@ public:
     // Every key but the root, plus the root when it holds values; in folded-path order.
     std::vector<const RegistryKey*> Keys() const;
 
-    friend bool operator==(const RegistryHive&, const RegistryHive&) = default;
+    friend bool operator==(const RegistryHive& left, const RegistryHive& right);
 
     // A key with its values looked up by folded name, so that a key of many values is read and
     // changed in constant time a value, not a scan. Public only for building a hive from a file.
     struct IndexedKey {
         RegistryKey key;
-        std::unordered_map<std::string, std::size_t> valueIndex; // folded name -> position
+        RegistryValueIndex valueIndex; // name -> position in key.values
+        // The value lines of the key's sections in the file, not read yet; key.values holds
+        // nothing until they are.
+        std::vector<std::string_view> unread;
 
         friend bool operator==(const IndexedKey& left, const IndexedKey& right) { return left.key == right.key; }
     };
@@ -68,11 +84,32 @@ public:
     IndexedKey& CreateKeySlot(std::string_view path);
     // SetValue on a key already found, for the many values of one key in a file.
     static bool SetValueIn(IndexedKey& key, std::string name, DWORD type, std::vector<BYTE> data);
+    // Room for `count` more values in `key`.
+    static void ReserveValues(IndexedKey& key, std::size_t count);
+    // Keeps the file text that the unread sections of keys point into.
+    void KeepText(std::shared_ptr<const char[]> text);
+    // Every key in folded-path order, the root first, with values not read yet left unread:
+    // for writing a hive this thread owns.
+    std::vector<const IndexedKey*> Entries() const;
 
 private:
+    // A mutex that a copied or moved hive does not share.
+    struct Latch {
+        Latch() = default;
+        Latch(const Latch&) noexcept {}
+        Latch& operator=(const Latch&) noexcept { return *this; }
+        std::mutex mutex;
+    };
+
     IndexedKey* MutableKey(std::string_view path);
     const IndexedKey* FindIndexedKey(std::string_view path) const;
+    // The key with its values read; under m_latch, as readers of one hive share it.
+    const IndexedKey& Loaded(const IndexedKey& key) const;
+    void LoadAll() const;
 
-    // Folded path -> key; the root ("") is always present.
-    std::map<std::string, IndexedKey> m_keys{{std::string(), IndexedKey{}}};
+    // Folded path -> key; the root ("") is always present. Mutable: values are read on first
+    // use, also through a const hive.
+    mutable std::map<std::string, IndexedKey> m_keys{{std::string(), IndexedKey{}}};
+    std::shared_ptr<const char[]> m_text;
+    mutable Latch m_latch;
 };

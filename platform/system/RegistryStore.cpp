@@ -5,14 +5,22 @@
 #include "platform/system/RegistryFileFormat.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -30,6 +38,7 @@ public:
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int Get() const { return m_fd; }
     explicit operator bool() const { return m_fd >= 0; }
+    int Release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd;
@@ -64,20 +73,48 @@ private:
     bool m_locked = false;
 };
 
-bool WriteAll(int fd, const std::string& text)
+bool WriteAll(int fd, std::vector<std::string_view> pieces)
 {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = write(fd, text.data() + done, text.size() - done);
+    std::size_t next = 0;
+    while (next < pieces.size()) {
+        iovec batch[IOV_MAX];
+        int count = 0;
+        for (std::size_t i = next; i < pieces.size() && count < IOV_MAX; ++i) {
+            batch[count++] = iovec{const_cast<char*>(pieces[i].data()), pieces[i].size()};
+        }
+        ssize_t written = writev(fd, batch, count);
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
             }
             return false;
         }
-        done += static_cast<std::size_t>(written);
+        // Drop what was written, including a piece written in part.
+        while (next < pieces.size() && static_cast<std::size_t>(written) >= pieces[next].size()) {
+            written -= static_cast<ssize_t>(pieces[next].size());
+            ++next;
+        }
+        if (next < pieces.size()) {
+            pieces[next].remove_prefix(static_cast<std::size_t>(written));
+        }
     }
     return true;
+}
+
+// Room for `size` bytes, not filled first. A large one is asked for in huge pages where the
+// system offers them: a settings file of many megabytes is otherwise touched into memory one
+// small page at a time.
+std::shared_ptr<char[]> NewBuffer(std::size_t size)
+{
+    constexpr std::size_t kLarge = 4 << 20;
+    if (size >= kLarge) {
+        void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory != MAP_FAILED) {
+            madvise(memory, size, MADV_HUGEPAGE);
+            return std::shared_ptr<char[]>(static_cast<char*>(memory), [size](char* bytes) { munmap(bytes, size); });
+        }
+    }
+    return std::shared_ptr<char[]>(new char[size]);
 }
 
 // Removes a half-written file without losing the errno that says why writing failed.
@@ -96,8 +133,31 @@ std::int64_t Nanoseconds(const timespec& time)
 // File times may lag the clock by a tick and come from another machine's clock on a network
 // folder; a change this long before the read cannot be confused with a later one.
 constexpr std::int64_t kSettledNs = 2'000'000'000;
+// A local file system takes its times from this clock, at most a tick behind it.
+constexpr std::int64_t kLocalSettledNs = 100'000'000;
+
+std::int64_t NowNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return Nanoseconds(now);
+}
+
+struct WorkCounters {
+    std::atomic<std::uint64_t> bytesScanned{0};
+    std::atomic<std::uint64_t> bytesWritten{0};
+    std::atomic<std::uint64_t> hivesCopied{0};
+};
+
+WorkCounters g_work;
 
 } // namespace
+
+RegistryStore::Work RegistryStore::WorkDone()
+{
+    return Work{g_work.bytesScanned.load(), RegistryFileFormat::BytesOfValuesRead(), g_work.bytesWritten.load(),
+                g_work.hivesCopied.load()};
+}
 
 RegistryStore::FileStamp RegistryStore::StampOf(const struct stat& status)
 {
@@ -106,18 +166,35 @@ RegistryStore::FileStamp RegistryStore::StampOf(const struct stat& status)
                      Nanoseconds(status.st_ctim)};
 }
 
-bool RegistryStore::IsSettled(const FileStamp& stamp)
+std::int64_t RegistryStore::SettledBefore(int fd, const FileStamp& stamp, std::int64_t startNs)
 {
-    timespec now {};
-    clock_gettime(CLOCK_REALTIME, &now);
-    const std::int64_t settledBefore = Nanoseconds(now) - kSettledNs;
-    return stamp.changedNs < settledBefore && stamp.modifiedNs < settledBefore;
+    // File systems that keep their own times from this machine's clock. One whose times of
+    // this file are whole seconds may keep no finer times, and two changes within a second
+    // would look alike.
+    constexpr long kLocalTypes[] = {0xEF53 /* ext2-4 */, 0x58465342 /* xfs */, 0x9123683E /* btrfs */,
+                                    0x01021994 /* tmpfs */, 0x794C7630 /* overlay */, 0xF2F52010 /* f2fs */};
+    constexpr std::int64_t kSecondNs = 1'000'000'000;
+    struct statfs system {};
+    const bool local = fstatfs(fd, &system) == 0 &&
+                       std::find(std::begin(kLocalTypes), std::end(kLocalTypes), static_cast<long>(system.f_type)) !=
+                           std::end(kLocalTypes);
+    const bool fineTimes = stamp.modifiedNs % kSecondNs != 0 || stamp.changedNs % kSecondNs != 0;
+    return startNs - (local && fineTimes ? kLocalSettledNs : kSettledNs);
 }
 
 RegistryStore::RegistryStore(std::string filePath) : m_filePath(std::move(filePath)) {}
 
-RegistryStore::FileState RegistryStore::ReadFile(std::string& text, FileStamp& stamp) const
+RegistryStore::~RegistryStore()
 {
+    if (m_writtenFile >= 0) {
+        close(m_writtenFile);
+    }
+}
+
+RegistryStore::FileState RegistryStore::ReadFile(FileText& text, FileStamp& stamp) const
+{
+    // Taken before opening: a change after it cannot be in the bytes read.
+    const std::int64_t startNs = NowNs();
     FileDescriptor file(open(m_filePath.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file) {
         return errno == ENOENT ? FileState::Missing : FileState::Unreadable;
@@ -127,41 +204,54 @@ RegistryStore::FileState RegistryStore::ReadFile(std::string& text, FileStamp& s
         return FileState::Unreadable;
     }
     stamp = StampOf(status);
-    text.clear();
-    // Sized from the file, read in large pieces: a settings file may be many megabytes.
-    text.reserve(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 1);
-    constexpr std::size_t kPiece = 1 << 20;
+    const std::int64_t settledBeforeNs = SettledBefore(file.Get(), stamp, startNs);
+    // Sized from the file, with one byte to spare so that the end shows without another read,
+    // and not filled first: a settings file may be many megabytes.
+    std::size_t capacity = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 1;
+    std::shared_ptr<char[]> buffer = NewBuffer(capacity);
+    std::size_t used = 0;
     while (true) {
-        const std::size_t used = text.size();
-        text.resize(used + kPiece);
-        const ssize_t count = read(file.Get(), text.data() + used, kPiece);
+        if (used == capacity) {
+            // The file grew while being read; a writer replaces it rather than growing it, so
+            // this is someone else's doing and rare.
+            const std::size_t larger = capacity * 2;
+            std::shared_ptr<char[]> grown = NewBuffer(larger);
+            std::memcpy(grown.get(), buffer.get(), used);
+            buffer = std::move(grown);
+            capacity = larger;
+        }
+        const ssize_t count = read(file.Get(), buffer.get() + used, capacity - used);
         if (count < 0) {
-            text.resize(used);
             if (errno == EINTR) {
                 continue;
             }
             return FileState::Unreadable;
         }
-        text.resize(used + static_cast<std::size_t>(count));
         if (count == 0) {
+            text = FileText{std::shared_ptr<const char[]>(std::move(buffer)), used, settledBeforeNs};
             return FileState::Read;
         }
+        used += static_cast<std::size_t>(count);
     }
 }
 
-std::shared_ptr<const RegistryHive> RegistryStore::ParseCached(const std::string& text, const FileStamp& stamp)
+std::shared_ptr<const RegistryHive> RegistryStore::ParseCached(FileText&& text, const FileStamp& stamp)
 {
-    if (!m_cacheValid || text != m_cachedText) {
-        auto parsed = RegistryFileFormat::Parse(text);
+    const std::int64_t settledBeforeNs = text.settledBeforeNs;
+    if (!m_cacheValid || !m_cachedText.bytes || text.View() != m_cachedText.View()) {
+        g_work.bytesScanned += text.size;
+        const std::size_t size = text.size;
+        auto parsed = RegistryFileFormat::Parse(text.bytes, size);
         if (!parsed) {
             return nullptr;
         }
-        m_cachedText = text;
+        m_cachedText = std::move(text);
         m_cachedHive = std::make_shared<RegistryHive>(std::move(*parsed));
         m_cacheValid = true;
     }
     m_cachedStamp = stamp;
-    m_stampSettled = IsSettled(stamp);
+    m_stampSettled = stamp.changedNs < settledBeforeNs && stamp.modifiedNs < settledBeforeNs;
+    ReleaseWrittenFile();
     return m_cachedHive;
 }
 
@@ -183,7 +273,7 @@ std::shared_ptr<const RegistryHive> RegistryStore::Read()
     if (auto hive = UnchangedCache()) {
         return hive;
     }
-    std::string text;
+    FileText text;
     FileStamp stamp;
     switch (ReadFile(text, stamp)) {
     case FileState::Missing:
@@ -194,13 +284,13 @@ std::shared_ptr<const RegistryHive> RegistryStore::Read()
     case FileState::Read:
         break;
     }
-    if (auto hive = ParseCached(text, stamp)) {
+    if (auto hive = ParseCached(std::move(text), stamp)) {
         return hive;
     }
     // Damaged: look again under the lock, since a writer may have just replaced it.
     HiveLock lock(m_filePath);
     if (lock.Locked() && ReadFile(text, stamp) == FileState::Read) {
-        if (auto hive = ParseCached(text, stamp)) {
+        if (auto hive = ParseCached(std::move(text), stamp)) {
             return hive;
         }
         KeepDamagedFile();
@@ -218,7 +308,7 @@ LONG RegistryStore::Modify(const Change& change)
     if (!lock.Locked()) {
         return ERROR_CANTWRITE;
     }
-    std::string text;
+    FileText text;
     FileStamp stamp;
     std::shared_ptr<const RegistryHive> current = UnchangedCache();
     if (!current) {
@@ -229,7 +319,7 @@ LONG RegistryStore::Modify(const Change& change)
             // Writing over a file we cannot read would lose whatever it holds.
             return ERROR_CANTWRITE;
         case FileState::Read:
-            current = ParseCached(text, stamp);
+            current = ParseCached(std::move(text), stamp);
             if (!current) {
                 KeepDamagedFile();
             }
@@ -245,6 +335,7 @@ LONG RegistryStore::Modify(const Change& change)
         hive = std::move(*m_cachedHive);
         m_cacheValid = false;
     } else if (current) {
+        ++g_work.hivesCopied;
         hive = *current;
     }
     bool modified = false;
@@ -272,15 +363,16 @@ LONG RegistryStore::Modify(const Change& change)
 
 bool RegistryStore::WriteAndReplace(RegistryHive&& hive)
 {
-    const std::string text = RegistryFileFormat::Write(hive);
+    // Written straight from the pieces: the lines of keys never built stay in the text the
+    // hive was read from rather than being copied into one more buffer.
+    const RegistryFileFormat::Text text = RegistryFileFormat::Compose(hive);
     const std::string temporary = m_filePath + ".tmp";
-    {
-        FileDescriptor file(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-        if (!file || !WriteAll(file.Get(), text) || fsync(file.Get()) != 0) {
-            RemoveKeepingCause(temporary);
-            return false;
-        }
+    FileDescriptor file(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (!file || !WriteAll(file.Get(), text.Pieces()) || fsync(file.Get()) != 0) {
+        RemoveKeepingCause(temporary);
+        return false;
     }
+    g_work.bytesWritten += text.Size();
     // Tests make the last step fail to show that the old file stays.
     if (FAILED(FaultPoints::Hit("RegistryStore::Replace"))) {
         errno = EIO;
@@ -296,16 +388,26 @@ bool RegistryStore::WriteAndReplace(RegistryHive&& hive)
     if (folder) {
         fsync(folder.Get());
     }
-    m_cachedText = text;
+    // The hive still points into the text it was read from, which no longer is the file's.
+    m_cachedText = FileText{};
     m_cachedHive = std::make_shared<RegistryHive>(std::move(hive));
     m_cacheValid = true;
-    // The file now in place is ours. Another writer's replacement gets another inode, as ours
-    // is in use until then, so a stamp equal to this one is this file unless two more writes
-    // land within one tick of the file clock with the same size.
+    // The file now in place is ours, and kept open so that no later file gets its inode: a
+    // stamp equal to this one is this file.
     struct stat status {};
-    m_stampSettled = stat(m_filePath.c_str(), &status) == 0;
+    m_stampSettled = fstat(file.Get(), &status) == 0;
     m_cachedStamp = StampOf(status);
+    ReleaseWrittenFile();
+    m_writtenFile = file.Release();
     return true;
+}
+
+void RegistryStore::ReleaseWrittenFile()
+{
+    if (m_writtenFile >= 0) {
+        close(m_writtenFile);
+        m_writtenFile = -1;
+    }
 }
 
 void RegistryStore::KeepDamagedFile()

@@ -2,11 +2,16 @@
 // processes at once.
 //
 // Reading takes no lock: writers replace the file by rename, so a reader always sees a whole
-// file. The parsed hive is cached and parsed again only when the file's bytes changed. A file
-// whose identity (device, inode, size, modification and change times) is as cached is not
-// read again, once its change time lies clearly before the moment it was read (any later
-// change gives a later change time) or when this store wrote it itself; so a large settings
-// file costs one stat a read.
+// file. The parsed hive is cached and parsed again only when the file's bytes changed; a key's
+// values are built only when asked for (RegistryHive). A file whose identity (device, inode,
+// size, modification and change times) is as cached is not read again when
+//  - its change time lies clearly before the moment reading began: any later change, in place
+//    or by a new file, gets a later change time. "Clearly" is two seconds, as file times may
+//    lag the clock by a tick or come from another machine's clock; on a local file system
+//    that keeps times below the second it is a tenth of a second;
+//  - or this store wrote it: the store keeps that file open, so its inode cannot pass to
+//    another file, and writers here never change a file in place.
+// So a large settings file costs one stat a read.
 // Every change takes an exclusive lock (flock on "<file>.lock" beside the hive), re-reads the
 // file, applies its one change, writes "<file>.tmp", flushes it, renames it over the hive and
 // flushes the folder; so no change of another process is lost, and a killed writer leaves the
@@ -22,10 +27,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 class RegistryStore {
 public:
     explicit RegistryStore(std::string filePath);
+    ~RegistryStore();
     RegistryStore(const RegistryStore&) = delete;
     RegistryStore& operator=(const RegistryStore&) = delete;
 
@@ -44,6 +51,16 @@ public:
     // The backup a damaged file was last renamed to by this store, or empty.
     std::string LastDamagedBackup() const;
 
+    // What the stores of this process have done so far, for tests and benchmarks that check
+    // the work a call costs rather than its time.
+    struct Work {
+        std::uint64_t bytesScanned = 0; // whole files read and checked
+        std::uint64_t bytesParsed = 0; // of those, the lines built into values
+        std::uint64_t bytesWritten = 0;
+        std::uint64_t hivesCopied = 0;
+    };
+    static Work WorkDone();
+
 private:
     enum class FileState { Missing, Read, Unreadable };
     struct FileStamp {
@@ -54,13 +71,21 @@ private:
         std::int64_t changedNs = 0;
         friend bool operator==(const FileStamp&, const FileStamp&) = default;
     };
+    struct FileText {
+        std::shared_ptr<const char[]> bytes;
+        std::size_t size = 0;
+        // A change stamped before this came before the bytes were read.
+        std::int64_t settledBeforeNs = 0;
+        std::string_view View() const { return {bytes.get(), size}; }
+    };
     // Reads the file's bytes and their stamp; caller holds m_mutex.
-    FileState ReadFile(std::string& text, FileStamp& stamp) const;
-    // Parses `text` through the cache; nullptr when damaged. Caller holds m_mutex.
-    std::shared_ptr<const RegistryHive> ParseCached(const std::string& text, const FileStamp& stamp);
+    FileState ReadFile(FileText& text, FileStamp& stamp) const;
+    // Parses `text` through the cache, which keeps it; nullptr when damaged. Caller holds m_mutex.
+    std::shared_ptr<const RegistryHive> ParseCached(FileText&& text, const FileStamp& stamp);
     static FileStamp StampOf(const struct stat& status);
-    // Whether a file with this stamp was last changed clearly before now.
-    static bool IsSettled(const FileStamp& stamp);
+    // The moment before which a change of the open file `fd` with this stamp is known to
+    // have come before `startNs`.
+    static std::int64_t SettledBefore(int fd, const FileStamp& stamp, std::int64_t startNs);
     // The cached hive when the file is known unchanged without reading it; caller holds m_mutex.
     std::shared_ptr<const RegistryHive> UnchangedCache() const;
     // Renames a damaged file aside; caller holds m_mutex and the file lock.
@@ -68,15 +93,19 @@ private:
     // Takes the hive, which becomes the cache once the file is replaced.
     bool WriteAndReplace(RegistryHive&& hive);
     bool EnsureFolder() const;
+    void ReleaseWrittenFile();
 
     std::string m_filePath;
     mutable std::mutex m_mutex;
-    std::string m_cachedText;
+    // The bytes m_cachedHive was parsed from; empty once it has been changed and written.
+    FileText m_cachedText;
     bool m_cacheValid = false;
     // Handed out as const; Modify may take it over when nobody else holds it.
     std::shared_ptr<RegistryHive> m_cachedHive;
     FileStamp m_cachedStamp;
     // Whether m_cachedStamp alone proves the file unchanged (see above).
     bool m_stampSettled = false;
+    // The file this store wrote last, kept open while it is the cached one; or -1.
+    int m_writtenFile = -1;
     std::string m_lastBackup;
 };

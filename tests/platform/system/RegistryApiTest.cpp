@@ -2,6 +2,10 @@
 // HKEY_CLASSES_ROOT, and fault points.
 #include "tests/platform/system/RegistryFixture.h"
 
+#include "platform/system/RegistryFileFormat.h"
+#include "platform/system/RegistryStore.h"
+
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -375,4 +379,59 @@ TEST_F(RegistryTest, ADamagedHiveReadsAsDefaultsAndTheNextWriteWorks)
     LONG size = sizeof buffer;
     EXPECT_EQ(RegQueryValueA(HKEY_CURRENT_USER, "Software\\KORVANE\\TESSARO\\OUTPUTWAVE", buffer, &size), ERROR_SUCCESS);
     EXPECT_STREQ(buffer, "0");
+}
+
+// A join on a settings file of many values in a key it does not use: it writes the hand-off
+// (a new key, then two values) and the mux reads it back. The file is read and checked once,
+// only the hand-off key's few lines are built into values, each change writes the file once,
+// nothing copies the whole hive, and a second join with the same hand-off does no work.
+TEST_F(RegistryTest, AJoinOnALargeHiveReadsOnlyTheKeysItUsesAndWritesOnlyChanges)
+{
+    std::string text = "Tessaro Registry Version 1\n\n[HKEY_CURRENT_USER\\Software\\Bulk]\n";
+    // Some megabytes: read as a large file is.
+    for (int i = 0; i < 100000; ++i) {
+        text += "\"Value" + std::to_string(i) + "\"=\"filler text filler text filler text\"\n";
+    }
+    std::filesystem::create_directories(HiveFolder());
+    WriteText(HivePath(), text);
+
+    auto join = [] {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\KORVANE\\TESSARO", &key), ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueA(key, "OutputWMAName", REG_SZ, "/music/out.wma", 14), ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueA(key, "OUTPUTWAVE", REG_SZ, "0", 1), ERROR_SUCCESS);
+        EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+        OpenKey handOff;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\KORVANE\\TESSARO\\OutputWMAName", 0, KEY_QUERY_VALUE,
+                                handOff.Out()),
+                  ERROR_SUCCESS);
+        char path[32] = {};
+        DWORD size = sizeof path;
+        EXPECT_EQ(RegQueryValueExA(handOff.Get(), nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(path), &size),
+                  ERROR_SUCCESS);
+        EXPECT_STREQ(path, "/music/out.wma");
+    };
+
+    const RegistryStore::Work before = RegistryStore::WorkDone();
+    join();
+    const RegistryStore::Work first = RegistryStore::WorkDone();
+    const std::uint64_t fileSize = std::filesystem::file_size(HivePath());
+    EXPECT_EQ(first.bytesScanned - before.bytesScanned, text.size());
+    EXPECT_LT(first.bytesParsed - before.bytesParsed, 1000u);
+    EXPECT_EQ(first.hivesCopied, before.hivesCopied);
+    EXPECT_GT(first.bytesWritten - before.bytesWritten, 2 * text.size());
+    EXPECT_LE(first.bytesWritten - before.bytesWritten, 3 * fileSize);
+
+    join();
+    const RegistryStore::Work second = RegistryStore::WorkDone();
+    EXPECT_EQ(second.bytesScanned, first.bytesScanned);
+    EXPECT_EQ(second.bytesParsed, first.bytesParsed);
+    EXPECT_EQ(second.bytesWritten, first.bytesWritten);
+    EXPECT_EQ(second.hivesCopied, first.hivesCopied);
+
+    // The key never read went back whole.
+    const auto reread = RegistryFileFormat::Parse(ReadText(HivePath()));
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->FindKey("Software\\Bulk")->values.size(), 100000u);
+    EXPECT_EQ(reread->FindValue("Software\\Bulk", "value99999")->data.size(), 35u);
 }

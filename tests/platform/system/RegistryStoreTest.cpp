@@ -11,7 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <atomic>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -79,6 +79,37 @@ TEST(RegistryHiveTest, NamesCompareWithoutCaseAndKeepTheirCase)
     ASSERT_EQ(key->values.size(), 1u);
     EXPECT_EQ(key->values[0].name, "OutputName");
     EXPECT_EQ(key->values[0].data, Bytes("second"));
+}
+
+TEST(RegistryHiveTest, ValueNamesCompareByFoldedCase)
+{
+    struct Case {
+        const char* set;
+        const char* looked;
+        bool same;
+    };
+    constexpr Case cases[] = {
+        {"OutputName", "OUTPUTNAME", true},
+        {"Öl", "öL", true},
+        {"\u212A", "k", true}, // the Kelvin sign folds to a plain k
+        {"k", "\u212A", true},
+        {"Straße", "STRASSE", false},
+        {"Value1", "Value10", false},
+        {"", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.set) + " / " + c.looked);
+        RegistryHive hive;
+        // Many other values make the index grow and probe past neighbours.
+        for (int i = 0; i < 100; ++i) {
+            hive.SetValue("K", "Other" + std::to_string(i), REG_DWORD, DwordBytes(static_cast<DWORD>(i)));
+        }
+        hive.SetValue("K", c.set, REG_SZ, Bytes("first"));
+        EXPECT_EQ(hive.FindValue("K", c.looked) != nullptr, c.same);
+        EXPECT_EQ(hive.SetValue("K", c.looked, REG_SZ, Bytes("first")), !c.same);
+        EXPECT_EQ(hive.FindKey("K")->values.size(), c.same ? 101u : 102u);
+        EXPECT_EQ(hive.FindValue("K", c.set)->name, c.set);
+    }
 }
 
 TEST(RegistryHiveTest, CreatingAKeyCreatesEveryKeyAboveIt)
@@ -152,6 +183,87 @@ TEST(RegistryFileFormatTest, AKeyOfManyValuesReadsAndWritesBack)
         EXPECT_EQ(value->data, Bytes("text " + std::to_string(i)));
     }
     EXPECT_EQ(RegistryFileFormat::Parse(RegistryFileFormat::Write(*hive)), hive);
+}
+
+// Keys whose values were never asked for are written back from the lines they were read
+// from; a changed key is written from its values. Either way the file reads as before, and
+// rewriting it again and again does not let it drift.
+TEST(RegistryFileFormatTest, KeysNeverReadAreWrittenBackAsTheyWere)
+{
+    const std::string text = "Tessaro Registry Version 1\r\n"
+                             "; by hand\r\n"
+                             "\r\n"
+                             "[HKEY_CURRENT_USER\\Software\\Kept]\r\n"
+                             "\"Text\"=\"[HKEY_CURRENT_USER\\\\not a key]\"\r\n"
+                             "; a comment among values\r\n"
+                             "\"Number\"=dword:0000002a\r\n"
+                             "\r\n"
+                             "[HKEY_CURRENT_USER\\Software\\Changed]\n"
+                             "\"Old\"=\"old\"\n"
+                             "[HKEY_CURRENT_USER\\SOFTWARE\\kept]\n"
+                             "\"text\"=\"second section wins\"\n"
+                             "\"Last\"=hex:01,02";
+    auto hive = RegistryFileFormat::Parse(text);
+    ASSERT_TRUE(hive);
+    const RegistryHive expected = *hive; // compared after everything is read
+    hive->SetValue("software\\changed", "New", REG_SZ, Bytes("new"));
+    std::string written = RegistryFileFormat::Write(*hive);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto reread = RegistryFileFormat::Parse(written);
+        ASSERT_TRUE(reread);
+        const RegistryValue* text = reread->FindValue("Software\\Kept", "TEXT");
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->data, Bytes("second section wins"));
+        EXPECT_EQ(reread->FindValue("Software\\Kept", "Number")->data, DwordBytes(42));
+        EXPECT_EQ(reread->FindValue("Software\\Kept", "Last")->data, (std::vector<BYTE>{1, 2}));
+        EXPECT_EQ(reread->FindKey("software\\kept")->path, "Software\\Kept");
+        EXPECT_EQ(reread->FindValue("Software\\Changed", "New")->data, Bytes("new"));
+        EXPECT_NE(reread->FindValue("Software\\Changed", "Old"), nullptr);
+        EXPECT_FALSE(*reread == expected); // the change is there
+        reread->DeleteValue("Software\\Changed", "New");
+        EXPECT_EQ(*reread, expected);
+        // Reading another key only leaves the kept key's lines as they were.
+        auto again = RegistryFileFormat::Parse(written);
+        again->FindValue("Software\\Changed", "Old");
+        const std::string rewritten = RegistryFileFormat::Write(*again);
+        EXPECT_EQ(rewritten, written);
+        written = rewritten;
+    }
+    EXPECT_NE(written.find("; a comment among values"), std::string::npos) << written;
+}
+
+// A hive handed out to several threads builds each key's values once, whoever asks first.
+TEST(RegistryFileFormatTest, ThreadsReadingOneHiveSeeEveryValue)
+{
+    std::string text(RegistryFileFormat::kHeader);
+    text += "\n";
+    for (int key = 0; key < 8; ++key) {
+        text += "[HKEY_CURRENT_USER\\K" + std::to_string(key) + "]\n";
+        for (int value = 0; value < 500; ++value) {
+            text += "\"V" + std::to_string(value) + "\"=dword:" + std::string(7, '0') + std::to_string(key) + "\n";
+        }
+    }
+    const auto parsed = RegistryFileFormat::Parse(text);
+    ASSERT_TRUE(parsed);
+    const RegistryHive& hive = *parsed;
+    std::vector<std::thread> readers;
+    std::atomic<int> wrong{0};
+    for (int reader = 0; reader < 4; ++reader) {
+        readers.emplace_back([&hive, &wrong, reader] {
+            for (int i = 0; i < 800; ++i) {
+                const int key = (i + reader) % 8;
+                const RegistryValue* value = hive.FindValue("K" + std::to_string(key), "v" + std::to_string(i % 500));
+                if (!value || value->data != DwordBytes(static_cast<DWORD>(key))) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (auto& reader : readers) {
+        reader.join();
+    }
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(RegistryFileFormatTest, EveryValueTypeRoundTrips)
@@ -385,18 +497,31 @@ TEST_F(RegistryTest, AKilledWriterLeavesTheOldOrTheNewFile)
         ASSERT_EQ(SetValue(store, "Software\\Kill", "Counter", REG_DWORD, DwordBytes(0)), ERROR_SUCCESS);
     }
     for (int round = 0; round < 8; ++round) {
+        // The writer reports each finished pair of writes; it is killed during a later one.
+        int progress[2];
+        ASSERT_EQ(pipe(progress), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(progress[0]);
             RegistryStore store(HivePath());
             for (DWORD i = 1;; ++i) {
                 // A growing blob makes each write long enough to be caught in the middle.
                 SetValue(store, "Software\\Kill", "Counter", REG_DWORD, DwordBytes(i));
                 SetValue(store, "Software\\Kill", "Blob", REG_BINARY, std::vector<BYTE>(4096 + (i % 64) * 64, BYTE(i)));
+                const char done = 1;
+                if (write(progress[1], &done, 1) != 1) {
+                    _exit(1);
+                }
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(30 + round * 10));
+        close(progress[1]);
+        for (int pairs = 0; pairs <= round; ++pairs) {
+            char done = 0;
+            ASSERT_EQ(read(progress[0], &done, 1), 1) << "round " << round;
+        }
         kill(child, SIGKILL);
+        close(progress[0]);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
 
@@ -415,6 +540,28 @@ TEST_F(RegistryTest, AKilledWriterLeavesTheOldOrTheNewFile)
     for (const auto& name : FilesIn(HiveFolder())) {
         EXPECT_TRUE(name == "registry.txt" || name == "registry.txt.lock") << name;
     }
+}
+
+// More keys never read than one system call takes pieces of text: the file is still written
+// whole and in order.
+TEST_F(RegistryTest, AChangeToAFileOfManyKeysWritesEveryKeyBack)
+{
+    constexpr int kKeys = 3000;
+    std::string text(RegistryFileFormat::kHeader);
+    text += "\n";
+    for (int key = 0; key < kKeys; ++key) {
+        text += "[HKEY_CURRENT_USER\\Many\\K" + std::to_string(key) + "]\n\"V\"=\"" + std::to_string(key) + "\"\n";
+    }
+    std::filesystem::create_directories(HiveFolder());
+    WriteText(HivePath(), text);
+    RegistryStore store(HivePath());
+    ASSERT_EQ(SetValue(store, "Many\\K1500", "New", REG_SZ, Bytes("new")), ERROR_SUCCESS);
+    auto expected = RegistryFileFormat::Parse(text);
+    ASSERT_TRUE(expected);
+    expected->SetValue("Many\\K1500", "New", REG_SZ, Bytes("new"));
+    const auto written = RegistryFileFormat::Parse(ReadText(HivePath()));
+    ASSERT_TRUE(written);
+    EXPECT_EQ(*written, *expected);
 }
 
 TEST_F(RegistryTest, AFailedReplaceKeepsTheOldFile)
