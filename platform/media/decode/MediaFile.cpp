@@ -21,7 +21,23 @@ namespace {
 
 constexpr AVRational kReferenceTimeBase{1, static_cast<int>(kUnitsPerSecond)};
 
-HRESULT OpenInput(const std::string& path, DemuxerHandle& input)
+// Whether the demuxer's header alone gives everything a probe and a reader need: a WAV file of
+// plain PCM states its rate, channels and frame size, so reading packets to learn them (most of
+// what opening such a file costs) would add nothing.
+bool HeadersSuffice(const AVFormatContext* input)
+{
+    if (std::string_view(input->iformat->name) != "wav" || input->nb_streams != 1) {
+        return false;
+    }
+    const AVStream* stream = input->streams[0];
+    const AVCodecParameters* codec = stream->codecpar;
+    return codec->codec_type == AVMEDIA_TYPE_AUDIO && av_get_exact_bits_per_sample(codec->codec_id) > 0 &&
+           codec->sample_rate > 0 && codec->ch_layout.nb_channels > 0 && codec->block_align > 0 &&
+           stream->time_base.num == 1 && stream->time_base.den == codec->sample_rate;
+}
+
+// Opens the file and reads its container's headers only.
+HRESULT OpenHeaders(const std::string& path, DemuxerHandle& input)
 {
     AVFormatContext* raw = nullptr;
     // Always the local file: a name with a ':' must not be read as a network protocol.
@@ -33,10 +49,20 @@ HRESULT OpenInput(const std::string& path, DemuxerHandle& input)
         return VFW_E_UNKNOWN_FILE_TYPE;
     }
     input.reset(raw);
-    if (avformat_find_stream_info(raw, nullptr) < 0) {
-        return VFW_E_INVALID_FILE_FORMAT;
-    }
     return S_OK;
+}
+
+// Reads the first packets for what the headers leave out (codec parameters, start times, the
+// container's length).
+HRESULT ReadStreamInfo(AVFormatContext* input)
+{
+    return avformat_find_stream_info(input, nullptr) < 0 ? VFW_E_INVALID_FILE_FORMAT : S_OK;
+}
+
+HRESULT OpenInput(const std::string& path, DemuxerHandle& input)
+{
+    const HRESULT opened = OpenHeaders(path, input);
+    return FAILED(opened) ? opened : ReadStreamInfo(input.get());
 }
 
 bool HasDecoder(const AVStream* stream)
@@ -273,8 +299,16 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& path, HRESULT* err
     }
 
     DemuxerHandle input;
-    if (const HRESULT opened = OpenInput(path, input); FAILED(opened)) {
+    if (const HRESULT opened = OpenHeaders(path, input); FAILED(opened)) {
         return fail(opened);
+    }
+    const bool headersOnly = HeadersSuffice(input.get());
+    // Where the sound's bytes begin: the demuxer stops its header reading there.
+    const int64_t dataStart = headersOnly ? avio_tell(input->pb) : -1;
+    if (!headersOnly) {
+        if (const HRESULT read = ReadStreamInfo(input.get()); FAILED(read)) {
+            return fail(read);
+        }
     }
 
     std::unique_ptr<MediaFile> file(new MediaFile);
@@ -300,7 +334,19 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& path, HRESULT* err
 
     const int primary = file->PrimaryStreamIndex();
     const AVStream* primaryStream = input->streams[primary];
-    if (file->HasAudio() && primary == file->m_audioStream && CountsInHeaderRate(input->iformat) &&
+    if (headersOnly) {
+        // The demuxer states the data chunk's frames; they are the length when the chunk lies
+        // within the file. A chunk that claims more is measured by its packets.
+        const int64_t frames = primaryStream->duration;
+        const auto blockAlign = static_cast<std::uintmax_t>(primaryStream->codecpar->block_align);
+        if (frames != AV_NOPTS_VALUE && frames > 0 && dataStart >= 0 &&
+            static_cast<std::uintmax_t>(frames) <= (size - std::min<std::uintmax_t>(size, dataStart)) / blockAlign) {
+            file->m_statedLength = StatedLength::Exact;
+            file->m_statedDuration = av_rescale(frames, kUnitsPerSecond, primaryStream->codecpar->sample_rate);
+        } else {
+            file->m_statedLength = StatedLength::Estimated;
+        }
+    } else if (file->HasAudio() && primary == file->m_audioStream && CountsInHeaderRate(input->iformat) &&
         (primaryStream->time_base.num != 1 || primaryStream->time_base.den != primaryStream->codecpar->sample_rate)) {
         // A damaged header's rate (0, or 1 Hz) puts every stated time in the wrong unit: a
         // short file would claim hours. The decoder's rate is the sound's.
@@ -367,6 +413,8 @@ REFERENCE_TIME MediaFile::StatedSoundLength() const
 REFERENCE_TIME MediaFile::MeasureDuration() const
 {
     switch (m_statedLength) {
+    case StatedLength::Exact:
+        return m_statedDuration;
     case StatedLength::Trusted: {
         // A damaged header can claim hours for a file of seconds; where the packets end is
         // the truth when the claim runs well past it. A real file ends within a packet or so.
