@@ -302,9 +302,9 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& path, HRESULT* err
     if (const HRESULT opened = OpenHeaders(path, input); FAILED(opened)) {
         return fail(opened);
     }
-    const bool headersOnly = HeadersSuffice(input.get());
     // Where the sound's bytes begin: the demuxer stops its header reading there.
-    const int64_t dataStart = headersOnly ? avio_tell(input->pb) : -1;
+    const int64_t dataStart = avio_tell(input->pb);
+    const bool headersOnly = HeadersSuffice(input.get()) && dataStart >= 0;
     if (!headersOnly) {
         if (const HRESULT read = ReadStreamInfo(input.get()); FAILED(read)) {
             return fail(read);
@@ -339,7 +339,7 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& path, HRESULT* err
         // within the file. A chunk that claims more is measured by its packets.
         const int64_t frames = primaryStream->duration;
         const auto blockAlign = static_cast<std::uintmax_t>(primaryStream->codecpar->block_align);
-        if (frames != AV_NOPTS_VALUE && frames > 0 && dataStart >= 0 &&
+        if (frames != AV_NOPTS_VALUE && frames > 0 &&
             static_cast<std::uintmax_t>(frames) <= (size - std::min<std::uintmax_t>(size, dataStart)) / blockAlign) {
             file->m_statedLength = StatedLength::Exact;
             file->m_statedDuration = av_rescale(frames, kUnitsPerSecond, primaryStream->codecpar->sample_rate);
@@ -439,7 +439,9 @@ REFERENCE_TIME MediaFile::MeasureDuration() const
 
 bool MediaFile::SoundDecodes() const
 {
-    if (!HasAudio()) {
+    // Whole PCM frames within the file always decode (the demuxer has already told a
+    // compressed stream carried in them apart, while reading the headers).
+    if (!HasAudio() || m_statedLength == StatedLength::Exact) {
         return true;
     }
     AVFormatContext* input = m_format.get();
