@@ -229,19 +229,26 @@ REFERENCE_TIME MeasurePcmEnd(AVFormatContext* input, int streamIndex, std::uintm
     return -1;
 }
 
-// Where the packets of `streamIndex` really end, in 100 ns from the stream's start, found by
-// jumping to the last stretch of the file and reading on from there; -1 when the format
-// gives no way to tell.
-REFERENCE_TIME MeasureEndFromTail(const std::string& path, int streamIndex, std::uintmax_t size)
+// Where the packets of `streamIndex` of the opened `file` really end, in 100 ns from the
+// stream's start, found on a second handle by jumping to the last stretch of the file and
+// reading on from there; -1 when the format gives no way to tell. The second handle reads the
+// headers only: the stream's start and time base are those `file` already knows.
+REFERENCE_TIME MeasureEndFromTail(const AVFormatContext* file, const std::string& path, int streamIndex,
+                                  std::uintmax_t size)
 {
-    DemuxerHandle input;
-    if (FAILED(OpenInput(path, input))) {
+    const AVStream* known = file->streams[streamIndex];
+    const bool pcm = av_get_exact_bits_per_sample(known->codecpar->codec_id) > 0;
+    if (!pcm && !StampsEveryPacket(file->iformat)) {
         return -1;
     }
-    if (av_get_exact_bits_per_sample(input->streams[streamIndex]->codecpar->codec_id) > 0) {
+    DemuxerHandle input;
+    if (pcm) {
+        if (FAILED(OpenInput(path, input))) {
+            return -1;
+        }
         return MeasurePcmEnd(input.get(), streamIndex, size);
     }
-    if (!StampsEveryPacket(input->iformat)) {
+    if (FAILED(OpenHeaders(path, input)) || static_cast<int>(input->nb_streams) <= streamIndex) {
         return -1;
     }
     // Enough for several packets of any sound format, small enough to read at once.
@@ -254,7 +261,10 @@ REFERENCE_TIME MeasureEndFromTail(const std::string& path, int streamIndex, std:
     if (!packet) {
         return -1;
     }
-    const AVStream* stream = input->streams[streamIndex];
+    const AVRational timeBase = known->time_base;
+    if (av_cmp_q(input->streams[streamIndex]->time_base, timeBase) != 0) {
+        return -1;
+    }
     int64_t end = AV_NOPTS_VALUE;
     while (av_read_frame(input.get(), packet.get()) >= 0) {
         if (packet->stream_index == streamIndex && packet->pts != AV_NOPTS_VALUE) {
@@ -266,8 +276,8 @@ REFERENCE_TIME MeasureEndFromTail(const std::string& path, int streamIndex, std:
     if (end == AV_NOPTS_VALUE) {
         return -1;
     }
-    const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
-    return std::max<REFERENCE_TIME>(av_rescale_q(end - start, stream->time_base, kReferenceTimeBase), 0);
+    const int64_t start = known->start_time == AV_NOPTS_VALUE ? 0 : known->start_time;
+    return std::max<REFERENCE_TIME>(av_rescale_q(end - start, timeBase, kReferenceTimeBase), 0);
 }
 
 } // namespace
@@ -419,7 +429,7 @@ REFERENCE_TIME MediaFile::MeasureDuration() const
         // A damaged header can claim hours for a file of seconds; where the packets end is
         // the truth when the claim runs well past it. A real file ends within a packet or so.
         const REFERENCE_TIME stated = StatedSoundLength();
-        const REFERENCE_TIME end = MeasureEndFromTail(m_path, PrimaryStreamIndex(), m_size);
+        const REFERENCE_TIME end = MeasureEndFromTail(m_format.get(), m_path, PrimaryStreamIndex(), m_size);
         const REFERENCE_TIME margin = std::max<REFERENCE_TIME>(kUnitsPerSecond, stated / 100);
         return end >= 0 && stated > end + margin ? end : stated;
     }
