@@ -449,9 +449,7 @@ REFERENCE_TIME MediaFile::MeasureDuration() const
 
 bool MediaFile::SoundDecodes() const
 {
-    // Whole PCM frames within the file always decode (the demuxer has already told a
-    // compressed stream carried in them apart, while reading the headers).
-    if (!HasAudio() || m_statedLength == StatedLength::Exact) {
+    if (!HasAudio()) {
         return true;
     }
     AVFormatContext* input = m_format.get();
@@ -463,6 +461,12 @@ bool MediaFile::SoundDecodes() const
     if (!decoder || !packet || !frame || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0 ||
         avcodec_open2(decoder.get(), codec, nullptr) < 0) {
         return false;
+    }
+    // Whole PCM frames within the file decode once the decoder takes the header's layout (the
+    // demuxer has already told a compressed stream carried in them apart, while reading the
+    // headers); reading a packet to see it would cost more than the rest of the probe.
+    if (m_statedLength == StatedLength::Exact) {
+        return true;
     }
     // A few damaged packets at the start are tolerated, as in playback; a stream whose first
     // packets all fail has nothing to give.
