@@ -1,6 +1,7 @@
 // Counts how often files are opened, by anyone in this process or another, through the kernel's
-// file-event notifications: a stat or an access check is no open, every open(2) is. Events are
-// queued as the open happens, so counting after the work returns needs no waiting.
+// file-event notifications: a stat or an access check is no open, an open(2) is, though opens
+// of one file made while it is already open count once. Events are queued as the open
+// happens, so counting after the work returns needs no waiting.
 #pragma once
 
 #include <string>
@@ -18,6 +19,6 @@ public:
     std::vector<int> Take();
 
 private:
-    int m_notify = -1;
+    std::vector<int> m_notifies; // one per path
     std::vector<int> m_watches;
 };

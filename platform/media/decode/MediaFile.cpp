@@ -21,7 +21,23 @@ namespace {
 
 constexpr AVRational kReferenceTimeBase{1, static_cast<int>(kUnitsPerSecond)};
 
-HRESULT OpenInput(const std::string& path, DemuxerHandle& input)
+// Whether the demuxer's header alone gives everything a probe and a reader need: a WAV file of
+// plain PCM states its rate, channels and frame size, so reading packets to learn them (most of
+// what opening such a file costs) would add nothing.
+bool HeadersSuffice(const AVFormatContext* input)
+{
+    if (std::string_view(input->iformat->name) != "wav" || input->nb_streams != 1) {
+        return false;
+    }
+    const AVStream* stream = input->streams[0];
+    const AVCodecParameters* codec = stream->codecpar;
+    return codec->codec_type == AVMEDIA_TYPE_AUDIO && av_get_exact_bits_per_sample(codec->codec_id) > 0 &&
+           codec->sample_rate > 0 && codec->ch_layout.nb_channels > 0 && codec->block_align > 0 &&
+           stream->time_base.num == 1 && stream->time_base.den == codec->sample_rate;
+}
+
+// Opens the file and reads its container's headers only.
+HRESULT OpenHeaders(const std::string& path, DemuxerHandle& input)
 {
     AVFormatContext* raw = nullptr;
     // Always the local file: a name with a ':' must not be read as a network protocol.
@@ -33,10 +49,20 @@ HRESULT OpenInput(const std::string& path, DemuxerHandle& input)
         return VFW_E_UNKNOWN_FILE_TYPE;
     }
     input.reset(raw);
-    if (avformat_find_stream_info(raw, nullptr) < 0) {
-        return VFW_E_INVALID_FILE_FORMAT;
-    }
     return S_OK;
+}
+
+// Reads the first packets for what the headers leave out (codec parameters, start times, the
+// container's length).
+HRESULT ReadStreamInfo(AVFormatContext* input)
+{
+    return avformat_find_stream_info(input, nullptr) < 0 ? VFW_E_INVALID_FILE_FORMAT : S_OK;
+}
+
+HRESULT OpenInput(const std::string& path, DemuxerHandle& input)
+{
+    const HRESULT opened = OpenHeaders(path, input);
+    return FAILED(opened) ? opened : ReadStreamInfo(input.get());
 }
 
 bool HasDecoder(const AVStream* stream)
@@ -203,19 +229,26 @@ REFERENCE_TIME MeasurePcmEnd(AVFormatContext* input, int streamIndex, std::uintm
     return -1;
 }
 
-// Where the packets of `streamIndex` really end, in 100 ns from the stream's start, found by
-// jumping to the last stretch of the file and reading on from there; -1 when the format
-// gives no way to tell.
-REFERENCE_TIME MeasureEndFromTail(const std::string& path, int streamIndex, std::uintmax_t size)
+// Where the packets of `streamIndex` of the opened `file` really end, in 100 ns from the
+// stream's start, found on a second handle by jumping to the last stretch of the file and
+// reading on from there; -1 when the format gives no way to tell. The second handle reads the
+// headers only: the stream's start and time base are those `file` already knows.
+REFERENCE_TIME MeasureEndFromTail(const AVFormatContext* file, const std::string& path, int streamIndex,
+                                  std::uintmax_t size)
 {
-    DemuxerHandle input;
-    if (FAILED(OpenInput(path, input))) {
+    const AVStream* known = file->streams[streamIndex];
+    const bool pcm = av_get_exact_bits_per_sample(known->codecpar->codec_id) > 0;
+    if (!pcm && !StampsEveryPacket(file->iformat)) {
         return -1;
     }
-    if (av_get_exact_bits_per_sample(input->streams[streamIndex]->codecpar->codec_id) > 0) {
+    DemuxerHandle input;
+    if (pcm) {
+        if (FAILED(OpenInput(path, input))) {
+            return -1;
+        }
         return MeasurePcmEnd(input.get(), streamIndex, size);
     }
-    if (!StampsEveryPacket(input->iformat)) {
+    if (FAILED(OpenHeaders(path, input)) || static_cast<int>(input->nb_streams) <= streamIndex) {
         return -1;
     }
     // Enough for several packets of any sound format, small enough to read at once.
@@ -228,7 +261,10 @@ REFERENCE_TIME MeasureEndFromTail(const std::string& path, int streamIndex, std:
     if (!packet) {
         return -1;
     }
-    const AVStream* stream = input->streams[streamIndex];
+    const AVRational timeBase = known->time_base;
+    if (av_cmp_q(input->streams[streamIndex]->time_base, timeBase) != 0) {
+        return -1;
+    }
     int64_t end = AV_NOPTS_VALUE;
     while (av_read_frame(input.get(), packet.get()) >= 0) {
         if (packet->stream_index == streamIndex && packet->pts != AV_NOPTS_VALUE) {
@@ -240,8 +276,8 @@ REFERENCE_TIME MeasureEndFromTail(const std::string& path, int streamIndex, std:
     if (end == AV_NOPTS_VALUE) {
         return -1;
     }
-    const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
-    return std::max<REFERENCE_TIME>(av_rescale_q(end - start, stream->time_base, kReferenceTimeBase), 0);
+    const int64_t start = known->start_time == AV_NOPTS_VALUE ? 0 : known->start_time;
+    return std::max<REFERENCE_TIME>(av_rescale_q(end - start, timeBase, kReferenceTimeBase), 0);
 }
 
 } // namespace
@@ -273,8 +309,16 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& path, HRESULT* err
     }
 
     DemuxerHandle input;
-    if (const HRESULT opened = OpenInput(path, input); FAILED(opened)) {
+    if (const HRESULT opened = OpenHeaders(path, input); FAILED(opened)) {
         return fail(opened);
+    }
+    // Where the sound's bytes begin: the demuxer stops its header reading there.
+    const int64_t dataStart = avio_tell(input->pb);
+    const bool headersOnly = HeadersSuffice(input.get()) && dataStart >= 0;
+    if (!headersOnly) {
+        if (const HRESULT read = ReadStreamInfo(input.get()); FAILED(read)) {
+            return fail(read);
+        }
     }
 
     std::unique_ptr<MediaFile> file(new MediaFile);
@@ -300,7 +344,19 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& path, HRESULT* err
 
     const int primary = file->PrimaryStreamIndex();
     const AVStream* primaryStream = input->streams[primary];
-    if (file->HasAudio() && primary == file->m_audioStream && CountsInHeaderRate(input->iformat) &&
+    if (headersOnly) {
+        // The demuxer states the data chunk's frames; they are the length when the chunk lies
+        // within the file. A chunk that claims more is measured by its packets.
+        const int64_t frames = primaryStream->duration;
+        const auto blockAlign = static_cast<std::uintmax_t>(primaryStream->codecpar->block_align);
+        if (frames != AV_NOPTS_VALUE && frames > 0 &&
+            static_cast<std::uintmax_t>(frames) <= (size - std::min<std::uintmax_t>(size, dataStart)) / blockAlign) {
+            file->m_statedLength = StatedLength::Exact;
+            file->m_statedDuration = av_rescale(frames, kUnitsPerSecond, primaryStream->codecpar->sample_rate);
+        } else {
+            file->m_statedLength = StatedLength::Estimated;
+        }
+    } else if (file->HasAudio() && primary == file->m_audioStream && CountsInHeaderRate(input->iformat) &&
         (primaryStream->time_base.num != 1 || primaryStream->time_base.den != primaryStream->codecpar->sample_rate)) {
         // A damaged header's rate (0, or 1 Hz) puts every stated time in the wrong unit: a
         // short file would claim hours. The decoder's rate is the sound's.
@@ -367,11 +423,13 @@ REFERENCE_TIME MediaFile::StatedSoundLength() const
 REFERENCE_TIME MediaFile::MeasureDuration() const
 {
     switch (m_statedLength) {
+    case StatedLength::Exact:
+        return m_statedDuration;
     case StatedLength::Trusted: {
         // A damaged header can claim hours for a file of seconds; where the packets end is
         // the truth when the claim runs well past it. A real file ends within a packet or so.
         const REFERENCE_TIME stated = StatedSoundLength();
-        const REFERENCE_TIME end = MeasureEndFromTail(m_path, PrimaryStreamIndex(), m_size);
+        const REFERENCE_TIME end = MeasureEndFromTail(m_format.get(), m_path, PrimaryStreamIndex(), m_size);
         const REFERENCE_TIME margin = std::max<REFERENCE_TIME>(kUnitsPerSecond, stated / 100);
         return end >= 0 && stated > end + margin ? end : stated;
     }
@@ -403,6 +461,12 @@ bool MediaFile::SoundDecodes() const
     if (!decoder || !packet || !frame || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0 ||
         avcodec_open2(decoder.get(), codec, nullptr) < 0) {
         return false;
+    }
+    // Whole PCM frames within the file decode once the decoder takes the header's layout (the
+    // demuxer has already told a compressed stream carried in them apart, while reading the
+    // headers); reading a packet to see it would cost more than the rest of the probe.
+    if (m_statedLength == StatedLength::Exact) {
+        return true;
     }
     // A few damaged packets at the start are tolerated, as in playback; a stream whose first
     // packets all fail has nothing to give.

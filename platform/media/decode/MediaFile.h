@@ -1,8 +1,8 @@
 // MediaFile: an opened media file and which kinds of stream it holds. Opening reads only the
-// container's headers and stream information, so it stays cheap for readers that know the
-// span they want. Its exact length is asked for explicitly: where the container only estimates
-// it (an MP3 without a length header) MeasureDuration reads the packets through. The object
-// owns the demuxer context. One thread at a time.
+// container's headers and stream information (a PCM WAV's headers alone), so it stays cheap
+// for readers that know the span they want. Its exact length is asked for explicitly: where
+// the container only estimates it (an MP3 without a length header) MeasureDuration reads the
+// packets through. The object owns the demuxer context. One thread at a time.
 #pragma once
 
 #include "platform/media/ffmpeg/FfmpegHandles.h"
@@ -50,7 +50,8 @@ public:
 
 private:
     enum class StatedLength {
-        Trusted,   // the container's figure is the length
+        Exact,     // the header's figure is the length by construction (PCM WAV within the file)
+        Trusted,   // the container's figure is the length, checked against where the packets end
         Estimated, // a bit-rate guess, or none at all
         TooLong,   // more than the file's size can hold at its bit rate
         WrongRate, // the header's sample rate is not the sound's

@@ -12,7 +12,7 @@
 #include "src/media/join/StagedOutputFile.h"
 #include "src/media/join/StopSignal.h"
 #include "src/media/join/TimelineBuilder.h"
-#include "src/media/list/MediaDurationProbe.h"
+#include "src/media/list/ParallelDurationProbe.h"
 
 #include "platform/com/ComRuntime.h"
 #include "platform/media/MediaErrors.h"
@@ -180,21 +180,44 @@ int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::
     }
 
     LineMessageSink messages;
-    MediaDurationProbe probe(messages);
+    // Inputs are looked at before any is measured: a FIFO or a folder must never reach a
+    // probe, which would wait on it. Only those before the first refused one are measured.
+    std::size_t usable = 0;
+    std::string problem;
+    for (; usable < inputPaths.size(); ++usable) {
+        problem = JoinInputCheck::Problem(inputPaths[usable]);
+        if (!problem.empty()) {
+            break;
+        }
+    }
     std::vector<REFERENCE_TIME> durations;
     std::vector<TimelineEntry> entries;
-    for (const std::string& input : inputPaths) {
-        if (const std::string problem = JoinInputCheck::Problem(input); !problem.empty()) {
-            return Fail(problem);
+    {
+        // Measured on every core; taken in list order, so the failure reported is the one
+        // measuring one after another would reach first.
+        ParallelDurationProbe probe(std::vector<std::string>(inputPaths.begin(), inputPaths.begin() + usable));
+        constexpr std::chrono::milliseconds kSignalPoll{100};
+        for (std::size_t i = 0; i < usable; ++i) {
+            while (!probe.WaitFor(i, kSignalPoll)) {
+                if (const int signal = StopSignal::Received(); signal != 0) {
+                    return Stopped(signal, outputPath, 0.0);
+                }
+            }
+            const ParallelDurationProbe::Outcome& outcome = probe.Result(i);
+            for (const auto& message : outcome.messages) {
+                messages.ShowMessage(message.text, message.caption);
+            }
+            if (!outcome.measured) {
+                return Fail(messages.Empty() ? "Can not get the duration of " + inputPaths[i] : messages.Line());
+            }
+            if (const int signal = StopSignal::Received(); signal != 0) {
+                return Stopped(signal, outputPath, 0.0);
+            }
+            durations.push_back(outcome.duration);
         }
-        REFERENCE_TIME duration = 0;
-        if (!probe.Probe(input.c_str(), duration)) {
-            return Fail(messages.Empty() ? "Can not get the duration of " + input : messages.Line());
-        }
-        if (const int signal = StopSignal::Received(); signal != 0) {
-            return Stopped(signal, outputPath, 0.0);
-        }
-        durations.push_back(duration);
+    }
+    if (!problem.empty()) {
+        return Fail(problem);
     }
     for (std::size_t i = 0; i < inputPaths.size(); ++i) {
         entries.push_back(TimelineEntry{inputPaths[i].c_str(), durations[i]});

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -275,4 +279,32 @@ TEST_F(MediaFileTest, NameWithAColonIsALocalFileNotAProtocol)
     std::filesystem::current_path(previous);
     ASSERT_TRUE(file) << std::hex << error;
     EXPECT_EQ(file->MeasureDuration(), 10'000'000);
+}
+
+// A WAV whose 16-bit samples carry compressed audio frames (as a disc's digital output gives
+// them) is that codec, not PCM noise, although its header says PCM; only a plain one is taken
+// from its headers alone.
+TEST_F(MediaFileTest, WavCarryingCompressedFramesIsThatCodec)
+{
+    const std::string bursts = File("bursts.raw");
+    ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-ar", "48000", "-ac", "2", "-c:a",
+                           "ac3", "-f", "spdif", bursts}));
+    const std::string path = File("bursts.wav");
+    ASSERT_TRUE(RunFfmpeg({"-f", "s16le", "-ar", "48000", "-ac", "2", "-i", bursts, "-c:a", "pcm_s16le", path}));
+    const std::string plain = MakeToneFile(File("plain.wav"), {ToneKind::Wav, 440, 2.0, 48000, 2});
+    struct Case {
+        std::string path;
+        AVCodecID codec;
+    };
+    const Case cases[] = {{path, AV_CODEC_ID_AC3}, {plain, AV_CODEC_ID_PCM_S16LE}};
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.path);
+        HRESULT error = S_OK;
+        const auto file = MediaFile::Open(item.path, &error);
+        ASSERT_TRUE(file) << std::hex << error;
+        ASSERT_TRUE(file->HasAudio());
+        EXPECT_EQ(file->Format()->streams[file->AudioStreamIndex()]->codecpar->codec_id, item.codec);
+        EXPECT_EQ(file->MeasureDuration(), ProbeWithTool(item.path));
+        EXPECT_TRUE(file->SoundDecodes());
+    }
 }

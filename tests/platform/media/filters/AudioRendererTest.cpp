@@ -213,6 +213,7 @@ TEST(AudioRendererTest, StopAndRunAgainStartsFromTheBeginningWithoutStaleSound)
     const std::string path = folder.File("restart.raw");
     DiskOutput output(path, 2);
     const std::vector<double> tones{440.0, 880.0};
+    std::size_t secondRunFrom = 0; // in samples
     {
         Playback playback = Build(Tones({{440.0, 0.3}, {880.0, 0.6}}));
         auto control = playback.Control();
@@ -230,23 +231,31 @@ TEST(AudioRendererTest, StopAndRunAgainStartsFromTheBeginningWithoutStaleSound)
         while (output.Size() < stoppedAt + 44100 * 4 / 10 && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::yield();
         }
+        // Everything recorded from here on is the pause's silence or the second run.
+        secondRunFrom = output.Size() / 4 * 2;
         ASSERT_EQ(control->Run(), S_OK);
         auto end = WaitForEnd(playback.Events().Get());
         ASSERT_TRUE(end);
         EXPECT_EQ(end->code, EC_COMPLETE);
         control->Stop();
     }
-    const std::vector<int> windows = Windows(output.Samples(), tones);
-    // The second run: from the last silent stretch of at least 50 ms before the end's silence.
-    const auto lastSound = std::find_if(windows.rbegin(), windows.rend(), [](int tone) { return tone >= 0; });
-    ASSERT_NE(lastSound, windows.rend());
-    auto gap = std::search_n(lastSound, windows.rend(), 5, -1);
-    ASSERT_NE(gap, windows.rend()) << "no pause between the runs";
-    const std::vector<int> secondRun(gap.base(), lastSound.base());
+    const std::vector<std::int16_t> samples = output.Samples();
+    ASSERT_LT(secondRunFrom, samples.size());
+    // The disk output runs many times faster than real time, so a busy machine can leave the
+    // queue dry for a moment; the callback then plays silence, as a device must. Those
+    // stretches are left out: what is checked is the order and amount of sound played.
+    std::vector<std::int16_t> sound;
+    for (std::size_t i = secondRunFrom; i + 1 < samples.size(); i += 2) {
+        if (samples[i] != 0 || samples[i + 1] != 0) {
+            sound.insert(sound.end(), {samples[i], samples[i + 1]});
+        }
+    }
+    const std::vector<int> secondRun = Windows(sound, tones);
     ASSERT_FALSE(secondRun.empty());
-    const auto firstSound = std::find_if(secondRun.begin(), secondRun.end(), [](int tone) { return tone >= 0; });
-    ASSERT_NE(firstSound, secondRun.end());
-    EXPECT_EQ(*firstSound, 0) << "the run after the stop began with sound from before it";
+    EXPECT_EQ(secondRun.front(), 0) << "the run after the stop began with sound from before it";
+    // 440 Hz throughout, then 880 Hz throughout: nothing from before the stop in between.
+    const auto firstHigh = std::find(secondRun.begin(), secondRun.end(), 1);
+    EXPECT_EQ(std::count(firstHigh, secondRun.end(), 0), 0);
     const auto count = [&](int tone) { return std::count(secondRun.begin(), secondRun.end(), tone); };
     EXPECT_NEAR(count(0), 30, 2);
     EXPECT_NEAR(count(1), 60, 2);

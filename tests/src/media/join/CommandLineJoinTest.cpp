@@ -152,6 +152,36 @@ TEST_F(CommandLineJoinTest, SoundThatDoesNotDecodeIsRefusedByName)
     EXPECT_FALSE(std::filesystem::exists(output));
 }
 
+// Inputs are measured side by side, yet the failure named is the first one in list order, and
+// an unusable input after it (a FIFO, which a probe would wait on) is never reached.
+TEST_F(CommandLineJoinTest, FirstFailureInListOrderIsTheOneReported)
+{
+    const std::string good = MakeToneFile(m_folder.File("a.wav"), {ToneKind::Wav, 440.0, 0.5, 44100, 2});
+    const std::string broken = MakeTextFile(m_folder.File("broken.mp3"), "not sound at all");
+    const std::string fifo = m_folder.File("pipe.wav");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string fifoRefusal = "Cannot read " + fifo + ": it is a FIFO, not a regular file.";
+    struct Case {
+        std::vector<std::string> inputs;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{good, good, broken, good, fifo}, "Cannot open " + broken},
+        {{good, good, good, fifo, broken}, fifoRefusal},
+    };
+    const std::string output = m_folder.File("out.wma");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        std::vector<std::string> arguments{output};
+        arguments.insert(arguments.end(), c.inputs.begin(), c.inputs.end());
+        const Outcome outcome = RunJoin(arguments);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.errors.rfind("tessaro-join: " + c.expected, 0), 0u) << outcome.errors;
+        EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1) << outcome.errors;
+        EXPECT_FALSE(std::filesystem::exists(output));
+    }
+}
+
 TEST_F(CommandLineJoinTest, SuccessReplacesTheOutputKeepingItsPermissionsAndLinks)
 {
     const std::string input = MakeToneFile(m_folder.File("a.wav"), {ToneKind::Wav, 440.0, 1.0, 44100, 2});
