@@ -90,13 +90,10 @@ bool AudioSpanReader::StartDecoding(REFERENCE_TIME mediaStart)
     m_stream = m_file->AudioStreamIndex();
     AVFormatContext* input = m_file->Format();
     const AVStream* stream = input->streams[m_stream];
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    m_decoder.reset(avcodec_alloc_context3(codec));
+    m_decoder = OpenDecoder(*stream);
     m_frame.reset(av_frame_alloc());
     m_packet.reset(av_packet_alloc());
-    if (!m_decoder || !m_frame || !m_packet ||
-        avcodec_parameters_to_context(m_decoder.get(), stream->codecpar) < 0 ||
-        avcodec_open2(m_decoder.get(), codec, nullptr) < 0) {
+    if (!m_decoder || !m_frame || !m_packet) {
         return false;
     }
     for (unsigned index = 0; index < input->nb_streams; ++index) {

@@ -150,12 +150,10 @@ REFERENCE_TIME MeasureByDecoding(const std::string& path, int streamIndex)
         return 0;
     }
     const AVStream* stream = input->streams[streamIndex];
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    CodecContextHandle decoder(avcodec_alloc_context3(codec));
+    CodecContextHandle decoder = OpenDecoder(*stream);
     PacketHandle packet(av_packet_alloc());
     FrameHandle frame(av_frame_alloc());
-    if (!decoder || !packet || !frame || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0 ||
-        avcodec_open2(decoder.get(), codec, nullptr) < 0) {
+    if (!decoder || !packet || !frame) {
         return 0;
     }
     for (unsigned index = 0; index < input->nb_streams; ++index) {
@@ -454,12 +452,10 @@ bool MediaFile::SoundDecodes() const
     }
     AVFormatContext* input = m_format.get();
     const AVStream* stream = input->streams[m_audioStream];
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    CodecContextHandle decoder(avcodec_alloc_context3(codec));
+    CodecContextHandle decoder = OpenDecoder(*stream);
     PacketHandle packet(av_packet_alloc());
     FrameHandle frame(av_frame_alloc());
-    if (!decoder || !packet || !frame || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0 ||
-        avcodec_open2(decoder.get(), codec, nullptr) < 0) {
+    if (!decoder || !packet || !frame) {
         return false;
     }
     // Whole PCM frames within the file decode once the decoder takes the header's layout (the

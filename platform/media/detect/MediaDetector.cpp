@@ -36,12 +36,10 @@ HRESULT DecodeFrameAt(const MediaFile& file, double seconds, AVFrame* frame)
 {
     AVFormatContext* input = file.Format();
     const AVStream* stream = input->streams[file.VideoStreamIndex()];
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    CodecContextHandle decoder(avcodec_alloc_context3(codec));
+    CodecContextHandle decoder = OpenDecoder(*stream);
     PacketHandle packet(av_packet_alloc());
     FrameHandle candidate(av_frame_alloc());
-    if (!decoder || !packet || !candidate || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0 ||
-        avcodec_open2(decoder.get(), codec, nullptr) < 0) {
+    if (!decoder || !packet || !candidate) {
         return VFW_E_UNSUPPORTED_STREAM;
     }
     const int64_t startTime = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;

@@ -49,3 +49,14 @@ void FfmpegBufferDeleter::operator()(std::uint8_t* buffer) const
 {
     av_free(buffer);
 }
+
+CodecContextHandle OpenDecoder(const AVStream& stream)
+{
+    const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
+    CodecContextHandle decoder(avcodec_alloc_context3(codec));
+    if (!decoder || avcodec_parameters_to_context(decoder.get(), stream.codecpar) < 0 ||
+        avcodec_open2(decoder.get(), codec, nullptr) < 0) {
+        decoder.reset();
+    }
+    return decoder;
+}

@@ -11,6 +11,7 @@ struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
+struct AVStream;
 struct SwrContext;
 struct SwsContext;
 
@@ -50,3 +51,6 @@ using ResamplerContextHandle = std::unique_ptr<SwrContext, ResamplerContextDelet
 using ScalerContextHandle = std::unique_ptr<SwsContext, ScalerContextDeleter>;
 // From av_malloc and its kin.
 using FfmpegBufferHandle = std::unique_ptr<std::uint8_t, FfmpegBufferDeleter>;
+
+// A decoder opened for `stream`'s codec and parameters, or empty when it cannot be.
+CodecContextHandle OpenDecoder(const AVStream& stream);
