@@ -44,8 +44,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The platform libraries are the package's own, found through the programs' RPATH.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_INSTALL_PREFIX}/${TESSARO_INSTALL_DIR})
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
-# The sound library is opened only when something plays, so no program names it and the scan above
-# cannot find it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0")
+# The media library opens the sound library only when something plays; the scan still finds it
+# through the window library, which links it for the hover sound.
 set(CPACK_STRIP_FILES ON)
 include(CPack)
