@@ -74,6 +74,9 @@ private:
     bool Open(const SDL_AudioSpec& format)
     {
         if (!m_initialised) {
+            // SDL would otherwise take SIGINT and SIGTERM for events nobody reads, and the
+            // program could no longer be ended by a signal once it has played a sound.
+            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
             if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
                 return false;
             }

@@ -27,6 +27,13 @@ SdlAudioLibrary Load()
         !Resolve(library, "SDL_CloseAudioDevice", calls.CloseAudioDevice) ||
         !Resolve(library, "SDL_PauseAudioDevice", calls.PauseAudioDevice)) {
         calls.InitSubSystem = nullptr;
+        return calls;
+    }
+    // SDL would otherwise take SIGINT and SIGTERM for events nobody reads: the window could no
+    // longer be ended by a signal, and the command-line join's own stop would never hear them.
+    decltype(&SDL_SetHint) setHint = nullptr;
+    if (Resolve(library, "SDL_SetHint", setHint)) {
+        setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     }
     return calls;
 }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -182,6 +183,12 @@ TEST(SoundTest, ResourceSoundReachesTheOutputOnceAndABusyOutputRefusesAnother)
     EXPECT_TRUE(ScriptedUiSeam::PumpUntil([&] { return loudFrames() >= 1000; }, 5000));
     EXPECT_EQ(loudFrames(), 1000) << "one sound, whole";
     PlaySoundA(nullptr, nullptr, 0);
+    // A hover sound must not take the signals that end the program (nothing here takes them).
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction action {};
+        ASSERT_EQ(sigaction(signal, nullptr, &action), 0);
+        EXPECT_EQ(action.sa_handler, SIG_DFL) << "signal " << signal;
+    }
     ResourceCatalog::Remove(table);
 }
 

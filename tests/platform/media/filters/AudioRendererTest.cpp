@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -195,6 +196,24 @@ TEST(AudioRendererTest, VolumeChangesTheLevelHeard)
         }
         EXPECT_NEAR(peak, 16384 * c.gain, 16384 * 0.02);
     }
+}
+
+// Nothing in these tests takes SIGINT or SIGTERM, so while a renderer plays they must still end
+// the process.
+TEST(AudioRendererTest, PlayingLeavesTheStopSignalsToTheProcess)
+{
+    TempFolder folder;
+    DiskOutput output(folder.File("signals.raw"), 1);
+    Playback playback = Build(Tones({{440.0, 0.1}}));
+    ASSERT_EQ(playback.Control()->Run(), S_OK);
+    ASSERT_TRUE(playback.renderer->HasDevice());
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction action {};
+        ASSERT_EQ(sigaction(signal, nullptr, &action), 0);
+        EXPECT_EQ(action.sa_handler, SIG_DFL) << "signal " << signal;
+    }
+    EXPECT_TRUE(WaitForEnd(playback.Events().Get()));
+    playback.Control()->Stop();
 }
 
 TEST(AudioRendererTest, OutOfRangeVolumeIsRefused)
