@@ -29,8 +29,8 @@ SdlAudioLibrary Load()
         calls.InitSubSystem = nullptr;
         return calls;
     }
-    // SDL would otherwise take SIGINT and SIGTERM for events nobody reads: the window could no
-    // longer be ended by a signal, and the command-line join's own stop would never hear them.
+    // SDL would otherwise take SIGINT and SIGTERM for events nobody reads while it plays, and a
+    // signal could no longer end the program.
     decltype(&SDL_SetHint) setHint = nullptr;
     if (Resolve(library, "SDL_SetHint", setHint)) {
         setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
