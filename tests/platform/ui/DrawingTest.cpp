@@ -51,9 +51,13 @@ constexpr IconPoint kSquare[] = {{2, 2}, {14, 2}, {14, 14}, {2, 14}};
 constexpr IconShape kShapes[] = {{IconShapeKind::Polygon, 0xFF2060C0u, 0, 0, kSquare}};
 constexpr VectorIconResource kIcons[] = {{7001, 16, kShapes}};
 
+// One second at 22 050 Hz: the output plays it in many buffers, so it is surely still busy when
+// the test asks for a second sound (a sound of one buffer leaves the queue at once).
+constexpr int kClickFrames = 22050;
+
 std::vector<unsigned char> Click()
 {
-    const int frames = 1000;
+    const int frames = kClickFrames;
     std::vector<unsigned char> wave(44 + frames * 4, 0);
     const auto put32 = [&wave](std::size_t at, std::uint32_t value) {
         for (int i = 0; i < 4; ++i) {
@@ -180,8 +184,8 @@ TEST(SoundTest, ResourceSoundReachesTheOutputOnceAndABusyOutputRefusesAnother)
         }
         return loud;
     };
-    EXPECT_TRUE(ScriptedUiSeam::PumpUntil([&] { return loudFrames() >= 1000; }, 5000));
-    EXPECT_EQ(loudFrames(), 1000) << "one sound, whole";
+    EXPECT_TRUE(ScriptedUiSeam::PumpUntil([&] { return loudFrames() >= kClickFrames; }, 5000));
+    EXPECT_EQ(loudFrames(), kClickFrames) << "one sound, whole";
     PlaySoundA(nullptr, nullptr, 0);
     // A hover sound must not take the signals that end the program (nothing here takes them).
     for (int signal : {SIGINT, SIGTERM}) {
