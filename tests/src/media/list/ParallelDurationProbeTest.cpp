@@ -95,12 +95,16 @@ TEST(ParallelDurationProbeTest, StoppingLeavesTheFilesNotStarted)
     ParallelDurationProbe probe(paths, kWorkers);
     ASSERT_TRUE(probe.WaitFor(0, std::chrono::seconds(30)));
     probe.Stop();
-    std::size_t measured = 0;
-    while (measured < paths.size() && probe.WaitFor(measured, std::chrono::milliseconds(0))) {
-        ++measured;
+    // Every file before the stop point was taken; of those, only the ones in hand at the stop
+    // (one per worker) can still be unmeasured, so the stop point lies within kWorkers past the
+    // last file measured. A worker may run ahead of another, so look at every file, not a prefix.
+    std::size_t lastMeasured = 0;
+    for (std::size_t index = 0; index < paths.size(); ++index) {
+        if (probe.WaitFor(index, std::chrono::milliseconds(0))) {
+            lastMeasured = index;
+        }
     }
-    // Each worker had at most one file in hand when told to stop; none takes another.
-    const std::size_t neverStarted = measured + kWorkers;
+    const std::size_t neverStarted = lastMeasured + 1 + kWorkers;
     ASSERT_LT(neverStarted, paths.size());
     EXPECT_FALSE(probe.WaitFor(neverStarted, std::chrono::milliseconds(200)));
     EXPECT_TRUE(probe.Result(0).measured);
