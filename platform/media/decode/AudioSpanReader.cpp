@@ -9,8 +9,6 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -21,29 +19,10 @@ AudioSpanReader::AudioSpanReader(const PcmFormat& format, std::int64_t frames)
 
 AudioSpanReader::~AudioSpanReader() = default;
 
-namespace {
-
-struct FileIdentity {
-    std::int64_t size = -1;
-    std::int64_t modified = -1;
-};
-
-FileIdentity IdentityOf(const std::string& path)
-{
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0) {
-        return {};
-    }
-    return {static_cast<std::int64_t>(status.st_size),
-            static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
-}
-
-} // namespace
-
 bool AudioSpanReader::SourceUnchanged() const
 {
-    const FileIdentity now = IdentityOf(m_file->Path());
-    return now.size >= 0 && now.size == m_openedSize && now.modified == m_openedModified;
+    const std::optional<FileIdentity> now = FileIdentityOf(m_file->Path());
+    return now && m_opened && now->SameContent(*m_opened);
 }
 
 std::unique_ptr<AudioSpanReader> AudioSpanReader::Silence(const PcmFormat& format, std::int64_t frames)
@@ -55,7 +34,7 @@ std::unique_ptr<AudioSpanReader> AudioSpanReader::Open(const std::string& path, 
                                                        std::int64_t frames, REFERENCE_TIME mediaStart, HRESULT* error)
 {
     // Taken before opening, so that a change while the headers are read counts as one.
-    const FileIdentity opened = IdentityOf(path);
+    const std::optional<FileIdentity> opened = FileIdentityOf(path);
     auto file = MediaFile::Open(path, error);
     if (!file) {
         return nullptr;
@@ -68,8 +47,7 @@ std::unique_ptr<AudioSpanReader> AudioSpanReader::Open(const std::string& path, 
         return nullptr;
     }
     std::unique_ptr<AudioSpanReader> reader(new AudioSpanReader(format, frames));
-    reader->m_openedSize = opened.size;
-    reader->m_openedModified = opened.modified;
+    reader->m_opened = opened;
     reader->m_file = std::move(file);
     // Only a file without sound is silent; sound that cannot be decoded is a failure, not a gap.
     if (reader->m_file->HasAudio() && !reader->StartDecoding(mediaStart)) {

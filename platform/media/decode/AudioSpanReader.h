@@ -8,6 +8,7 @@
 // render engine's streaming thread).
 #pragma once
 
+#include "platform/media/decode/FileIdentity.h"
 #include "platform/media/decode/MediaFile.h"
 #include "platform/media/PcmFormat.h"
 #include "platform/media/ffmpeg/FfmpegHandles.h"
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,8 +65,7 @@ private:
 
     std::unique_ptr<MediaFile> m_file;
     int m_stream = -1;
-    std::int64_t m_openedSize = -1;
-    std::int64_t m_openedModified = -1; // nanoseconds
+    std::optional<FileIdentity> m_opened; // when it was opened
     unsigned m_packetsRead = 0;
     CodecContextHandle m_decoder;
     FrameHandle m_frame;
