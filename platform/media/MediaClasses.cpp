@@ -5,6 +5,7 @@
 #include "platform/media/devices/SystemDeviceEnum.h"
 #include "platform/media/filters/AcmWrapper.h"
 #include "platform/media/filters/CaptureGraphBuilder.h"
+#include "platform/media/filters/FilePlaybackRecipe.h"
 #include "platform/media/filters/FileWriter.h"
 #include "platform/media/graph/FilterGraph.h"
 #include "platform/media/timeline/RenderEngine.h"
@@ -14,8 +15,14 @@
 
 namespace {
 
+// The graph is made with the recipe RenderFile follows, which knows the concrete filters.
+HRESULT CreateFilterGraph(REFIID iid, void** object)
+{
+    return MakeComObject<FilterGraph>(&FilePlaybackRecipe::Render)->QueryInterface(iid, object);
+}
+
 constexpr ClassEntry kMediaClasses[] = {
-    {CLSID_FilterGraph, "FilterGraph", &CreateComInstance<FilterGraph>},
+    {CLSID_FilterGraph, "FilterGraph", &CreateFilterGraph},
     {CLSID_AMTimeline, "AMTimeline", &CreateComInstance<Timeline>},
     {CLSID_RenderEngine, "RenderEngine", &CreateComInstance<RenderEngine>},
     {CLSID_CaptureGraphBuilder2, "CaptureGraphBuilder2", &CreateComInstance<CaptureGraphBuilder>},

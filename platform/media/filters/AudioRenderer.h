@@ -14,6 +14,7 @@
 #pragma once
 
 #include "platform/media/GraphInterfaces.h"
+#include "platform/media/RendererIds.h"
 #include "platform/media/base/BaseFilter.h"
 #include "platform/media/filters/PlaybackQueue.h"
 
@@ -22,7 +23,7 @@
 
 class AudioRenderer final : public BaseFilter, public IBasicAudio {
 public:
-    static constexpr CLSID kClassId = PlatformGuid(0x721);
+    static constexpr CLSID kClassId = CLSID_AudioRenderer;
 
     AudioRenderer();
     ~AudioRenderer() override;

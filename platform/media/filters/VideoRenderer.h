@@ -3,11 +3,12 @@
 // Receive runs on the upstream streaming thread.
 #pragma once
 
+#include "platform/media/RendererIds.h"
 #include "platform/media/base/BaseFilter.h"
 
 class VideoRenderer final : public BaseFilter {
 public:
-    static constexpr CLSID kClassId = PlatformGuid(0x722);
+    static constexpr CLSID kClassId = CLSID_VideoRenderer;
 
     VideoRenderer();
 };

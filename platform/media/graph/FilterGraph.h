@@ -1,10 +1,13 @@
-// FilterGraph: the filter graph manager. It holds a reference to every filter added, connects
-// pins, runs and stops the filters together, gathers their events for the application and
-// answers the graph's duration.
+// FilterGraph: the filter graph manager, one COM object whose ideas live in parts of their
+// own: membership and connection (FilterSet), state order (GraphRunState), completion
+// counting (CompletionCounter), events for the application (EventQueue), position and
+// duration (GraphPosition), and the window and volume a player asks for (GraphVideoWindow,
+// GraphVolume). What RenderFile builds is the recipe the graph is made with.
 //
 // Threads: building (AddFilter, Connect, RenderFile), control (Run, Pause, Stop) and the
 // application's side of events are called from one thread at a time, normally the user
-// interface's. Filters' streaming threads call only IMediaEventSink::Notify.
+// interface's. Filters' streaming threads call only IMediaEventSink::Notify. One lock guards
+// the members, the state and the position; no call takes it twice.
 // Data-flow contract kept here:
 // - Run and Stop go from the renderers upstream, so every filter is ready before the data
 //   reaches it, sources start last, and a filter blocked in a downstream Receive is released
@@ -21,20 +24,27 @@
 #pragma once
 
 #include "platform/com/ComObject.h"
-#include "platform/com/ComPtr.h"
 #include "platform/media/GraphInterfaces.h"
+#include "platform/media/graph/CompletionCounter.h"
 #include "platform/media/graph/EventQueue.h"
+#include "platform/media/graph/FilterSet.h"
+#include "platform/media/graph/GraphPosition.h"
+#include "platform/media/graph/GraphRunState.h"
+#include "platform/media/graph/GraphVideoWindow.h"
+#include "platform/media/graph/GraphVolume.h"
+#include "platform/media/graph/MemberFilters.h"
 
 #include <mutex>
-#include <set>
 #include <string>
-#include <vector>
 
 class FilterGraph final
-    : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, IMediaSeeking, IMediaEventSink, IVideoWindow,
-                       IBasicVideo, IBasicAudio> {
+    : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, IMediaSeeking, IMediaEventSink>,
+      private MemberFilters {
 public:
-    FilterGraph() = default;
+    // What RenderFile builds for the file at `path`, through the graph's building calls.
+    using FileRecipe = HRESULT (*)(IFilterGraph& graph, const std::string& path);
+
+    explicit FilterGraph(FileRecipe renderFile);
 
     // IUnknown: tests may refuse the control and event interfaces the program asks for.
     HRESULT QueryInterface(REFIID iid, void** object) override;
@@ -65,52 +75,25 @@ public:
     HRESULT SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop, DWORD stopFlags) override;
     // IMediaEventSink
     HRESULT Notify(long code, LONG_PTR param1, LONG_PTR param2) override;
-    // IVideoWindow: the program shows no pictures, so the window settings are only kept.
-    HRESULT get_Visible(long* visible) override;
-    HRESULT put_Visible(long visible) override;
-    HRESULT put_Owner(OAHWND owner) override;
-    HRESULT get_Owner(OAHWND* owner) override;
-    HRESULT NotifyOwnerMessage(OAHWND window, long message, LONG_PTR wParam, LONG_PTR lParam) override;
-    // IBasicVideo
-    HRESULT GetVideoSize(long* width, long* height) override;
-    // IBasicAudio: the graph's level, passed on to each audio renderer in it.
-    HRESULT put_Volume(long volume) override;
-    HRESULT get_Volume(long* volume) override;
 
 private:
-    struct Member {
-        ComPtr<IBaseFilter> filter;
-        std::wstring name;
-    };
-
     ~FilterGraph() override;
 
+    // IVideoWindow, IBasicVideo and IBasicAudio are answered by the parts.
+    bool QueryExtraInterface(REFIID iid, void** object) override;
+    std::vector<ComPtr<IBaseFilter>> MemberSnapshot() override;
     HRESULT ChangeState(FILTER_STATE target);
-    void StopFilters();
-    // Members ordered so that each filter comes before every filter upstream of it.
-    std::vector<IBaseFilter*> DownstreamFirst() const;
-    std::vector<Member>::iterator Find(IBaseFilter* filter);
-    std::wstring UniqueName(LPCWSTR wanted) const;
-    static void DisconnectPins(IBaseFilter* filter);
-    bool HasVideoRenderer();
-    HRESULT RenderFileUnlocked(const std::string& path);
 
-    std::recursive_mutex m_buildMutex;
-    std::vector<Member> m_filters;
-    FILTER_STATE m_state = State_Stopped;
-    LONGLONG m_currentPosition = 0;
-    bool m_hasStopPosition = false;
-    LONGLONG m_stopPosition = 0;
+    const FileRecipe m_renderFile;
 
+    std::mutex m_mutex;
+    FilterSet m_members;
+    GraphRunState m_runState;
+    GraphPosition m_position;
+
+    CompletionCounter m_completion;
     EventQueue m_events;
-    std::mutex m_notifyMutex;
-    std::size_t m_renderers = 0;
-    std::size_t m_completions = 0;
-    std::set<LONG_PTR> m_completedSenders;
-    bool m_completeSent = false;
-    bool m_aborted = false;
 
-    long m_videoVisible = OAFALSE;
-    OAHWND m_videoOwner = 0;
-    long m_volume = 0;
+    GraphVideoWindow m_videoWindow;
+    GraphVolume m_volume;
 };
