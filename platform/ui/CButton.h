@@ -8,8 +8,6 @@
 
 class CButton : public CWnd {
 public:
-    int GetCheck() const;
-    void SetCheck(int check);
     // Clicks the button as the user would (what BM_CLICK does).
     void Click();
 

@@ -2,8 +2,6 @@
 
 #include <QComboBox>
 
-#include <cstring>
-
 namespace {
 
 QComboBox* ComboOf(const CWnd& window)
@@ -68,15 +66,4 @@ std::string CComboBox::GetItemText(int index) const
         return {};
     }
     return combo->itemText(index).toStdString();
-}
-
-int CComboBox::GetLBText(int index, LPSTR buffer) const
-{
-    QComboBox* combo = ComboOf(*this);
-    if (!combo || index < 0 || index >= combo->count()) {
-        return CB_ERR;
-    }
-    const std::string text = GetItemText(index);
-    std::memcpy(buffer, text.c_str(), text.size() + 1);
-    return static_cast<int>(text.size());
 }

@@ -17,7 +17,5 @@ public:
     int SetCurSel(int index);
     int GetCurSel() const;
     int GetCount() const;
-    // Copies item `index` into `buffer` (terminated); returns its length or CB_ERR.
-    int GetLBText(int index, LPSTR buffer) const;
     std::string GetItemText(int index) const;
 };

@@ -1,7 +1,5 @@
 #include "platform/ui/CMenu.h"
 
-#include <algorithm>
-#include <cstring>
 #include <map>
 
 namespace {
@@ -71,29 +69,4 @@ UINT CMenu::GetMenuItemID(int position) const
         return static_cast<UINT>(-1);
     }
     return static_cast<UINT>(m_items[static_cast<std::size_t>(position)].id);
-}
-
-int CMenu::GetMenuStringA(UINT item, LPSTR buffer, int size, UINT flags) const
-{
-    const Item* found = nullptr;
-    if (flags & MF_BYPOSITION) {
-        if (item < m_items.size()) {
-            found = &m_items[item];
-        }
-    } else {
-        auto match = std::find_if(m_items.begin(), m_items.end(),
-                                  [item](const Item& candidate) { return !(candidate.flags & MF_SEPARATOR) && candidate.id == item; });
-        found = match == m_items.end() ? nullptr : &*match;
-    }
-    if (!found) {
-        return 0;
-    }
-    const int length = static_cast<int>(found->text.size());
-    if (!buffer || size <= 0) {
-        return length;
-    }
-    const int copied = std::min(length, size - 1);
-    std::memcpy(buffer, found->text.data(), static_cast<std::size_t>(copied));
-    buffer[copied] = '\0';
-    return copied;
 }

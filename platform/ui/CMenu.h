@@ -46,8 +46,6 @@ public:
     int GetMenuItemCount() const;
     // The command id of the item at `position`; 0 for a separator, -1 when out of range.
     UINT GetMenuItemID(int position) const;
-    // Copies the text of an item (by command or by position) into `buffer`; returns its length.
-    int GetMenuStringA(UINT item, LPSTR buffer, int size, UINT flags) const;
 
     const std::vector<Item>& Items() const { return m_items; }
 

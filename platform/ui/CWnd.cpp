@@ -244,13 +244,6 @@ int CWnd::GetWindowTextA(LPSTR buffer, int size) const
     return CopyText(text, buffer, size);
 }
 
-int CWnd::GetWindowTextLength() const
-{
-    std::string text;
-    GetWindowText(text);
-    return static_cast<int>(text.size());
-}
-
 void CWnd::SetDlgItemTextA(int id, LPCSTR text)
 {
     if (CWnd* item = GetDlgItem(id)) {

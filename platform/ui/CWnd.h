@@ -55,7 +55,6 @@ public:
     int GetWindowTextA(LPSTR buffer, int size) const;
     int GetWindowText(LPSTR buffer, int size) const { return GetWindowTextA(buffer, size); }
     void GetWindowText(std::string& text) const;
-    int GetWindowTextLength() const;
     void SetDlgItemTextA(int id, LPCSTR text);
     void SetDlgItemText(int id, LPCSTR text) { SetDlgItemTextA(id, text); }
     UINT GetDlgItemTextA(int id, LPSTR buffer, int size) const;

@@ -108,11 +108,6 @@ BOOL CFont::CreateFontIndirect(const LOGFONTA* description)
     return m_hObject ? TRUE : FALSE;
 }
 
-int CFont::GetLogFont(LOGFONTA* description) const
-{
-    return GetObjectA(m_hObject, sizeof(LOGFONTA), description);
-}
-
 BOOL CFont::DeleteObject()
 {
     if (!m_hObject) {

@@ -53,6 +53,5 @@ public:
     operator HFONT() const { return m_hObject; }
     HFONT GetSafeHandle() const { return m_hObject; }
     BOOL CreateFontIndirect(const LOGFONTA* description);
-    int GetLogFont(LOGFONTA* description) const;
     BOOL DeleteObject();
 };

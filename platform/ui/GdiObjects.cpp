@@ -102,13 +102,6 @@ HGDIOBJ GetStockObject(int index)
     return SharedObject(objects, index, std::move(model));
 }
 
-HBRUSH CreateSolidBrush(COLORREF colour)
-{
-    auto* brush = new HGDIOBJ__;
-    brush->colour = ColourOf(colour);
-    return brush;
-}
-
 HPEN CreatePen(int, int width, COLORREF colour)
 {
     auto* pen = new HGDIOBJ__;

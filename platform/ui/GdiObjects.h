@@ -37,7 +37,6 @@ COLORREF GetSysColor(int index);
 // A shared brush of the system colour; never deleted.
 HBRUSH GetSysColorBrush(int index);
 HGDIOBJ GetStockObject(int index);
-HBRUSH CreateSolidBrush(COLORREF colour);
 HPEN CreatePen(int style, int width, COLORREF colour);
 // Frees an object made by a Create function; shared objects are left alone (TRUE all the same).
 BOOL DeleteObject(HGDIOBJ object);
