@@ -49,15 +49,6 @@ AudioPlan AudioPlan::Build(const TimelineGroup& group, REFERENCE_TIME duration, 
     return plan;
 }
 
-std::int64_t AudioPlan::TotalFrames() const
-{
-    std::int64_t total = 0;
-    for (const auto& segment : m_segments) {
-        total += segment.frames;
-    }
-    return total;
-}
-
 std::vector<std::string> AudioPlan::Files() const
 {
     std::vector<std::string> files;

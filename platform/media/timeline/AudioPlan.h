@@ -26,7 +26,6 @@ public:
 
     const std::vector<AudioSegment>& Segments() const { return m_segments; }
     const PcmFormat& Format() const { return m_format; }
-    std::int64_t TotalFrames() const;
     // Every file the plan reads, once each, in order of first use.
     std::vector<std::string> Files() const;
 

@@ -267,7 +267,13 @@ TEST_F(TimelineTest, PlanCoversTheWholeLengthWithSilenceWhereNoSourceLies)
         EXPECT_EQ(plan.Segments()[i].mediaStart, expected[i].mediaStart);
         EXPECT_EQ(plan.Segments()[i].frames, expected[i].frames);
     }
-    EXPECT_EQ(plan.TotalFrames(), 44100);
+    // The source plays the segments one after another: together they last the timeline's
+    // length to the frame, round(duration * rate).
+    std::int64_t played = 0;
+    for (const auto& segment : plan.Segments()) {
+        played += segment.frames;
+    }
+    EXPECT_EQ(played, 44100);
     EXPECT_EQ(plan.Files(), (std::vector<std::string>{"/a.wav", "/c.wav", "/d.wav"}));
 }
 
