@@ -5,7 +5,6 @@
 #include "platform/media/MediaErrors.h"
 #include "platform/media/decode/MediaFile.h"
 #include "platform/media/ffmpeg/FfmpegHandles.h"
-#include "platform/system/FaultPoints.h"
 #include "platform/system/FileApi.h"
 #include "platform/system/TextConversion.h"
 
@@ -83,7 +82,6 @@ HRESULT DecodeFrameAt(const MediaFile& file, double seconds, AVFrame* frame)
 
 HRESULT MediaDetector::put_Filename(BSTR file)
 {
-    RETURN_ON_FAULT("IMediaDet::put_Filename");
     if (!file) {
         return E_POINTER;
     }
@@ -127,7 +125,6 @@ HRESULT MediaDetector::put_Filename(BSTR file)
 
 HRESULT MediaDetector::get_OutputStreams(long* count)
 {
-    RETURN_ON_FAULT("IMediaDet::get_OutputStreams");
     if (!count) {
         return E_POINTER;
     }
@@ -137,7 +134,6 @@ HRESULT MediaDetector::get_OutputStreams(long* count)
 
 HRESULT MediaDetector::put_CurrentStream(long stream)
 {
-    RETURN_ON_FAULT("IMediaDet::put_CurrentStream");
     if (stream < 0 || static_cast<std::size_t>(stream) >= m_streams.size()) {
         return E_INVALIDARG;
     }
@@ -147,7 +143,6 @@ HRESULT MediaDetector::put_CurrentStream(long stream)
 
 HRESULT MediaDetector::get_StreamType(GUID* majorType)
 {
-    RETURN_ON_FAULT("IMediaDet::get_StreamType");
     if (!majorType) {
         return E_POINTER;
     }
@@ -160,7 +155,6 @@ HRESULT MediaDetector::get_StreamType(GUID* majorType)
 
 HRESULT MediaDetector::get_StreamLength(double* seconds)
 {
-    RETURN_ON_FAULT("IMediaDet::get_StreamLength");
     if (!seconds) {
         return E_POINTER;
     }
@@ -173,7 +167,6 @@ HRESULT MediaDetector::get_StreamLength(double* seconds)
 
 HRESULT MediaDetector::GetBitmapBits(double seconds, long* size, char* buffer, long width, long height)
 {
-    RETURN_ON_FAULT("IMediaDet::GetBitmapBits");
     if (!size) {
         return E_POINTER;
     }

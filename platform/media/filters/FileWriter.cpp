@@ -78,7 +78,6 @@ HRESULT FileWriter::GetCurFile(LPWSTR* file, AM_MEDIA_TYPE* type)
 
 HRESULT FileWriter::SetMode(DWORD flags)
 {
-    RETURN_ON_FAULT("IFileSinkFilter2::SetMode");
     if ((flags & ~AM_FILE_OVERWRITE) != 0) {
         return E_INVALIDARG;
     }

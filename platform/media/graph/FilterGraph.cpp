@@ -43,7 +43,6 @@ HRESULT FilterGraph::AddFilter(IBaseFilter* filter, LPCWSTR name)
 
 HRESULT FilterGraph::RemoveFilter(IBaseFilter* filter)
 {
-    RETURN_ON_FAULT("IFilterGraph::RemoveFilter");
     std::lock_guard lock(m_mutex);
     if (!m_members.Contains(filter)) {
         return VFW_E_NOT_FOUND;
@@ -67,7 +66,6 @@ HRESULT FilterGraph::FindFilterByName(LPCWSTR name, IBaseFilter** filter)
 
 HRESULT FilterGraph::ConnectDirect(IPin* output, IPin* input, const AM_MEDIA_TYPE* type)
 {
-    RETURN_ON_FAULT("IFilterGraph::ConnectDirect");
     if (!output || !input) {
         return E_POINTER;
     }
@@ -80,7 +78,6 @@ HRESULT FilterGraph::ConnectDirect(IPin* output, IPin* input, const AM_MEDIA_TYP
 
 HRESULT FilterGraph::Connect(IPin* output, IPin* input)
 {
-    RETURN_ON_FAULT("IGraphBuilder::Connect");
     if (!output || !input) {
         return E_POINTER;
     }
@@ -93,7 +90,6 @@ HRESULT FilterGraph::Connect(IPin* output, IPin* input)
 
 HRESULT FilterGraph::Disconnect(IPin* pin)
 {
-    RETURN_ON_FAULT("IFilterGraph::Disconnect");
     if (!pin) {
         return E_POINTER;
     }
@@ -103,7 +99,6 @@ HRESULT FilterGraph::Disconnect(IPin* pin)
 
 HRESULT FilterGraph::RenderFile(LPCWSTR file, LPCWSTR)
 {
-    RETURN_ON_FAULT("IGraphBuilder::RenderFile");
     if (!file) {
         return E_POINTER;
     }
@@ -136,7 +131,6 @@ HRESULT FilterGraph::Run()
 
 HRESULT FilterGraph::Pause()
 {
-    RETURN_ON_FAULT("IMediaControl::Pause");
     return ChangeState(State_Paused);
 }
 
@@ -217,7 +211,6 @@ HRESULT FilterGraph::GetDuration(LONGLONG* duration)
 
 HRESULT FilterGraph::GetStopPosition(LONGLONG* stop)
 {
-    RETURN_ON_FAULT("IMediaSeeking::GetStopPosition");
     if (!stop) {
         return E_POINTER;
     }
@@ -241,7 +234,6 @@ HRESULT FilterGraph::GetCurrentPosition(LONGLONG* current)
 
 HRESULT FilterGraph::SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop, DWORD stopFlags)
 {
-    RETURN_ON_FAULT("IMediaSeeking::SetPositions");
     std::lock_guard lock(m_mutex);
     return m_position.Set(current, currentFlags, stop, stopFlags);
 }

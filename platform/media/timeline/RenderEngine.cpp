@@ -84,7 +84,6 @@ HRESULT RenderEngine::SetTimelineObject(IAMTimeline* timeline)
 
 HRESULT RenderEngine::GetTimelineObject(IAMTimeline** timeline)
 {
-    RETURN_ON_FAULT("IRenderEngine::GetTimelineObject");
     if (!timeline) {
         return E_POINTER;
     }
@@ -97,7 +96,6 @@ HRESULT RenderEngine::GetTimelineObject(IAMTimeline** timeline)
 
 HRESULT RenderEngine::SetDynamicReconnectLevel(long level)
 {
-    RETURN_ON_FAULT("IRenderEngine::SetDynamicReconnectLevel");
     m_reconnectLevel = level;
     return S_OK;
 }
@@ -202,7 +200,6 @@ HRESULT RenderEngine::RenderOutputPins()
 
 HRESULT RenderEngine::ScrapIt()
 {
-    RETURN_ON_FAULT("IRenderEngine::ScrapIt");
     TearDown();
     return S_OK;
 }

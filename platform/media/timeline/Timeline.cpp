@@ -47,7 +47,6 @@ HRESULT Timeline::AddGroup(IAMTimelineObj* object)
 
 HRESULT Timeline::GetGroupCount(long* count)
 {
-    RETURN_ON_FAULT("IAMTimeline::GetGroupCount");
     if (!count) {
         return E_POINTER;
     }
@@ -57,7 +56,6 @@ HRESULT Timeline::GetGroupCount(long* count)
 
 HRESULT Timeline::GetGroup(IAMTimelineObj** group, long index)
 {
-    RETURN_ON_FAULT("IAMTimeline::GetGroup");
     if (!group) {
         return E_POINTER;
     }
@@ -72,7 +70,6 @@ HRESULT Timeline::GetGroup(IAMTimelineObj** group, long index)
 
 HRESULT Timeline::ValidateSourceNames(long, IUnknown*, LONG_PTR)
 {
-    RETURN_ON_FAULT("IAMTimeline::ValidateSourceNames");
     // Nothing is shown and no name is replaced: a missing file is reported, and the render
     // engine refuses it with its own code when it connects.
     bool allFound = true;
@@ -91,7 +88,6 @@ HRESULT Timeline::ValidateSourceNames(long, IUnknown*, LONG_PTR)
 
 HRESULT Timeline::GetDuration(REFERENCE_TIME* duration)
 {
-    RETURN_ON_FAULT("IAMTimeline::GetDuration");
     if (!duration) {
         return E_POINTER;
     }

@@ -7,7 +7,6 @@
 
 HRESULT TimelineGroup::GetStartStop(REFERENCE_TIME* start, REFERENCE_TIME* stop)
 {
-    RETURN_ON_FAULT("IAMTimelineObj::GetStartStop");
     if (!start || !stop) {
         return E_POINTER;
     }
@@ -18,13 +17,11 @@ HRESULT TimelineGroup::GetStartStop(REFERENCE_TIME* start, REFERENCE_TIME* stop)
 
 HRESULT TimelineGroup::SetStartStop(REFERENCE_TIME, REFERENCE_TIME)
 {
-    RETURN_ON_FAULT("IAMTimelineObj::SetStartStop");
     return E_NOTIMPL;
 }
 
 HRESULT TimelineGroup::GetTimelineType(TIMELINE_MAJOR_TYPE* type)
 {
-    RETURN_ON_FAULT("IAMTimelineObj::GetTimelineType");
     if (!type) {
         return E_POINTER;
     }
@@ -53,7 +50,6 @@ HRESULT TimelineGroup::SetMediaType(AM_MEDIA_TYPE* type)
 
 HRESULT TimelineGroup::GetMediaType(AM_MEDIA_TYPE* type)
 {
-    RETURN_ON_FAULT("IAMTimelineGroup::GetMediaType");
     if (!type) {
         return E_POINTER;
     }
@@ -62,14 +58,12 @@ HRESULT TimelineGroup::GetMediaType(AM_MEDIA_TYPE* type)
 
 HRESULT TimelineGroup::SetPreviewMode(BOOL preview)
 {
-    RETURN_ON_FAULT("IAMTimelineGroup::SetPreviewMode");
     m_preview = preview ? TRUE : FALSE;
     return S_OK;
 }
 
 HRESULT TimelineGroup::GetPreviewMode(BOOL* preview)
 {
-    RETURN_ON_FAULT("IAMTimelineGroup::GetPreviewMode");
     if (!preview) {
         return E_POINTER;
     }
@@ -98,7 +92,6 @@ HRESULT TimelineGroup::VTrackInsBefore(IAMTimelineObj* object, long priority)
 
 HRESULT TimelineGroup::VTrackGetCount(long* count)
 {
-    RETURN_ON_FAULT("IAMTimelineComp::VTrackGetCount");
     if (!count) {
         return E_POINTER;
     }
@@ -108,7 +101,6 @@ HRESULT TimelineGroup::VTrackGetCount(long* count)
 
 HRESULT TimelineGroup::GetVTrack(IAMTimelineObj** track, long index)
 {
-    RETURN_ON_FAULT("IAMTimelineComp::GetVTrack");
     if (!track) {
         return E_POINTER;
     }

@@ -9,7 +9,6 @@
 
 HRESULT TimelineSource::GetStartStop(REFERENCE_TIME* start, REFERENCE_TIME* stop)
 {
-    RETURN_ON_FAULT("IAMTimelineObj::GetStartStop");
     if (!start || !stop) {
         return E_POINTER;
     }
@@ -20,7 +19,6 @@ HRESULT TimelineSource::GetStartStop(REFERENCE_TIME* start, REFERENCE_TIME* stop
 
 HRESULT TimelineSource::SetStartStop(REFERENCE_TIME start, REFERENCE_TIME stop)
 {
-    RETURN_ON_FAULT("IAMTimelineObj::SetStartStop");
     if (start < 0 || stop < start) {
         return E_INVALIDARG;
     }
@@ -31,7 +29,6 @@ HRESULT TimelineSource::SetStartStop(REFERENCE_TIME start, REFERENCE_TIME stop)
 
 HRESULT TimelineSource::GetTimelineType(TIMELINE_MAJOR_TYPE* type)
 {
-    RETURN_ON_FAULT("IAMTimelineObj::GetTimelineType");
     if (!type) {
         return E_POINTER;
     }
@@ -41,7 +38,6 @@ HRESULT TimelineSource::GetTimelineType(TIMELINE_MAJOR_TYPE* type)
 
 HRESULT TimelineSource::GetMediaTimes(REFERENCE_TIME* start, REFERENCE_TIME* stop)
 {
-    RETURN_ON_FAULT("IAMTimelineSrc::GetMediaTimes");
     if (!start || !stop) {
         return E_POINTER;
     }
@@ -63,7 +59,6 @@ HRESULT TimelineSource::SetMediaTimes(REFERENCE_TIME start, REFERENCE_TIME stop)
 
 HRESULT TimelineSource::GetMediaName(BSTR* name)
 {
-    RETURN_ON_FAULT("IAMTimelineSrc::GetMediaName");
     if (!name) {
         return E_POINTER;
     }

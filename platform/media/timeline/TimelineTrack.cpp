@@ -6,7 +6,6 @@
 
 HRESULT TimelineTrack::GetStartStop(REFERENCE_TIME* start, REFERENCE_TIME* stop)
 {
-    RETURN_ON_FAULT("IAMTimelineObj::GetStartStop");
     if (!start || !stop) {
         return E_POINTER;
     }
@@ -17,13 +16,11 @@ HRESULT TimelineTrack::GetStartStop(REFERENCE_TIME* start, REFERENCE_TIME* stop)
 
 HRESULT TimelineTrack::SetStartStop(REFERENCE_TIME, REFERENCE_TIME)
 {
-    RETURN_ON_FAULT("IAMTimelineObj::SetStartStop");
     return E_NOTIMPL;
 }
 
 HRESULT TimelineTrack::GetTimelineType(TIMELINE_MAJOR_TYPE* type)
 {
-    RETURN_ON_FAULT("IAMTimelineObj::GetTimelineType");
     if (!type) {
         return E_POINTER;
     }
@@ -58,7 +55,6 @@ HRESULT TimelineTrack::SrcAdd(IAMTimelineObj* object)
 
 HRESULT TimelineTrack::GetSourcesCount(long* count)
 {
-    RETURN_ON_FAULT("IAMTimelineTrack::GetSourcesCount");
     if (!count) {
         return E_POINTER;
     }
@@ -68,7 +64,6 @@ HRESULT TimelineTrack::GetSourcesCount(long* count)
 
 HRESULT TimelineTrack::GetSource(IAMTimelineObj** source, long index)
 {
-    RETURN_ON_FAULT("IAMTimelineTrack::GetSource");
     if (!source) {
         return E_POINTER;
     }
