@@ -1,6 +1,6 @@
 #include "src/ui/dialogs/CTransitionDlg.h"
 
-#include "src/app/SettingsKeys.h"
+#include "src/ui/settings/SettingsKeys.h"
 #include "src/media/list/TransitionDefaults.h"
 #include "src/media/list/TransitionEffectNames.h"
 #include "src/res/TransitionTemplate.h"

@@ -1,8 +1,8 @@
 #include "src/ui/main/CMainDlg.h"
 
-#include "src/app/FrameRateTable.h"
-#include "src/app/GraphReferences.h"
-#include "src/app/SettingsKeys.h"
+#include "src/ui/settings/FrameRateTable.h"
+#include "src/ui/main/GraphReferences.h"
+#include "src/ui/settings/SettingsKeys.h"
 #include "platform/com/ComRuntime.h"
 #include "src/res/ProgramResources.h"
 #include "src/res/ResourceIds.h"

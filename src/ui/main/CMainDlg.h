@@ -8,7 +8,7 @@
 
 #include "src/media/join/WaveFormatChoice.h"
 #include "src/media/list/MediaItemList.h"
-#include "src/media/list/ThumbnailView.h"
+#include "src/ui/main/ThumbnailView.h"
 #include "src/ui/controls/CIconButton.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/ui/CDialog.h"

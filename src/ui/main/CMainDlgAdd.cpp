@@ -1,7 +1,7 @@
 // Adding items: the Open dialog of the Add button and files dropped on the dialog.
 #include "src/ui/main/CMainDlg.h"
 
-#include "src/app/SettingsKeys.h"
+#include "src/ui/settings/SettingsKeys.h"
 #include "src/media/list/OpenFileSelection.h"
 #include "src/media/list/TransitionDefaults.h"
 #include "platform/system/FileApi.h"

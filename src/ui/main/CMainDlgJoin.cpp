@@ -2,7 +2,7 @@
 // events end it.
 #include "src/ui/main/CMainDlg.h"
 
-#include "src/app/GraphReferences.h"
+#include "src/ui/main/GraphReferences.h"
 #include "src/res/ResourceIds.h"
 #include "src/media/join/JoinGraphBuilder.h"
 #include "src/media/join/JoinHandOff.h"

@@ -3,7 +3,7 @@
 // the timeline's length; the streaming threads never touch it.
 #include "src/ui/main/CMainDlg.h"
 
-#include "src/app/GraphReferences.h"
+#include "src/ui/main/GraphReferences.h"
 #include "src/media/join/JoinProgress.h"
 #include "src/res/ResourceIds.h"
 

@@ -2,7 +2,7 @@
 // hand-off, progress, completion, Stop, and what a failed stream shows.
 #include "tests/src/MainDialogFixture.h"
 
-#include "src/app/GraphReferences.h"
+#include "src/ui/main/GraphReferences.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/media/MediaErrors.h"

@@ -1,4 +1,4 @@
-#include "src/media/preview/PreviewReferences.h"
+#include "src/ui/preview/PreviewReferences.h"
 
 ComPtr<IRenderEngine> g_previewEngine;
 ComPtr<IGraphBuilder> g_previewGraph;

@@ -1,8 +1,8 @@
 // The preview player on real preview graphs (timeline, render engine, audio renderer): its
 // hidden window, the end of the clip rewinding and pausing, the close request going to the
 // owner, each failure box, and Close in every state.
-#include "src/media/preview/CPreviewPlayer.h"
-#include "src/media/preview/PreviewDurationLimit.h"
+#include "src/ui/preview/CPreviewPlayer.h"
+#include "src/ui/preview/PreviewDurationLimit.h"
 
 #include "src/media/join/TimelineBuilder.h"
 #include "src/res/ResourceIds.h"

@@ -3,8 +3,8 @@
 // close request, and failed starts that leave the next press a fresh try.
 #include "tests/src/MainDialogFixture.h"
 
-#include "src/app/GraphReferences.h"
-#include "src/media/preview/PreviewReferences.h"
+#include "src/ui/main/GraphReferences.h"
+#include "src/ui/preview/PreviewReferences.h"
 #include "src/res/ResourceIds.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/ScopedEnvironment.h"

@@ -1,4 +1,4 @@
-#include "src/media/preview/CPreviewPlayer.h"
+#include "src/ui/preview/CPreviewPlayer.h"
 
 #include "src/res/ResourceIds.h"
 

@@ -1,4 +1,4 @@
-#include "src/app/FrameRateTable.h"
+#include "src/ui/settings/FrameRateTable.h"
 
 #include <cctype>
 #include <charconv>

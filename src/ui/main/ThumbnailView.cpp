@@ -1,4 +1,4 @@
-#include "src/media/list/ThumbnailView.h"
+#include "src/ui/main/ThumbnailView.h"
 
 #include "platform/com/ComRuntime.h"
 #include "platform/media/MediaClasses.h"

@@ -4,7 +4,7 @@
 // touches them. The timeline is the shared g_timeline.
 #pragma once
 
-#include "src/media/preview/CPreviewPlayer.h"
+#include "src/ui/preview/CPreviewPlayer.h"
 
 #include "platform/com/ComPtr.h"
 #include "platform/media/GraphInterfaces.h"

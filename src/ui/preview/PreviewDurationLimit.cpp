@@ -1,4 +1,4 @@
-#include "src/media/preview/PreviewDurationLimit.h"
+#include "src/ui/preview/PreviewDurationLimit.h"
 
 #include <algorithm>
 

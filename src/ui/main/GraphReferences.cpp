@@ -1,4 +1,4 @@
-#include "src/app/GraphReferences.h"
+#include "src/ui/main/GraphReferences.h"
 
 ComPtr<IAMTimeline> g_timeline;
 JoinGraph g_job;
