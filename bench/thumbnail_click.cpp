@@ -7,7 +7,7 @@
 #include "platform/com/ComRuntime.h"
 #include "platform/media/MediaClasses.h"
 #include "src/res/ResourceIds.h"
-#include "tests/src/InspectableMainDlg.h"
+#include "src/ui/main/CMainDlg.h"
 #include "platform/ui/CWinApp.h"
 
 #include <algorithm>
@@ -20,6 +20,15 @@
 
 namespace {
 
+// The main dialog with what the bench fills and reads opened to it.
+class BenchMainDlg final : public CMainDlg {
+public:
+    using CMainDlg::RefreshItemList;
+    using CMainDlg::m_items;
+    using CMainDlg::m_list;
+    using CMainDlg::m_thumbnail;
+};
+
 std::vector<std::string> g_files;
 int g_rounds = 5;
 
@@ -28,7 +37,7 @@ public:
     BOOL InitInstance() override
     {
         SetRegistryKey("KORVANE");
-        InspectableMainDlg dialog;
+        BenchMainDlg dialog;
         if (!dialog.Create()) {
             std::fprintf(stderr, "the main dialog could not be made\n");
             return FALSE;
