@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Checks that includes point down the layers only: bench -> src -> platform media -> platform
-# ui -> platform system, with components on the platform. Media, the mux module and the
-# command-line join's library (src/media) load no window system, so they include nothing of
-# platform/ui; src/ and components/ include no Qt, FFmpeg or SDL2. Tests may include anything.
+# Checks that includes point down the layers only: bench -> src (app -> ui main -> the other
+# windows -> media) -> platform media -> platform ui -> platform system, with components on
+# the platform. Media, the mux module and the command-line join's library (src/media) load no
+# window system, so they include nothing of platform/ui; src/ and components/ include no Qt,
+# FFmpeg or SDL2. Tests may include anything.
 # Prints each offending include as FILE:LINE and fails when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +12,8 @@ cd "$(dirname "$0")/.."
 layers=(
   "bench                 src/ components/ platform/"
   "src/app               src/ platform/"
-  "src/ui                src/ui/ src/media/ src/res/ platform/"
+  "src/ui/main           src/ui/ src/media/ src/res/ platform/"
+  "src/ui                src/ui/controls/ src/ui/dialogs/ src/ui/options/ src/ui/preview/ src/ui/settings/ src/media/ src/res/ platform/"
   "src/res               src/res/ platform/ui/ platform/com/ platform/system/"
   "src/media             src/media/ platform/media/ platform/com/ platform/system/"
   "components            components/ platform/media/ platform/com/ platform/system/"

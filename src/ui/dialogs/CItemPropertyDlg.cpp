@@ -4,7 +4,7 @@
 #include "src/media/list/ReadableFile.h"
 #include "src/media/list/TransitionEffectNames.h"
 #include "src/res/ItemPropertyTemplate.h"
-#include "src/ui/main/DialogMessageSink.h"
+#include "src/ui/dialogs/DialogMessageSink.h"
 #include "platform/system/FileApi.h"
 #include "platform/ui/CDataExchange.h"
 #include "platform/ui/CommonDialogs.h"

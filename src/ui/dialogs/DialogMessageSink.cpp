@@ -1,4 +1,4 @@
-#include "src/ui/main/DialogMessageSink.h"
+#include "src/ui/dialogs/DialogMessageSink.h"
 
 #include "platform/ui/MessageBox.h"
 

@@ -1,6 +1,6 @@
 #include "src/ui/main/AddBatch.h"
 
-#include "src/ui/main/DialogMessageSink.h"
+#include "src/ui/dialogs/DialogMessageSink.h"
 
 #include "platform/ui/CWnd.h"
 #include "platform/ui/MessagePump.h"

@@ -10,7 +10,7 @@
 #include "src/media/join/OutputPathGuard.h"
 #include "src/media/join/TimelineBuilder.h"
 #include "src/media/list/ReadableFile.h"
-#include "src/ui/main/DialogMessageSink.h"
+#include "src/ui/dialogs/DialogMessageSink.h"
 
 #include "platform/media/MediaErrors.h"
 #include "platform/system/FileApi.h"
