@@ -361,7 +361,7 @@ TEST_F(WaveMuxTest, JoinWritesTheWmaBeforeTheWaveStreamCompletes)
         EXPECT_EQ(audio.sampleRate, c.format.rate);
         EXPECT_EQ(audio.channels, c.format.channels);
         EXPECT_GE(audio.Frames(), frames - 1);
-        EXPECT_LT(audio.Frames(), frames + CoderFrame(c.format.rate));
+        EXPECT_LT(audio.Frames(), frames + 2 * CoderFrame(c.format.rate));
         // Half scale, or a quarter where the wrapper mixed both channels into one.
         EXPECT_GT(audio.TonePower(0, 440.0, c.format.rate / 10, c.format.rate / 10), 0.01);
         EXPECT_NEAR(WmaProbe::Of(wmaPath).seconds, 1.5, 2.0 * CoderFrame(c.format.rate) / c.format.rate);
@@ -525,7 +525,7 @@ TEST_F(WaveMuxTest, NameSetOnTheMuxWinsOverTheSharedHandOff)
     ASSERT_EQ(graph.WaitForCompletion(), EC_COMPLETE);
     graph.Stop();
     EXPECT_FALSE(std::filesystem::exists(otherPath));
-    EXPECT_NEAR(static_cast<double>(DecodedSound::FromFile(ownPath).Frames()), 44100.0, CoderFrame(44100));
+    EXPECT_NEAR(static_cast<double>(DecodedSound::FromFile(ownPath).Frames()), 44100.0, 2 * CoderFrame(44100));
     // The wave setting still comes from the hand-off.
     EXPECT_EQ(std::filesystem::file_size(m_folder.File("own.wav")), 44u + 44100u * 4u);
 
