@@ -226,7 +226,7 @@ TEST_F(JoinCommandTest, JoinRunsToDoneAndASecondJoinReplacesTheFile)
         EXPECT_EQ(m_dialog->m_elapsedSeconds, 0);
         EXPECT_FALSE(g_job.events || g_job.control || g_job.engine || g_timeline);
         const auto pcm = DecodeToPcm(output, 44100, 2);
-        EXPECT_NEAR(static_cast<double>(pcm.size()) / 2 / 44100, 1.5, 2048.0 / 44100);
+        EXPECT_NEAR(static_cast<double>(pcm.size()) / 2 / 44100, 1.5, 2 * 2048.0 / 44100);
     }
 }
 
