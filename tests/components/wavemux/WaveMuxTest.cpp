@@ -447,8 +447,9 @@ TEST_F(WaveMuxTest, RunAndStopRepeatedlyAlwaysLeavesAValidWma)
         EXPECT_TRUE(probe.opened);
         EXPECT_EQ(probe.codec, "wmav2");
         EXPECT_GE(probe.seconds, 0.0);
+        // At most what was delivered, the last frame's padding and the frame of silence after it.
         EXPECT_LE(DecodedSound::FromFile(wmaPath).Frames(), static_cast<long long>(graph.Source().DeliveredBytes() / 4) +
-                                                                CoderFrame(44100));
+                                                                2 * CoderFrame(44100));
     }
 }
 
