@@ -8,6 +8,7 @@
 #include "platform/media/CaptureInterfaces.h"
 #include "platform/media/MediaClasses.h"
 #include "platform/media/MediaErrors.h"
+#include "platform/media/OutputMetadataInterfaces.h"
 #include "platform/system/FaultPoints.h"
 #include "platform/system/Registry.h"
 
@@ -539,4 +540,42 @@ TEST_F(WaveMuxTest, NameSetOnTheMuxWinsOverTheSharedHandOff)
     ASSERT_EQ(graph.Run(), S_OK);
     EXPECT_EQ(sink->SetFileName(Wide(otherPath).c_str(), nullptr), VFW_E_NOT_STOPPED);
     graph.Stop();
+}
+
+// Tags and chapters go into the file the mux starts next; they are set only while stopped and
+// only in order of start.
+TEST_F(WaveMuxTest, TagsAndChaptersReachTheFile)
+{
+    const std::string path = m_folder.File("marked.wma");
+    JoinGraph graph({kCdStereo, 44100, 4410, std::nullopt, m_folder.File("marked.wav")});
+    ComPtr<IBaseFilter> mux(graph.Mux());
+    ComPtr<IFileSinkFilter> sink = mux.As<IFileSinkFilter>();
+    ComPtr<IOutputMetadata> metadata = mux.As<IOutputMetadata>();
+    ASSERT_TRUE(sink && metadata);
+    ASSERT_EQ(sink->SetFileName(Wide(path).c_str(), nullptr), S_OK);
+    const OutputChapter backwards[] = {{5'000'000, "later"}, {0, "earlier"}};
+    EXPECT_EQ(metadata->SetChapters(backwards, 2), E_INVALIDARG);
+    const OutputChapter chapters[] = {{0, "Één"}, {5'000'000, "two"}};
+    ASSERT_EQ(metadata->SetChapters(chapters, 2), S_OK);
+    ASSERT_EQ(metadata->SetTags("Title", "", "Album"), S_OK);
+    ASSERT_EQ(graph.Run(), S_OK);
+    EXPECT_EQ(metadata->SetTags("Late", nullptr, nullptr), VFW_E_NOT_STOPPED);
+    EXPECT_EQ(metadata->SetChapters(nullptr, 0), VFW_E_NOT_STOPPED);
+    ASSERT_EQ(graph.WaitForCompletion(), EC_COMPLETE);
+    graph.Stop();
+
+    AVFormatContext* format = nullptr;
+    ASSERT_GE(avformat_open_input(&format, path.c_str(), nullptr, nullptr), 0);
+    const auto tag = [](AVDictionary* dictionary, const char* key) {
+        const AVDictionaryEntry* entry = av_dict_get(dictionary, key, nullptr, 0);
+        return entry ? std::string(entry->value) : std::string("(none)");
+    };
+    EXPECT_EQ(tag(format->metadata, "title"), "Title");
+    EXPECT_EQ(tag(format->metadata, "artist"), "(none)");
+    EXPECT_EQ(tag(format->metadata, "album"), "Album");
+    ASSERT_EQ(format->nb_chapters, 2u);
+    EXPECT_EQ(av_rescale_q(format->chapters[1]->start, format->chapters[1]->time_base, AVRational{1, 10'000'000}),
+              5'000'000);
+    EXPECT_EQ(tag(format->chapters[0]->metadata, "title"), "Één");
+    avformat_close_input(&format);
 }
