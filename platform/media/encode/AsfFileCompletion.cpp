@@ -37,8 +37,9 @@ constexpr std::size_t kFilePropertiesSize = 104;
 // One index entry a second, as players expect of files with sound alone.
 constexpr std::int64_t kIndexInterval = 10'000'000;
 constexpr std::int64_t kUnitsPerMillisecond = 10'000;
-// Larger headers are not what the muxer writes.
+// Larger headers and prerolls are not what the muxer writes.
 constexpr std::uint64_t kMostHeaderBytes = 1 << 24;
+constexpr std::uint64_t kMostPrerollMs = 60'000;
 
 std::uint64_t ReadLittle(const std::uint8_t* bytes, std::size_t size)
 {
@@ -111,7 +112,11 @@ public:
                 m_properties = at;
                 const std::uint8_t* fields = header.data() + at;
                 std::memcpy(m_fileId.data(), fields + kFileIdField, m_fileId.size());
-                m_prerollMs = static_cast<std::int64_t>(ReadLittle(fields + kPrerollField, 8));
+                const std::uint64_t preroll = ReadLittle(fields + kPrerollField, 8);
+                if (preroll > kMostPrerollMs) {
+                    return false;
+                }
+                m_prerollMs = static_cast<std::int64_t>(preroll);
                 m_packetSize = ReadLittle(fields + kMinimumPacketSizeField, 4);
                 if (m_packetSize != ReadLittle(fields + kMaximumPacketSizeField, 4)) {
                     return false;

@@ -30,7 +30,8 @@ void PeakLimiter::Process(float* samples, int frames)
         }
         if (m_gain < 1.0f) {
             for (int channel = 0; channel < m_channels; ++channel) {
-                samples[channel] *= m_gain;
+                // The clamp only catches the last bit the division may round up.
+                samples[channel] = std::clamp(samples[channel] * m_gain, -kCeiling, kCeiling);
             }
         }
     }
