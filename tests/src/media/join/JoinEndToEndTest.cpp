@@ -127,7 +127,10 @@ TEST_F(JoinEndToEndTest, CommandLineJoinWritesTheFileAndReportsFailuresOnOneLine
     };
     const std::string output = folder.File("cli.wma");
     const Case cases[] = {
-        {"usage", {output}, 2, "usage: tessaro-join [--verbose] [--title T] [--artist A] [--album B] [--no-chapters] OUTPUT INPUT..."},
+        {"usage",
+         {output},
+         2,
+         "usage: tessaro-join [--verbose] [--title T] [--artist A] [--album B] [--no-chapters] OUTPUT INPUT..."},
         {"missing input", {output, a, folder.File("missing.mp3")}, 1, "Cannot read"},
         {"output is an input", {a, a, b}, 1, "The output file is one of the files in the list."},
         {"success", {output, a, b}, 0, ""},
