@@ -40,6 +40,10 @@ bool WaveMuxFilter::QueryExtraInterface(REFIID iid, void** object)
         *object = static_cast<IFileSinkFilter*>(this);
         return true;
     }
+    if (iid == IOutputMetadata::Iid) {
+        *object = static_cast<IOutputMetadata*>(this);
+        return true;
+    }
     return false;
 }
 
@@ -56,6 +60,38 @@ HRESULT WaveMuxFilter::GetCurFile(LPWSTR* file, AM_MEDIA_TYPE* type)
 {
     std::lock_guard lock(FilterLock());
     return m_fileName.CopyTo(file, type);
+}
+
+HRESULT WaveMuxFilter::SetTags(const char* title, const char* artist, const char* album)
+{
+    std::lock_guard lock(FilterLock());
+    if (!IsStopped()) {
+        return VFW_E_NOT_STOPPED;
+    }
+    m_metadata.title = title ? title : "";
+    m_metadata.artist = artist ? artist : "";
+    m_metadata.album = album ? album : "";
+    return S_OK;
+}
+
+HRESULT WaveMuxFilter::SetChapters(const OutputChapter* chapters, ULONG count)
+{
+    if (count > 0 && !chapters) {
+        return E_POINTER;
+    }
+    std::vector<WmaChapter> kept;
+    for (ULONG i = 0; i < count; ++i) {
+        if (chapters[i].start < 0 || (i > 0 && chapters[i].start < chapters[i - 1].start)) {
+            return E_INVALIDARG;
+        }
+        kept.push_back(WmaChapter{chapters[i].start, chapters[i].title ? chapters[i].title : ""});
+    }
+    std::lock_guard lock(FilterLock());
+    if (!IsStopped()) {
+        return VFW_E_NOT_STOPPED;
+    }
+    m_metadata.chapters = std::move(kept);
+    return S_OK;
 }
 
 HRESULT WaveMuxFilter::ResolveOutput(WaveHandOff* output)
@@ -102,7 +138,8 @@ HRESULT WaveMuxFilter::OnStart()
         return hr;
     }
     HRESULT hr = S_OK;
-    m_encoder = WmaFileEncoder::Create(handOff.outputPath, wave->nSamplesPerSec, wave->nChannels, wave->wBitsPerSample, &hr);
+    m_encoder = WmaFileEncoder::Create(handOff.outputPath, wave->nSamplesPerSec, wave->nChannels, wave->wBitsPerSample,
+                                       &hr, WmaFileEncoder::Coding::ForThisMachine(), m_metadata);
     if (!m_encoder) {
         return hr;
     }

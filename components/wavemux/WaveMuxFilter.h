@@ -2,7 +2,8 @@
 // .wma file, and passes a WAV stream to its output pin for a file writer: the header only, or
 // the header and the whole PCM. The .wma is the file set through IFileSinkFilter, so jobs
 // running side by side each write their own; a mux given no file name falls back to the path
-// in the registry hand-off (see WaveHandOff), which every job shares.
+// in the registry hand-off (see WaveHandOff), which every job shares. The tags and chapter
+// markers set through IOutputMetadata go into the header of every .wma it starts after.
 //
 // Threads: Receive (upstream streaming thread) only queues the sample, by reference, into a
 // bounded queue; the filter's own encoding thread codes it, so decoding upstream overlaps
@@ -16,6 +17,8 @@
 #pragma once
 
 #include "platform/media/CaptureInterfaces.h"
+#include "platform/media/OutputMetadataInterfaces.h"
+#include "platform/media/encode/WmaFileMetadata.h"
 #include "platform/media/base/BaseFilter.h"
 #include "platform/media/base/FileSinkName.h"
 #include "platform/media/base/BoundedQueue.h"
@@ -34,7 +37,10 @@ class WaveMuxInputPin;
 class WaveMuxOutputPin;
 class WmaFileEncoder;
 
-class WaveMuxFilter final : public BaseFilter, public IConfigInterleaving, public IFileSinkFilter {
+class WaveMuxFilter final : public BaseFilter,
+                            public IConfigInterleaving,
+                            public IFileSinkFilter,
+                            public IOutputMetadata {
 public:
     WaveMuxFilter();
 
@@ -50,6 +56,10 @@ public:
     // IFileSinkFilter: the .wma this mux writes; only while stopped. The media type is ignored.
     HRESULT SetFileName(LPCWSTR file, const AM_MEDIA_TYPE* type) override;
     HRESULT GetCurFile(LPWSTR* file, AM_MEDIA_TYPE* type) override;
+
+    // IOutputMetadata: only while stopped.
+    HRESULT SetTags(const char* title, const char* artist, const char* album) override;
+    HRESULT SetChapters(const OutputChapter* chapters, ULONG count) override;
 
     // From the input pin, on the upstream streaming thread.
     FlowResult QueueSample(IMediaSample* sample);
@@ -77,6 +87,8 @@ private:
     std::atomic<InterleavingMode> m_interleaving{INTERLEAVE_NONE};
     // Set by SetFileName under the filter lock; read by OnStart.
     FileSinkName m_fileName;
+    // Set under the filter lock while stopped; read by OnStart.
+    WmaFileMetadata m_metadata;
 
     // Set up by OnStart, used by the encoding thread, torn down by OnStop after the join.
     BoundedQueue<ComPtr<IMediaSample>> m_queue;

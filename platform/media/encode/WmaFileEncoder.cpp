@@ -1,6 +1,7 @@
 #include "platform/media/encode/WmaFileEncoder.h"
 
 #include "platform/media/MediaErrors.h"
+#include "platform/media/encode/AsfFileCompletion.h"
 #include "platform/media/encode/FfmpegResult.h"
 #include "platform/media/encode/WmaCoderPool.h"
 #include "platform/media/encode/WmaFrameCoder.h"
@@ -48,6 +49,51 @@ constexpr double kChunkSeconds = 20.0;
 // Past this many coder threads a join gains little, and each holds two chunks in memory.
 constexpr unsigned kMostThreads = 8;
 
+// Decoders complete a frame's sound only with the packet after it, and the first packet is the
+// silent lead: so the file holds the sound of all packets but the first and the last.
+constexpr std::int64_t kPacketsWithoutOwnSound = 2;
+// How far ahead of a time a reader has to start decoding for that time's sound to come out
+// whole: the two frames a decoder needs to warm up, and one more because a seek can land on a
+// packet that starts with the tail of a frame it then drops.
+constexpr std::int64_t kWarmUpFrames = 3;
+// Packets kept back for the end: the last frames with sound, the frame of silence after them
+// and a spare, so the stamps of all of them can be moved below the stated length.
+constexpr std::size_t kHeldPackets = 4;
+
+// Hands the tags and chapters to the muxer, which writes them in the header.
+HRESULT SetMetadata(AVFormatContext& format, const WmaFileMetadata& metadata)
+{
+    const std::pair<const char*, const std::string*> tags[] = {
+        {"title", &metadata.title}, {"artist", &metadata.artist}, {"album", &metadata.album}};
+    for (const auto& [key, value] : tags) {
+        if (!value->empty() && av_dict_set(&format.metadata, key, value->c_str(), 0) < 0) {
+            return E_OUTOFMEMORY;
+        }
+    }
+    for (const WmaChapter& chapter : metadata.chapters) {
+        // The muxer context owns the chapters and frees them with itself.
+        auto** grown = static_cast<AVChapter**>(
+            av_realloc_array(format.chapters, format.nb_chapters + 1, sizeof *format.chapters));
+        if (!grown) {
+            return E_OUTOFMEMORY;
+        }
+        format.chapters = grown;
+        auto* added = static_cast<AVChapter*>(av_mallocz(sizeof(AVChapter)));
+        if (!added) {
+            return E_OUTOFMEMORY;
+        }
+        format.chapters[format.nb_chapters++] = added;
+        added->id = format.nb_chapters;
+        added->time_base = AVRational{1, static_cast<int>(kUnitsPerSecond)};
+        added->start = chapter.start;
+        added->end = chapter.start;
+        if (!chapter.title.empty() && av_dict_set(&added->metadata, "title", chapter.title.c_str(), 0) < 0) {
+            return E_OUTOFMEMORY;
+        }
+    }
+    return S_OK;
+}
+
 } // namespace
 
 struct WmaFileEncoder::Engine {
@@ -59,6 +105,11 @@ struct WmaFileEncoder::Engine {
 
     // Coding on the caller's thread: the one coder of the whole stream.
     std::unique_ptr<WmaFrameCoder> coder;
+    // Packets in the file so far, the silent lead's included, and the time of the last.
+    std::int64_t packetsWritten = 0;
+    std::int64_t lastTime = -1;
+    // The newest packets, kept back until the end is known (see WriteEnd).
+    std::deque<PacketHandle> held;
 
     // Coding in chunks.
     std::unique_ptr<WmaCoderPool> pool;
@@ -110,10 +161,11 @@ WmaFileEncoder::~WmaFileEncoder()
 }
 
 std::unique_ptr<WmaFileEncoder> WmaFileEncoder::Create(const std::string& path, DWORD samplesPerSecond, WORD channels,
-                                                       WORD bitsPerSample, HRESULT* error, Coding coding)
+                                                       WORD bitsPerSample, HRESULT* error, Coding coding,
+                                                       const WmaFileMetadata& metadata)
 {
     std::unique_ptr<WmaFileEncoder> encoder(new WmaFileEncoder());
-    const HRESULT hr = encoder->Open(path, samplesPerSecond, channels, bitsPerSample, coding);
+    const HRESULT hr = encoder->Open(path, samplesPerSecond, channels, bitsPerSample, coding, metadata);
     if (error) {
         *error = hr;
     }
@@ -132,7 +184,7 @@ std::unique_ptr<WmaFileEncoder> WmaFileEncoder::Create(const std::string& path, 
 }
 
 HRESULT WmaFileEncoder::Open(const std::string& path, DWORD samplesPerSecond, WORD channels, WORD bitsPerSample,
-                             Coding coding)
+                             Coding coding, const WmaFileMetadata& metadata)
 {
     if (!Supports(samplesPerSecond, channels, bitsPerSample)) {
         return VFW_E_TYPE_NOT_ACCEPTED;
@@ -171,6 +223,9 @@ HRESULT WmaFileEncoder::Open(const std::string& path, DWORD samplesPerSecond, WO
         return E_OUTOFMEMORY;
     }
     engine.stream->time_base = AVRational{1, engine.pcm.sampleRate};
+    if (HRESULT set = SetMetadata(*format, metadata); FAILED(set)) {
+        return set;
+    }
     // The file protocol by name, so a colon in the path is never read as another protocol.
     if (int result = avio_open(&format->pb, ("file:" + path).c_str(), AVIO_FLAG_WRITE); result < 0) {
         format->pb = nullptr;
@@ -180,6 +235,7 @@ HRESULT WmaFileEncoder::Open(const std::string& path, DWORD samplesPerSecond, WO
         return FfmpegResult(engine.WriteError() < 0 ? engine.WriteError() : result);
     }
     engine.headerWritten = true;
+    m_path = path;
     avio_flush(format->pb);
     if (engine.WriteError() < 0) {
         return FfmpegResult(engine.WriteError());
@@ -338,17 +394,69 @@ HRESULT WmaFileEncoder::WritePackets(std::vector<PacketHandle> packets)
     Engine& engine = *m_engine;
     const AVRational coded{1, engine.pcm.sampleRate};
     for (PacketHandle& packet : packets) {
-        av_packet_rescale_ts(packet.get(), coded, engine.stream->time_base);
+        // Each packet decodes to one frame: its time is where that frame plays, counted from
+        // the file's first frame, as every reader counts it.
+        const std::int64_t ordinal = engine.packetsWritten + static_cast<std::int64_t>(engine.held.size());
+        packet->pts = packet->dts = av_rescale_q(ordinal * engine.frameSize, coded, engine.stream->time_base);
+        packet->duration = av_rescale_q(packet->duration, coded, engine.stream->time_base);
         packet->stream_index = engine.stream->index;
-        const int result = av_interleaved_write_frame(engine.format.get(), packet.get());
-        if (engine.WriteError() < 0) {
-            return Fail(FfmpegResult(engine.WriteError()));
-        }
-        if (result < 0) {
-            return Fail(FfmpegResult(result));
+        engine.held.push_back(std::move(packet));
+        if (engine.held.size() > kHeldPackets) {
+            PacketHandle oldest = std::move(engine.held.front());
+            engine.held.pop_front();
+            if (HRESULT hr = Mux(*oldest); FAILED(hr)) {
+                return hr;
+            }
         }
     }
     return S_OK;
+}
+
+HRESULT WmaFileEncoder::Mux(AVPacket& packet)
+{
+    Engine& engine = *m_engine;
+    engine.lastTime = packet.pts;
+    const int result = av_interleaved_write_frame(engine.format.get(), &packet);
+    ++engine.packetsWritten;
+    if (engine.WriteError() < 0) {
+        return Fail(FfmpegResult(engine.WriteError()));
+    }
+    if (result < 0) {
+        return Fail(FfmpegResult(result));
+    }
+    return S_OK;
+}
+
+std::int64_t WmaFileEncoder::WriteEnd()
+{
+    Engine& engine = *m_engine;
+    const AVRational coded{1, engine.pcm.sampleRate};
+    const AVRational muxed = engine.stream->time_base;
+    // After a coding failure the file ends early, so its sound may be shorter than what was taken.
+    const auto packets = engine.packetsWritten + static_cast<std::int64_t>(engine.held.size());
+    const std::int64_t whole = (packets - kPacketsWithoutOwnSound) * engine.frameSize;
+    const std::int64_t soundFrames = std::clamp<std::int64_t>(whole, 0, static_cast<std::int64_t>(m_framesWritten));
+    // A file with no sound still states a length, the shortest there is: readers take a zero
+    // for a length they do not know.
+    const std::int64_t length = std::max<std::int64_t>(av_rescale_q(soundFrames, coded, muxed), 1);
+    // Readers that play the lead frames end the stream at the stated length by the packets'
+    // times; the last packets are stamped just early enough that their frames fit before it.
+    // Their sound still follows on without a gap, as each frame's length says.
+    std::int64_t latest = length - av_rescale_q_rnd(engine.frameSize, coded, muxed, AV_ROUND_UP);
+    for (auto packet = engine.held.rbegin(); packet != engine.held.rend(); ++packet) {
+        latest = std::min((*packet)->pts, latest);
+        (*packet)->pts = (*packet)->dts = latest--;
+    }
+    for (PacketHandle& packet : engine.held) {
+        // Never at or before a packet already written; then the frame is cut a little instead.
+        packet->pts = packet->dts = std::max(packet->pts, engine.lastTime + 1);
+        engine.lastTime = packet->pts;
+        if (FAILED(Mux(*packet))) {
+            break;
+        }
+    }
+    engine.held.clear();
+    return av_rescale_q(length, muxed, AVRational{1, static_cast<int>(kUnitsPerSecond)});
 }
 
 HRESULT WmaFileEncoder::Fail(HRESULT error)
@@ -383,6 +491,7 @@ HRESULT WmaFileEncoder::Finish()
         }
         engine.pool.reset();
     }
+    const std::int64_t soundLength = WriteEnd();
     int result = av_write_trailer(engine.format.get());
     if (result >= 0 && engine.WriteError() < 0) {
         result = engine.WriteError();
@@ -391,6 +500,14 @@ HRESULT WmaFileEncoder::Finish()
     if (result >= 0) {
         result = closed;
     }
-    m_finishResult = FAILED(m_error) ? m_error : result < 0 ? FfmpegResult(result) : S_OK;
+    HRESULT completed = S_OK;
+    if (result >= 0) {
+        const std::int64_t warmUp = av_rescale(kWarmUpFrames * engine.frameSize, kUnitsPerSecond, engine.pcm.sampleRate);
+        completed = AsfFileCompletion::Complete(m_path, soundLength, warmUp);
+    }
+    m_finishResult = FAILED(m_error)    ? m_error
+                     : result < 0       ? FfmpegResult(result)
+                     : FAILED(completed) ? completed
+                                         : S_OK;
     return m_finishResult;
 }

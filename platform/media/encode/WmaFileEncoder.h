@@ -1,9 +1,13 @@
 // WmaFileEncoder: writes interleaved PCM into a Windows Media Audio file (wmav2 in ASF).
 // The PCM is converted to the encoder's planar float at its own rate and coded frame by frame.
 // One frame of silence goes ahead of the first sample because decoders drop a stream's first
-// frame; so the decoded file starts exactly at the first sample written. Finish codes the last
-// short frame and writes the trailer that players need for the duration; the destructor does
-// the same for an encoder that was abandoned, so a stopped job still leaves a valid file.
+// frame; so the decoded file starts exactly at the first sample written. Each packet is
+// stamped with the time its decoded sound plays, so seeks land where they are asked to.
+// Finish codes the last short frame and one frame of silence after it (decoders complete a
+// frame only with the next), writes the trailer that players need for the duration, then
+// states the sound's own length and adds an index (see AsfFileCompletion); the destructor
+// does the same for an encoder that was abandoned, so a stopped job still leaves a valid file.
+// The title, artist and album tags and the chapter markers given at creation go in the header.
 // Coding is the costly part, so by default the stream is cut into chunks that coder threads
 // code side by side (see WmaChunk); the packets are written strictly in order on the caller's
 // thread, and the file is byte for byte the one a single coder writes. Only two chunks a
@@ -12,6 +16,7 @@
 #pragma once
 
 #include "platform/media/encode/WmaChunk.h"
+#include "platform/media/encode/WmaFileMetadata.h"
 #include "platform/media/ffmpeg/FfmpegHandles.h"
 #include "platform/system/WinTypes.h"
 
@@ -20,6 +25,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+struct AVPacket;
 
 class WmaFileEncoder {
 public:
@@ -48,7 +55,8 @@ public:
     // PCM format the encoder does not take.
     static std::unique_ptr<WmaFileEncoder> Create(const std::string& path, DWORD samplesPerSecond, WORD channels,
                                                   WORD bitsPerSample, HRESULT* error,
-                                                  Coding coding = Coding::ForThisMachine());
+                                                  Coding coding = Coding::ForThisMachine(),
+                                                  const WmaFileMetadata& metadata = {});
     ~WmaFileEncoder();
     WmaFileEncoder(const WmaFileEncoder&) = delete;
     WmaFileEncoder& operator=(const WmaFileEncoder&) = delete;
@@ -69,7 +77,8 @@ private:
     struct Engine;
 
     WmaFileEncoder();
-    HRESULT Open(const std::string& path, DWORD samplesPerSecond, WORD channels, WORD bitsPerSample, Coding coding);
+    HRESULT Open(const std::string& path, DWORD samplesPerSecond, WORD channels, WORD bitsPerSample, Coding coding,
+                 const WmaFileMetadata& metadata);
     // Codes whole sample frames, on this thread or in chunks.
     HRESULT Take(const BYTE* pcm, std::size_t frames);
     HRESULT TakeIntoChunks(const BYTE* pcm, std::size_t frames);
@@ -77,10 +86,16 @@ private:
     HRESULT SubmitChunk(WmaChunk::Ending ending);
     // Waits for the oldest chunk out and writes its packets.
     HRESULT WriteOldestChunk();
+    // Hands packets to the muxer in order, keeping the newest few back for WriteEnd.
     HRESULT WritePackets(std::vector<PacketHandle> packets);
+    HRESULT Mux(AVPacket& packet);
+    // Writes the packets kept back, stamped to end within the sound's length, and returns
+    // that length (100 ns units).
+    std::int64_t WriteEnd();
     HRESULT Fail(HRESULT error);
 
     std::unique_ptr<Engine> m_engine;
+    std::string m_path;
     WORD m_blockAlign = 0;
     DWORD m_bitRate = 0;
     // Bytes of a sample frame that a Write left incomplete.

@@ -130,9 +130,18 @@ HRESULT WmaFrameCoder::SendPending()
 HRESULT WmaFrameCoder::Finish()
 {
     if (m_pending > 0) {
+        AVFrame& frame = *m_frame;
+        av_samples_set_silence(frame.extended_data, m_pending, m_frameSize - m_pending, frame.ch_layout.nb_channels,
+                               AV_SAMPLE_FMT_FLTP);
+        m_pending = m_frameSize;
         if (HRESULT hr = SendPending(); FAILED(hr)) {
             return hr;
         }
+    }
+    // A decoder completes a frame only with the next one's overlap: without this one the last
+    // sound is never finished, or not played at all.
+    if (HRESULT hr = SendSilence(); FAILED(hr)) {
+        return hr;
     }
     if (int result = avcodec_send_frame(m_codec.get(), nullptr); result < 0 && result != AVERROR_EOF) {
         return FfmpegResult(result);

@@ -40,7 +40,8 @@ public:
     HRESULT SendSilence();
     // Takes whole sample frames, coding every coder frame they fill.
     HRESULT Take(const BYTE* pcm, std::size_t frames);
-    // Codes the pending short frame, if any, and whatever the coder still holds.
+    // Codes the pending short frame, if any, filled up with silence, then one frame of
+    // silence so decoders complete the last sound, and whatever the coder still holds.
     HRESULT Finish();
     // The packets coded so far, in order, time stamped in sample frames.
     std::vector<PacketHandle> TakePackets();

@@ -29,16 +29,24 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: tessaro-join [--verbose] OUTPUT INPUT...";
+constexpr const char* kUsage =
+    "usage: tessaro-join [--verbose] [--title T] [--artist A] [--album B] [--no-chapters] OUTPUT INPUT...";
 constexpr const char* kDescription =
     "Joins the sound of the INPUT files, in order, into one Windows Media Audio file OUTPUT.\n"
     "OUTPUT is replaced only when the join is complete; SIGINT or SIGTERM stop the join and keep\n"
     "the sound written so far.\n"
     "\n"
-    "  --verbose   let the media libraries' own messages through\n"
-    "  -h, --help  print this help and exit\n"
-    "  --version   print the version and exit\n"
-    "  --          end the options; every later argument is a file name\n"
+    "OUTPUT has a chapter at the start of each INPUT, named by its title tag or its file name;\n"
+    "its title is the album all INPUTs share or its own file name, its artist the one they share.\n"
+    "\n"
+    "  --title T      title OUTPUT T\n"
+    "  --artist A     give OUTPUT the artist A\n"
+    "  --album B      give OUTPUT the album B\n"
+    "  --no-chapters  leave the chapters out\n"
+    "  --verbose      let the media libraries' own messages through\n"
+    "  -h, --help     print this help and exit\n"
+    "  --version      print the version and exit\n"
+    "  --             end the options; every later argument is a file name\n"
     "\n"
     "Exit status: 0 when OUTPUT is complete, 1 on a failure, 2 on wrong usage, 130 or 143 when a\n"
     "signal stopped the join.\n";
@@ -137,7 +145,7 @@ int CommandLineJoin::Run(const std::vector<std::string>& arguments)
         break;
     }
     SetMediaLogOutput(parsed.verbose ? MediaLogOutput::Verbose : MediaLogOutput::Quiet);
-    return Join(parsed.outputPath, parsed.inputPaths);
+    return Join(parsed.outputPath, parsed.inputPaths, parsed.description);
 }
 
 int CommandLineJoin::Fail(const std::string& line)
@@ -160,7 +168,8 @@ int CommandLineJoin::Stopped(int signal, const std::string& outputPath, double w
     return StopSignal::ExitStatus(signal);
 }
 
-int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::string>& inputPaths)
+int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::string>& inputPaths,
+                          const OutputDescription& description)
 {
     const StopSignal stop;
     m_names = inputPaths;
@@ -237,8 +246,10 @@ int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::
     }
     JoinGraph job;
     JoinGraphBuilder graphBuilder(messages);
-    const HRESULT built =
-        graphBuilder.Build(*timeline, output.StagedPath(), tempWave.Path(), WaveFormatChoice{}, nullptr, 0, job);
+    constexpr int kOutputRate = 44100;
+    const JoinMetadata metadata = JoinMetadata::Describe(entries, outputPath, kOutputRate, description);
+    const HRESULT built = graphBuilder.Build(*timeline, output.StagedPath(), tempWave.Path(), WaveFormatChoice{},
+                                            nullptr, 0, job, metadata);
     if (FAILED(built)) {
         return Fail(messages.Empty() ? ErrorText(built) : messages.Line());
     }

@@ -1,4 +1,4 @@
-// The command-line join: `tessaro-join [--verbose] [--] OUTPUT INPUT...` joins the inputs in order
+// The command-line join: `tessaro-join [OPTION]... [--] OUTPUT INPUT...` joins the inputs in order
 // into OUTPUT through the same timeline, render graph and hand-off as the Join command, waiting
 // for the graph's completion on the calling thread. The file is written beside OUTPUT and
 // renamed over it only when complete, so a failure leaves the old OUTPUT as it was. SIGINT and
@@ -9,6 +9,7 @@
 // the caller asks for it (a terminal), ended before any message.
 #pragma once
 
+#include "src/media/join/JoinMetadata.h"
 #include "src/media/join/JoinProgressLine.h"
 
 #include <iosfwd>
@@ -28,7 +29,8 @@ public:
 
 private:
     int Fail(const std::string& line);
-    int Join(const std::string& outputPath, const std::vector<std::string>& inputPaths);
+    int Join(const std::string& outputPath, const std::vector<std::string>& inputPaths,
+             const OutputDescription& description);
     // Reports a join stopped by `signal` after its graph ran; `written` is the finalized file's
     // length (0 when it holds no sound).
     int Stopped(int signal, const std::string& outputPath, double writtenSeconds);

@@ -1,5 +1,9 @@
 #include "src/media/join/JoinArguments.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 JoinArguments JoinArguments::Parse(const std::vector<std::string>& arguments)
 {
     JoinArguments parsed;
@@ -7,10 +11,25 @@ JoinArguments JoinArguments::Parse(const std::vector<std::string>& arguments)
     bool optionsEnded = false;
     bool help = false;
     bool version = false;
-    for (const std::string& argument : arguments) {
+    // The options that take the next argument as their value.
+    const std::pair<const char*, std::string*> valued[] = {{"--title", &parsed.description.title},
+                                                           {"--artist", &parsed.description.artist},
+                                                           {"--album", &parsed.description.album}};
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        const std::string& argument = arguments[index];
+        const auto option = std::find_if(std::begin(valued), std::end(valued),
+                                         [&](const auto& entry) { return argument == entry.first; });
         // A lone dash is a file name, as most tools read it.
         if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
             files.push_back(argument);
+        } else if (option != std::end(valued)) {
+            if (index + 1 < arguments.size()) {
+                *option->second = arguments[++index];
+            } else if (parsed.problem.empty()) {
+                parsed.problem = "option " + argument + " needs a value";
+            }
+        } else if (argument == "--no-chapters") {
+            parsed.description.chapters = JoinChapters::None;
         } else if (argument == "--") {
             optionsEnded = true;
         } else if (argument == "--help" || argument == "-h") {

@@ -3,6 +3,8 @@
 // dash can still be joined.
 #pragma once
 
+#include "src/media/join/JoinMetadata.h"
+
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@ struct JoinArguments {
     bool verbose = false;
     std::string outputPath;
     std::vector<std::string> inputPaths;
+    // --title, --artist, --album and --no-chapters.
+    OutputDescription description;
     // Why the usage is wrong, empty when only file names are missing.
     std::string problem;
 

@@ -74,11 +74,12 @@ std::string FirstUnreadableSource(IAMTimeline& timeline)
 
 HRESULT JoinGraphBuilder::Build(IAMTimeline& timeline, const std::string& outputPath, const std::string& tempWavePath,
                                 const WaveFormatChoice& waveFormat, HWND notifyWindow, long notifyMessage,
-                                JoinGraph& job)
+                                JoinGraph& job, const JoinMetadata& metadata)
 {
     HRESULT hr = SetUpEngine(timeline, job);
     if (SUCCEEDED(hr)) {
-        hr = CompleteGraph(outputPath, tempWavePath.empty() ? FallbackTempWavePath() : tempWavePath, waveFormat, job);
+        hr = CompleteGraph(outputPath, tempWavePath.empty() ? FallbackTempWavePath() : tempWavePath, waveFormat, job,
+                           metadata);
     }
     if (SUCCEEDED(hr)) {
         ComPtr<IGraphBuilder> graph;
@@ -133,7 +134,8 @@ HRESULT JoinGraphBuilder::SetUpEngine(IAMTimeline& timeline, JoinGraph& job)
 }
 
 HRESULT JoinGraphBuilder::CompleteGraph(const std::string& outputPath, const std::string& tempWavePath,
-                                        const WaveFormatChoice& waveFormat, JoinGraph& job)
+                                        const WaveFormatChoice& waveFormat, JoinGraph& job,
+                                        const JoinMetadata& metadata)
 {
     ComPtr<ICaptureGraphBuilder2> builder;
     HRESULT hr = CoCreateInstance(CLSID_CaptureGraphBuilder2, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&builder));
@@ -180,6 +182,10 @@ HRESULT JoinGraphBuilder::CompleteGraph(const std::string& outputPath, const std
             ShowWithErrorText("The output file name was refused: " + outputPath, hr);
             return hr;
         }
+    }
+    if (hr = metadata.ApplyTo(*mux); FAILED(hr)) {
+        ShowWithErrorText("The output's chapters and tags were refused", hr);
+        return hr;
     }
 
     ComPtr<IFileSinkFilter> writer;

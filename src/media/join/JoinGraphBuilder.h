@@ -7,6 +7,7 @@
 #pragma once
 
 #include "src/media/join/JoinGraph.h"
+#include "src/media/join/JoinMetadata.h"
 #include "src/media/MessageSink.h"
 #include "src/media/join/WaveFormatChoice.h"
 
@@ -19,13 +20,15 @@ public:
     explicit JoinGraphBuilder(MessageSink& messages) : m_messages(messages) {}
 
     // Returns S_OK with `job` running, or the failure of the step that stopped the build.
+    // `metadata` goes to the mux with the output's name.
     HRESULT Build(IAMTimeline& timeline, const std::string& outputPath, const std::string& tempWavePath,
-                  const WaveFormatChoice& waveFormat, HWND notifyWindow, long notifyMessage, JoinGraph& job);
+                  const WaveFormatChoice& waveFormat, HWND notifyWindow, long notifyMessage, JoinGraph& job,
+                  const JoinMetadata& metadata = {});
 
 private:
     HRESULT SetUpEngine(IAMTimeline& timeline, JoinGraph& job);
     HRESULT CompleteGraph(const std::string& outputPath, const std::string& tempWavePath,
-                          const WaveFormatChoice& waveFormat, JoinGraph& job);
+                          const WaveFormatChoice& waveFormat, JoinGraph& job, const JoinMetadata& metadata);
     HRESULT RouteGroupOutput(IRenderEngine& engine, ICaptureGraphBuilder2& builder, IBaseFilter& wrapper,
                              IBaseFilter& mux, const WaveFormatChoice& waveFormat);
     void ApplyWaveFormat(ICaptureGraphBuilder2& builder, IBaseFilter& mux, const WaveFormatChoice& waveFormat);

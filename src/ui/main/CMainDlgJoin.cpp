@@ -116,8 +116,17 @@ HRESULT CMainDlg::RenderJoin(IAMTimeline* timeline)
     DialogMessageSink messages(*this);
     JoinGraphBuilder builder(messages);
     JoinGraph job;
-    const HRESULT hr =
-        builder.Build(*timeline, m_outputPath, m_tempWavePath, m_waveFormat, GetSafeHwnd(), WM_GRAPHNOTIFY, job);
+    std::vector<TimelineEntry> entries;
+    for (int i = 0; i < m_audioTrack.count; ++i) {
+        entries.push_back({m_audioTrack.items[i].path, m_audioTrack.items[i].duration});
+    }
+    WAVEFORMATEX output{};
+    ApplyWaveFormatChoice(m_waveFormat, output);
+    // The window always marks chapters and takes the tags from the items.
+    const JoinMetadata metadata =
+        JoinMetadata::Describe(entries, m_outputPath, static_cast<int>(output.nSamplesPerSec), OutputDescription{});
+    const HRESULT hr = builder.Build(*timeline, m_outputPath, m_tempWavePath, m_waveFormat, GetSafeHwnd(),
+                                     WM_GRAPHNOTIFY, job, metadata);
     if (FAILED(hr)) {
         // A failed build keeps nothing: the next Join starts from the beginning.
         g_timeline.Reset();

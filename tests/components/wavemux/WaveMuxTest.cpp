@@ -8,6 +8,7 @@
 #include "platform/media/CaptureInterfaces.h"
 #include "platform/media/MediaClasses.h"
 #include "platform/media/MediaErrors.h"
+#include "platform/media/OutputMetadataInterfaces.h"
 #include "platform/system/FaultPoints.h"
 #include "platform/system/Registry.h"
 
@@ -361,7 +362,7 @@ TEST_F(WaveMuxTest, JoinWritesTheWmaBeforeTheWaveStreamCompletes)
         EXPECT_EQ(audio.sampleRate, c.format.rate);
         EXPECT_EQ(audio.channels, c.format.channels);
         EXPECT_GE(audio.Frames(), frames - 1);
-        EXPECT_LT(audio.Frames(), frames + CoderFrame(c.format.rate));
+        EXPECT_LT(audio.Frames(), frames + 2 * CoderFrame(c.format.rate));
         // Half scale, or a quarter where the wrapper mixed both channels into one.
         EXPECT_GT(audio.TonePower(0, 440.0, c.format.rate / 10, c.format.rate / 10), 0.01);
         EXPECT_NEAR(WmaProbe::Of(wmaPath).seconds, 1.5, 2.0 * CoderFrame(c.format.rate) / c.format.rate);
@@ -447,8 +448,9 @@ TEST_F(WaveMuxTest, RunAndStopRepeatedlyAlwaysLeavesAValidWma)
         EXPECT_TRUE(probe.opened);
         EXPECT_EQ(probe.codec, "wmav2");
         EXPECT_GE(probe.seconds, 0.0);
+        // At most what was delivered, the last frame's padding and the frame of silence after it.
         EXPECT_LE(DecodedSound::FromFile(wmaPath).Frames(), static_cast<long long>(graph.Source().DeliveredBytes() / 4) +
-                                                                CoderFrame(44100));
+                                                                2 * CoderFrame(44100));
     }
 }
 
@@ -525,7 +527,7 @@ TEST_F(WaveMuxTest, NameSetOnTheMuxWinsOverTheSharedHandOff)
     ASSERT_EQ(graph.WaitForCompletion(), EC_COMPLETE);
     graph.Stop();
     EXPECT_FALSE(std::filesystem::exists(otherPath));
-    EXPECT_NEAR(static_cast<double>(DecodedSound::FromFile(ownPath).Frames()), 44100.0, CoderFrame(44100));
+    EXPECT_NEAR(static_cast<double>(DecodedSound::FromFile(ownPath).Frames()), 44100.0, 2 * CoderFrame(44100));
     // The wave setting still comes from the hand-off.
     EXPECT_EQ(std::filesystem::file_size(m_folder.File("own.wav")), 44u + 44100u * 4u);
 
@@ -538,4 +540,42 @@ TEST_F(WaveMuxTest, NameSetOnTheMuxWinsOverTheSharedHandOff)
     ASSERT_EQ(graph.Run(), S_OK);
     EXPECT_EQ(sink->SetFileName(Wide(otherPath).c_str(), nullptr), VFW_E_NOT_STOPPED);
     graph.Stop();
+}
+
+// Tags and chapters go into the file the mux starts next; they are set only while stopped and
+// only in order of start.
+TEST_F(WaveMuxTest, TagsAndChaptersReachTheFile)
+{
+    const std::string path = m_folder.File("marked.wma");
+    JoinGraph graph({kCdStereo, 44100, 4410, std::nullopt, m_folder.File("marked.wav")});
+    ComPtr<IBaseFilter> mux(graph.Mux());
+    ComPtr<IFileSinkFilter> sink = mux.As<IFileSinkFilter>();
+    ComPtr<IOutputMetadata> metadata = mux.As<IOutputMetadata>();
+    ASSERT_TRUE(sink && metadata);
+    ASSERT_EQ(sink->SetFileName(Wide(path).c_str(), nullptr), S_OK);
+    const OutputChapter backwards[] = {{5'000'000, "later"}, {0, "earlier"}};
+    EXPECT_EQ(metadata->SetChapters(backwards, 2), E_INVALIDARG);
+    const OutputChapter chapters[] = {{0, "Één"}, {5'000'000, "two"}};
+    ASSERT_EQ(metadata->SetChapters(chapters, 2), S_OK);
+    ASSERT_EQ(metadata->SetTags("Title", "", "Album"), S_OK);
+    ASSERT_EQ(graph.Run(), S_OK);
+    EXPECT_EQ(metadata->SetTags("Late", nullptr, nullptr), VFW_E_NOT_STOPPED);
+    EXPECT_EQ(metadata->SetChapters(nullptr, 0), VFW_E_NOT_STOPPED);
+    ASSERT_EQ(graph.WaitForCompletion(), EC_COMPLETE);
+    graph.Stop();
+
+    AVFormatContext* format = nullptr;
+    ASSERT_GE(avformat_open_input(&format, path.c_str(), nullptr, nullptr), 0);
+    const auto tag = [](AVDictionary* dictionary, const char* key) {
+        const AVDictionaryEntry* entry = av_dict_get(dictionary, key, nullptr, 0);
+        return entry ? std::string(entry->value) : std::string("(none)");
+    };
+    EXPECT_EQ(tag(format->metadata, "title"), "Title");
+    EXPECT_EQ(tag(format->metadata, "artist"), "(none)");
+    EXPECT_EQ(tag(format->metadata, "album"), "Album");
+    ASSERT_EQ(format->nb_chapters, 2u);
+    EXPECT_EQ(av_rescale_q(format->chapters[1]->start, format->chapters[1]->time_base, AVRational{1, 10'000'000}),
+              5'000'000);
+    EXPECT_EQ(tag(format->chapters[0]->metadata, "title"), "Één");
+    avformat_close_input(&format);
 }

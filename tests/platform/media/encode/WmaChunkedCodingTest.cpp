@@ -200,8 +200,8 @@ TEST(WmaChunkedCodingTest, ChunksOnThreadsWriteTheSamePacketsAsOneCoder)
         const Demuxed many = Demux(chunked);
         ASSERT_TRUE(one.opened);
         ASSERT_TRUE(many.opened);
-        // The silent frame, every whole frame, and the short last one.
-        EXPECT_EQ(static_cast<long long>(one.packets.size()), 1 + (frames + frame - 1) / frame);
+        // The silent frame, every whole frame, the short last one and the silence after it.
+        EXPECT_EQ(static_cast<long long>(one.packets.size()), 2 + (frames + frame - 1) / frame);
         ASSERT_EQ(many.packets.size(), one.packets.size());
         for (std::size_t i = 0; i < one.packets.size(); ++i) {
             ASSERT_EQ(many.packets[i], one.packets[i]) << "packet " << i << " at " << one.packets[i].pts;
@@ -229,10 +229,14 @@ TEST(WmaChunkedCodingTest, AChunkThatFailsToCodeEndsTheFileWithoutAGap)
     const Demuxed whole = Demux(single);
     const Demuxed kept = Demux(failed);
     ASSERT_TRUE(kept.opened);
-    // The three chunks before the failure, as one coder wrote them, and nothing after.
+    // The three chunks before the failure, as one coder wrote them, and nothing after. The
+    // file's last few packets are stamped to end within its shorter length.
     ASSERT_EQ(kept.packets.size(), 3 * kChunkFrames);
     for (std::size_t i = 0; i < kept.packets.size(); ++i) {
-        ASSERT_EQ(kept.packets[i], whole.packets[i]) << "packet " << i;
+        ASSERT_EQ(kept.packets[i].bytes, whole.packets[i].bytes) << "packet " << i;
+        if (i + 4 < kept.packets.size()) {
+            ASSERT_EQ(kept.packets[i], whole.packets[i]) << "packet " << i;
+        }
     }
     EXPECT_NEAR(static_cast<double>(kept.duration) / AV_TIME_BASE,
                 static_cast<double>(3 * kChunkFrames * CoderFrameLength(kRate)) / kRate, 0.1);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -76,7 +77,9 @@ TEST(WmaFileEncoderTest, EveryPcmFormatDecodesBackWithItsRateChannelsAndTones)
                 ASSERT_EQ(audio.sampleRate, rate);
                 ASSERT_EQ(audio.channels, channels);
                 EXPECT_GE(audio.Frames(), frames);
-                EXPECT_LT(audio.Frames(), frames + FrameLength(rate));
+                // Decoders play out the frame of silence coded after the end as well.
+                EXPECT_LT(audio.Frames(), frames + 2 * FrameLength(rate));
+                EXPECT_NEAR(probe.seconds, static_cast<double>(frames) / rate, 0.0006);
                 // Each channel keeps its own tone: a swapped or mixed channel fails here.
                 const long long window = rate / 10;
                 for (int channel = 0; channel < channels; ++channel) {
@@ -108,18 +111,35 @@ TEST(WmaFileEncoderTest, ToneKeepsItsLengthAndStartsAtTheFirstSample)
     const DecodedSound audio = DecodedSound::FromFile(path);
     ASSERT_EQ(audio.sampleRate, kRate);
     EXPECT_GE(audio.Frames(), kFrames);
-    EXPECT_LT(audio.Frames(), kFrames + FrameLength(kRate));
-    // The tone plays from the start (within 3 ms) and has ended one frame after its length.
+    EXPECT_LT(audio.Frames(), kFrames + 2 * FrameLength(kRate));
+    // The tone plays from the start (within 3 ms) and has ended right after its length.
     const long long onset = audio.FirstSoundFrame(0.1f);
     EXPECT_GE(onset, 0);
     EXPECT_LT(onset, kRate * 3 / 1000);
     EXPECT_GT(audio.Rms(kFrames - 2048, 1024), 0.25);
     EXPECT_LT(audio.Rms(kFrames + 100, audio.Frames() - kFrames - 100), 0.05);
+    // The last 10 ms are whole: without the frame after them the decoder never completes them
+    // and their error is 30 dB or more above the middle's. What remains is the coder's own
+    // error on a tone that stops mid-cycle.
+    const auto reference = CosineTone(kRate, 2, 16, kFrames);
+    const auto errorDb = [&](long long first, long long count) {
+        double sum = 0.0;
+        for (long long i = first; i < first + count; ++i) {
+            std::int16_t sample = 0;
+            std::memcpy(&sample, reference.data() + i * 4, sizeof sample);
+            const double error = audio.At(i, 0) - sample / 32768.0;
+            sum += error * error;
+        }
+        return 10.0 * std::log10(sum / static_cast<double>(count) + 1e-20);
+    };
+    const long long tenMs = kRate / 100;
+    EXPECT_LT(errorDb(kFrames - tenMs, tenMs), errorDb(kFrames / 2, tenMs) + 15.0);
 
     const WmaProbe probe = WmaProbe::Of(path);
     ASSERT_TRUE(probe.opened);
     EXPECT_EQ(probe.bitRate, 128000);
-    EXPECT_NEAR(probe.seconds, static_cast<double>(kFrames) / kRate, 2.0 * FrameLength(kRate) / kRate);
+    // The stated length is the sound's, not that of the coded frames.
+    EXPECT_NEAR(probe.seconds, static_cast<double>(kFrames) / kRate, 0.0006);
 }
 
 TEST(WmaFileEncoderTest, PcmSplitAnywhereGivesTheSameBytesAsOneWrite)
@@ -159,10 +179,10 @@ TEST(WmaFileEncoderTest, AbandonedEncoderStillLeavesAReadableFile)
     }
     const WmaProbe probe = WmaProbe::Of(path);
     ASSERT_TRUE(probe.opened);
-    EXPECT_NEAR(probe.seconds, 1.0, 2.0 * FrameLength(kRate) / kRate);
+    EXPECT_NEAR(probe.seconds, 1.0, 0.0006);
     const DecodedSound audio = DecodedSound::FromFile(path);
     EXPECT_GE(audio.Frames(), kRate);
-    EXPECT_LT(audio.Frames(), kRate + FrameLength(kRate));
+    EXPECT_LT(audio.Frames(), kRate + 2 * FrameLength(kRate));
 }
 
 TEST(WmaFileEncoderTest, WriteFailureSticksAndWhatCameBeforeStaysReadable)
@@ -186,7 +206,7 @@ TEST(WmaFileEncoderTest, WriteFailureSticksAndWhatCameBeforeStaysReadable)
     }
     const DecodedSound audio = DecodedSound::FromFile(path);
     EXPECT_GE(audio.Frames(), 2 * kRate - FrameLength(kRate));
-    EXPECT_LT(audio.Frames(), 2 * kRate + FrameLength(kRate));
+    EXPECT_LT(audio.Frames(), 2 * kRate + 2 * FrameLength(kRate));
     EXPECT_NEAR(WmaProbe::Of(path).seconds, 2.0, 2.0 * FrameLength(kRate) / kRate);
 }
 

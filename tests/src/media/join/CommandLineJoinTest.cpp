@@ -24,6 +24,10 @@
 
 namespace {
 
+// Decoders play on past the joined sound through the last frame's padding and the frame of
+// silence coded after it, so the decoded length is within two coder frames of the sound's.
+constexpr double kDecodedSlack = 2 * 2048.0 / 44100;
+
 struct Outcome {
     int status;
     std::string errors;
@@ -196,7 +200,7 @@ TEST_F(CommandLineJoinTest, SuccessReplacesTheOutputKeepingItsPermissionsAndLink
     struct stat status {};
     ASSERT_EQ(stat(target.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
-    EXPECT_NEAR(static_cast<double>(DecodeToPcm(target, 44100, 2).size()) / 2 / 44100, 1.0, 2048.0 / 44100);
+    EXPECT_NEAR(static_cast<double>(DecodeToPcm(target, 44100, 2).size()) / 2 / 44100, 1.0, kDecodedSlack);
     EXPECT_TRUE(LeftOvers(m_folder.Path()).empty());
 }
 
@@ -272,8 +276,9 @@ TEST_F(CommandLineJoinTest, EachInputIsOpenedByItsProbeAndOnceMoreForTheStream)
         expected = opens.Take();
         ASSERT_EQ(expected.size(), inputs.size());
     }
+    // Once more for the stream and once for its tags.
     for (int& count : expected) {
-        ++count;
+        count += 2;
     }
     const Outcome outcome = RunJoin({m_folder.File("out.wma"), inputs[0], inputs[1], inputs[2]});
     ASSERT_EQ(outcome.status, 0) << outcome.errors;
@@ -307,7 +312,7 @@ TEST_F(CommandLineJoinTest, AnyFileNameIsJoinedAndShownEscaped)
     ASSERT_EQ(joined.status, 0) << joined.errors;
     EXPECT_EQ(joined.errors, "");
     const auto samples = DecodeToPcm(arguments.front(), 44100, 2);
-    ASSERT_NEAR(static_cast<double>(samples.size()) / 2 / 44100, kSeconds * std::size(cases), 2048.0 / 44100);
+    ASSERT_NEAR(static_cast<double>(samples.size()) / 2 / 44100, kSeconds * std::size(cases), kDecodedSlack);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].shown);
         const auto middle = static_cast<std::size_t>((static_cast<double>(i) + 0.4) * kSeconds * 44100);
@@ -342,7 +347,8 @@ TEST(CommandLineJoinRequests, HelpAndVersionAnswerOnStandardOutputAndWrongUsageE
         std::string outputStart;
         std::string errors;
     };
-    const std::string usage = "usage: tessaro-join [--verbose] OUTPUT INPUT...\n";
+    const std::string usage =
+        "usage: tessaro-join [--verbose] [--title T] [--artist A] [--album B] [--no-chapters] OUTPUT INPUT...\n";
     const Case cases[] = {
         {{"--help"}, 0, usage, ""},
         {{"-h"}, 0, usage, ""},
@@ -384,7 +390,7 @@ TEST_F(CommandLineJoinTest, DoubleDashLetsFilesStartingWithADashBeJoined)
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
     EXPECT_EQ(outcome.errors, "");
     const auto joined = DecodeToPcm(m_folder.File("-joined.wma"), 44100, 2);
-    EXPECT_NEAR(static_cast<double>(joined.size()) / 2 / 44100, 1.0, 2048.0 / 44100);
+    EXPECT_NEAR(static_cast<double>(joined.size()) / 2 / 44100, 1.0, kDecodedSlack);
 }
 
 } // namespace

@@ -96,8 +96,9 @@ TEST_F(GaplessJoinTest, ItemsAbutWithoutTheirEncodersPaddingBetweenThem)
         ASSERT_EQ(outcome.finalEvent, EC_COMPLETE);
 
         const auto pcm = DecodeToPcm(output, kRate, kChannels);
-        // The output encoder fills its last frame: within one frame of the three lengths.
-        EXPECT_NEAR(static_cast<double>(pcm.size() / kChannels) / kRate, 3.0, 2048.0 / kRate);
+        // Decoders play on through the last frame's padding and the frame of silence coded
+        // after it: within two frames of the three lengths.
+        EXPECT_NEAR(static_cast<double>(pcm.size() / kChannels) / kRate, 3.0, 2 * 2048.0 / kRate);
         double boundary = 0.0;
         for (std::size_t index = 0; index + 1 < tones.size(); ++index) {
             boundary += seconds[index];

@@ -63,8 +63,9 @@ TEST_F(JoinEndToEndTest, MixedFormatsJoinInOrderWithExactLength)
         expectedSeconds += static_cast<double>(input.duration) / 1e7;
     }
     const double decodedSeconds = static_cast<double>(pcm.size() / 2) / kRate;
-    // Within one encoder frame of the timeline's length.
-    EXPECT_NEAR(decodedSeconds, expectedSeconds, 2048.0 / kRate);
+    // Within two coder frames of the timeline's length: the last frame's padding and the frame
+    // of silence coded after it also decode.
+    EXPECT_NEAR(decodedSeconds, expectedSeconds, 2 * 2048.0 / kRate);
     // The first tone starts at the first sample.
     ASSERT_GT(pcm.size(), 2u * kRate / 100);
     EXPECT_EQ(DominantTone(pcm.data(), kRate / 100, 2, kRate, tones), 0);
@@ -126,7 +127,10 @@ TEST_F(JoinEndToEndTest, CommandLineJoinWritesTheFileAndReportsFailuresOnOneLine
     };
     const std::string output = folder.File("cli.wma");
     const Case cases[] = {
-        {"usage", {output}, 2, "usage: tessaro-join [--verbose] OUTPUT INPUT..."},
+        {"usage",
+         {output},
+         2,
+         "usage: tessaro-join [--verbose] [--title T] [--artist A] [--album B] [--no-chapters] OUTPUT INPUT..."},
         {"missing input", {output, a, folder.File("missing.mp3")}, 1, "Cannot read"},
         {"output is an input", {a, a, b}, 1, "The output file is one of the files in the list."},
         {"success", {output, a, b}, 0, ""},
@@ -145,7 +149,7 @@ TEST_F(JoinEndToEndTest, CommandLineJoinWritesTheFileAndReportsFailuresOnOneLine
             EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
         }
     }
-    EXPECT_NEAR(static_cast<double>(DecodeToPcm(output, kRate, 2).size()) / 2 / kRate, 2.0, 2048.0 / kRate);
+    EXPECT_NEAR(static_cast<double>(DecodeToPcm(output, kRate, 2).size()) / 2 / kRate, 2.0, 2 * 2048.0 / kRate);
     // The refused join left its input as it was.
     EXPECT_GT(std::filesystem::file_size(a), 0u);
     EXPECT_EQ(DominantTone(DecodeToPcm(a, kRate, 2).data(), kRate / 10, 2, kRate, {440.0, 880.0}), 0);

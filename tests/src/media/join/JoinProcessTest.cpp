@@ -154,7 +154,8 @@ TEST_F(JoinProcessTest, JoinsRunningAtOnceEachWriteTheirOwnSound)
         SCOPED_TRACE(i);
         EXPECT_EQ(joins[i]->Wait(deadline), 0) << Contents(m_folder.File("errors" + std::to_string(i)));
         const auto pcm = DecodeToPcm(outputs[i], kRate, 2);
-        EXPECT_NEAR(Seconds(pcm), 2.0, 2048.0 / kRate);
+        // Decoders play on through the padding and the silence coded past the end.
+        EXPECT_NEAR(Seconds(pcm), 2.0, 2 * 2048.0 / kRate);
         for (double t = 0.05; t + 0.15 < Seconds(pcm); t += 0.25) {
             const auto first = static_cast<std::size_t>(t * kRate);
             EXPECT_EQ(DominantTone(pcm.data() + first * 2, kRate / 10, 2, kRate, tones), static_cast<int>(i))

@@ -303,7 +303,7 @@ TEST_F(ItemCommandsTest, AChangedFileBringsItsOwnLengthToTheListAndTheJoin)
     Press(IDC_JOIN);
     ASSERT_TRUE(ScriptedUiSeam::PumpUntil([this] { return m_dialog->m_jobRunning == 0; }, 60000));
     const auto pcm = DecodeToPcm(joined, 44100, 2);
-    EXPECT_NEAR(static_cast<double>(pcm.size()) / 2 / 44100, 2.9, 2048.0 / 44100);
+    EXPECT_NEAR(static_cast<double>(pcm.size()) / 2 / 44100, 2.9, 2 * 2048.0 / 44100);
 }
 
 } // namespace

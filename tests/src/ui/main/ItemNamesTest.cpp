@@ -161,7 +161,7 @@ TEST_F(ItemNamesTest, JoinReadsEveryNameAndWritesAnyName)
     EXPECT_EQ(status->text().toStdString(), "Done. Output File: " + DisplayText(output));
 
     const auto samples = DecodeToPcm(output, 44100, 2);
-    ASSERT_NEAR(static_cast<double>(samples.size()) / 2 / 44100, kSeconds * std::size(kNames), 2048.0 / 44100);
+    ASSERT_NEAR(static_cast<double>(samples.size()) / 2 / 44100, kSeconds * std::size(kNames), 2 * 2048.0 / 44100);
     std::vector<double> frequencies;
     for (const NameCase& c : kNames) {
         frequencies.push_back(c.frequency);

@@ -22,6 +22,10 @@
 #include <fstream>
 #include <utility>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 namespace {
 
 
@@ -226,7 +230,18 @@ TEST_F(JoinCommandTest, JoinRunsToDoneAndASecondJoinReplacesTheFile)
         EXPECT_EQ(m_dialog->m_elapsedSeconds, 0);
         EXPECT_FALSE(g_job.events || g_job.control || g_job.engine || g_timeline);
         const auto pcm = DecodeToPcm(output, 44100, 2);
-        EXPECT_NEAR(static_cast<double>(pcm.size()) / 2 / 44100, 1.5, 2048.0 / 44100);
+        EXPECT_NEAR(static_cast<double>(pcm.size()) / 2 / 44100, 1.5, 2 * 2048.0 / 44100);
+        // The window always marks a chapter at each item, named after its file, and titles
+        // the output after its own name.
+        AVFormatContext* format = nullptr;
+        ASSERT_GE(avformat_open_input(&format, output.c_str(), nullptr, nullptr), 0);
+        ASSERT_EQ(format->nb_chapters, 2u);
+        EXPECT_EQ(av_rescale_q(format->chapters[1]->start, format->chapters[1]->time_base, AVRational{1, 1000}), 1000);
+        const AVDictionaryEntry* chapter = av_dict_get(format->chapters[1]->metadata, "title", nullptr, 0);
+        EXPECT_STREQ(chapter ? chapter->value : "", "b");
+        const AVDictionaryEntry* title = av_dict_get(format->metadata, "title", nullptr, 0);
+        EXPECT_STREQ(title ? title->value : "", "joined");
+        avformat_close_input(&format);
     }
 }
 

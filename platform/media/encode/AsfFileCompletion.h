@@ -1,0 +1,22 @@
+// AsfFileCompletion: the last touches to a finished ASF file, made after the muxer has closed
+// it. The muxer states the end of the last coded frame as the length, silence past the end
+// included; this states the sound's own length instead. The muxer writes no index for sound
+// alone, so players seeking late in a long file guess a position from the bit rate and land
+// wherever the guess falls; this appends a simple index object (one entry a second) whose
+// entries point far enough ahead of each time that a decoder is warmed up before it gets
+// there. A file that cannot take the index (a full disk) is cut back to what it was and stays
+// valid. Any thread; the file must not be open for writing elsewhere.
+#pragma once
+
+#include "platform/system/WinTypes.h"
+
+#include <cstdint>
+#include <string>
+
+class AsfFileCompletion {
+public:
+    // `soundLength` and `warmUp` (how far before a time decoding has to start for the sound at
+    // that time to come out whole) in 100 ns units. E_FAIL for a file that is not the ASF the
+    // muxer writes; a write error when the stated length could not be set.
+    static HRESULT Complete(const std::string& path, std::int64_t soundLength, std::int64_t warmUp);
+};

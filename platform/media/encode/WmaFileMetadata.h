@@ -1,0 +1,22 @@
+// WmaFileMetadata: what a .wma file says about its sound besides the sound itself: the title,
+// artist and album tags and a chapter marker at the start of each joined item. Plain data.
+#pragma once
+
+#include "platform/system/WinTypes.h"
+
+#include <string>
+#include <vector>
+
+struct WmaChapter {
+    REFERENCE_TIME start = 0; // where the chapter's sound starts in the file, 100 ns units
+    std::string title;        // UTF-8
+};
+
+struct WmaFileMetadata {
+    // UTF-8; an empty tag is not written.
+    std::string title;
+    std::string artist;
+    std::string album;
+    // In order of start.
+    std::vector<WmaChapter> chapters;
+};

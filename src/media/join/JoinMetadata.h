@@ -1,0 +1,55 @@
+// JoinMetadata: what a joined file says about itself besides the sound: a chapter marker at
+// the start of each item, named by the item's title tag or else its file name without the
+// extension, and the output's tags: the title is the album tag that all items share, else the
+// output's file name without the extension; the artist is the artist (or else the album
+// artist) that all items share, if any; the user's own title, artist and album take the
+// place of these. No other tag is made up. Built on the thread that builds the join, from the
+// timeline's entries in order; handed to the mux through its IOutputMetadata.
+#pragma once
+
+#include "src/media/join/TimelineBuilder.h"
+
+#include "platform/media/FilterInterfaces.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+enum class JoinChapters { Marked, None };
+
+// What the user asked of the output's description; an empty tag comes from the items.
+struct OutputDescription {
+    std::string title;
+    std::string artist;
+    std::string album;
+    JoinChapters chapters = JoinChapters::Marked;
+};
+
+class JoinMetadata {
+public:
+    struct Chapter {
+        REFERENCE_TIME start; // the first sample of the item in the output, 100 ns units
+        std::string title;
+    };
+
+    // Says nothing: no tags, no chapters.
+    JoinMetadata() = default;
+    // Reads each entry's tags. `sampleRate` is the output's: chapters start on its samples,
+    // where the timeline places each item.
+    static JoinMetadata Describe(std::span<const TimelineEntry> entries, const std::string& outputPath, int sampleRate,
+                                 const OutputDescription& asked);
+
+    // Gives the tags and chapters to a mux that takes them; one that does not is left as it is.
+    HRESULT ApplyTo(IBaseFilter& mux) const;
+
+    const std::string& Title() const { return m_title; }
+    const std::string& Artist() const { return m_artist; }
+    const std::string& Album() const { return m_album; }
+    const std::vector<Chapter>& Chapters() const { return m_chapters; }
+
+private:
+    std::string m_title;
+    std::string m_artist;
+    std::string m_album;
+    std::vector<Chapter> m_chapters;
+};
