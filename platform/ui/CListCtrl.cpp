@@ -274,3 +274,17 @@ BOOL CListCtrl::GetItemRect(int row, RECT* rect, int) const
     *rect = {bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1};
     return TRUE;
 }
+
+BOOL CListCtrl::EnsureVisible(int row, BOOL partialOK)
+{
+    ListViewWidget* list = ListOf(*this);
+    if (!list || !ValidRow(*list, row)) {
+        return FALSE;
+    }
+    const QModelIndex index = list->model()->index(row, 0);
+    if (partialOK && list->viewport()->rect().intersects(list->visualRect(index))) {
+        return TRUE;
+    }
+    list->scrollTo(index, QAbstractItemView::EnsureVisible);
+    return TRUE;
+}

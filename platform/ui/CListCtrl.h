@@ -56,4 +56,6 @@ public:
     // The row's rectangle in the list's client coordinates (LVIR_BOUNDS: the whole row); FALSE
     // for a row that does not exist.
     BOOL GetItemRect(int row, RECT* rect, int code) const;
+    // Scrolls the list so `row` is seen whole (or at least partly, with `partialOK`).
+    BOOL EnsureVisible(int row, BOOL partialOK);
 };

@@ -41,6 +41,7 @@ protected:
     void ShowRowsAfterMoveUp(int row);
     // Row updates after items row and row + 1 were exchanged (the item at row moved down).
     void ShowRowsAfterMoveDown(int row);
+    void KeepMovedRowInView(int row);
 
     // The stored output path, or a default made from the folder `folder` (the music folder)
     // and the name of `fallback`, or `fallback` itself when the folder cannot be found.

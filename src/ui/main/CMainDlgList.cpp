@@ -119,6 +119,7 @@ void CMainDlg::ShowRowsAfterMoveUp(int row)
     const int inserted = m_list.InsertItem(row, FileNameOf(item.path));
     m_list.SetItemText(inserted, 1, DurationText(item.duration).c_str());
     ShowItemTip(m_list, inserted, item);
+    KeepMovedRowInView(row - 1);
     m_list.SetFocus();
 }
 
@@ -132,5 +133,14 @@ void CMainDlg::ShowRowsAfterMoveDown(int row)
     const int inserted = m_list.InsertItem(row, FileNameOf(item.path));
     m_list.SetItemText(inserted, 1, DurationText(item.duration).c_str());
     ShowItemTip(m_list, inserted, item);
+    KeepMovedRowInView(row + 1);
     m_list.SetFocus();
+}
+
+// The moved item keeps the list's focus mark and stays in view, so a keyboard user sees where
+// it went and moves it on from there.
+void CMainDlg::KeepMovedRowInView(int row)
+{
+    m_list.SetItemState(row, LVIS_FOCUSED, LVIS_FOCUSED);
+    m_list.EnsureVisible(row, FALSE);
 }

@@ -5,6 +5,7 @@
 
 #include "src/res/ResourceIds.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QScrollBar>
@@ -63,6 +64,34 @@ TEST_F(ListFitTest, TheSummaryCountsTheItemsAndTheirLength)
     EXPECT_EQ(Summary(), "0 files\nTotal 0:00");
     // The line the status shows is left as it is.
     EXPECT_EQ(StatusText(*m_dialog).rfind("Output File: ", 0), 0u);
+}
+
+// Moving an item keeps it in view and gives it the list's focus mark, so a keyboard user can
+// follow it down a long list and move it on from there.
+TEST_F(ListFitTest, AMovedItemStaysInViewAndKeepsTheFocus)
+{
+    m_dialog->ShowWindow(SW_SHOW);
+    auto* list = qobject_cast<QAbstractItemView*>(m_dialog->m_list.Widget());
+    ASSERT_NE(list, nullptr);
+    Fill(30);
+    ASSERT_TRUE(ScriptedUiSeam::PumpUntil([&] { return list->verticalScrollBar()->isVisible(); }));
+    const auto inView = [&](int row) {
+        return list->viewport()->rect().contains(list->visualRect(list->model()->index(row, 0)));
+    };
+    Select({3});
+    for (int step = 1; step <= 20; ++step) {
+        Press(IDC_MOVE_DOWN);
+    }
+    EXPECT_EQ(Names().substr(23, 1), "D");
+    EXPECT_EQ(SelectedRows(), std::vector<int>{23});
+    EXPECT_EQ(m_dialog->m_list.GetNextItem(-1, LVNI_FOCUSED), 23);
+    EXPECT_TRUE(inView(23));
+    for (int step = 1; step <= 22; ++step) {
+        Press(IDC_MOVE_UP);
+    }
+    EXPECT_EQ(SelectedRows(), std::vector<int>{1});
+    EXPECT_TRUE(inView(1));
+    EXPECT_FALSE(inView(29));
 }
 
 } // namespace
