@@ -39,6 +39,7 @@ public:
         return IDOK;
     }
     FileDialogResult ShowFileDialog(const FileDialogRequest&) override { return {}; }
+    UINT ShowPopupMenu(const PopupMenuRequest&) override { return 0; }
     INT_PTR RunModal(CDialog&) override { return IDCANCEL; }
     bool OpenDocument(const std::string&) override { return false; }
     bool StartProgram(const std::string&, const std::vector<std::string>&) override { return false; }

@@ -75,14 +75,11 @@ int CListCtrl::InsertColumn(int column, LPCSTR heading, int format, int width)
         return -1;
     }
     column = std::min(column, list->columnCount());
-    list->insertColumn(column);
+    list->InsertFittedColumn(column, width);
     auto* header = new QTableWidgetItem(QString::fromUtf8(heading ? heading : ""));
     header->setTextAlignment(AlignmentOf(format));
     header->setData(Qt::UserRole, format);
     list->setHorizontalHeaderItem(column, header);
-    if (width >= 0) {
-        list->setColumnWidth(column, width);
-    }
     for (int row = 0; row < list->rowCount(); ++row) {
         list->setItem(row, column, MakeCell(*list, column, {}));
     }
@@ -261,4 +258,33 @@ UINT CListCtrl::GetSelectedCount() const
 {
     const ListViewWidget* list = ListOf(*this);
     return list ? static_cast<UINT>(list->selectionModel()->selectedRows().size()) : 0;
+}
+
+BOOL CListCtrl::GetItemRect(int row, RECT* rect, int) const
+{
+    const ListViewWidget* list = ListOf(*this);
+    if (!list || !rect || !ValidRow(*list, row)) {
+        return FALSE;
+    }
+    // The viewport's rectangle moved into the list's own, past its frame and header.
+    const QPoint offset = list->viewport()->mapTo(list, QPoint(0, 0));
+    const QRect first = list->visualRect(list->model()->index(row, 0));
+    const QRect last = list->visualRect(list->model()->index(row, std::max(list->columnCount() - 1, 0)));
+    const QRect bounds = first.united(last).translated(offset);
+    *rect = {bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1};
+    return TRUE;
+}
+
+BOOL CListCtrl::EnsureVisible(int row, BOOL partialOK)
+{
+    ListViewWidget* list = ListOf(*this);
+    if (!list || !ValidRow(*list, row)) {
+        return FALSE;
+    }
+    const QModelIndex index = list->model()->index(row, 0);
+    if (partialOK && list->viewport()->rect().intersects(list->visualRect(index))) {
+        return TRUE;
+    }
+    list->scrollTo(index, QAbstractItemView::EnsureVisible);
+    return TRUE;
 }

@@ -1,6 +1,7 @@
 // CListCtrl: a report-view list of a dialog template: columns with a heading, width and
 // alignment, rows of text, multiple selection. Clicks reach the parent as WM_NOTIFY with
-// NM_CLICK or NM_DBLCLK (NMITEMACTIVATE). Call on the user-interface thread only.
+// NM_CLICK or NM_DBLCLK (NMITEMACTIVATE), Enter as NM_RETURN. Call on the user-interface
+// thread only.
 #pragma once
 
 #include "platform/ui/CWnd.h"
@@ -16,6 +17,8 @@ inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x00000020;
 
 inline constexpr UINT LVIS_FOCUSED = 0x0001;
 inline constexpr UINT LVIS_SELECTED = 0x0002;
+
+inline constexpr int LVIR_BOUNDS = 0;
 
 inline constexpr UINT LVNI_ALL = 0x0000;
 inline constexpr UINT LVNI_FOCUSED = 0x0001;
@@ -50,4 +53,9 @@ public:
     BOOL SetItemState(int row, UINT state, UINT mask);
     UINT GetItemState(int row, UINT mask) const;
     UINT GetSelectedCount() const;
+    // The row's rectangle in the list's client coordinates (LVIR_BOUNDS: the whole row); FALSE
+    // for a row that does not exist.
+    BOOL GetItemRect(int row, RECT* rect, int code) const;
+    // Scrolls the list so `row` is seen whole (or at least partly, with `partialOK`).
+    BOOL EnsureVisible(int row, BOOL partialOK);
 };

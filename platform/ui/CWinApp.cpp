@@ -212,6 +212,10 @@ int AfxWinMain(int argc, char** argv)
     // What is left once Qt has taken its own options (it shortens argc and argv) are files to
     // open, kept as the bytes they are: Qt's decoded arguments lose a name that is not UTF-8.
     std::vector<std::string> files(argv + std::min(argc, 1), argv + argc);
+    // The program's own "--" ended its options; it is no file.
+    if (const auto end = std::find(files.begin(), files.end(), "--"); end != files.end()) {
+        files.erase(end);
+    }
     SetCommandLineFiles(files);
     // Numbers are read and written in the C locale, whatever the desktop's language.
     std::setlocale(LC_NUMERIC, "C");

@@ -5,9 +5,11 @@
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/ControlFactory.h"
+#include "platform/ui/DialogWidget.h"
 #include "platform/ui/FileNameText.h"
 #include "platform/ui/FontHandle.h"
 #include "platform/ui/IconHandle.h"
+#include "platform/ui/IconPainting.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -347,6 +349,24 @@ CWnd* CWnd::SetFocus()
     return previous;
 }
 
+namespace {
+
+// A vector icon is drawn at each size a desktop asks for, so the title bar and the task list
+// show it sharp; a pixel icon has the one size it has.
+QIcon WindowIconOf(const HICON__& icon)
+{
+    if (icon.shapes.empty()) {
+        return QIcon(QPixmap::fromImage(icon.image));
+    }
+    QIcon sizes;
+    for (int side : {16, 24, 32, 48, 64, 128, 256}) {
+        sizes.addPixmap(QPixmap::fromImage(RenderIconPicture(icon, side, 1.0)));
+    }
+    return sizes;
+}
+
+} // namespace
+
 HICON CWnd::SetIcon(HICON icon, BOOL bigIcon)
 {
     WindowRecord* record = RecordOf(m_hWnd);
@@ -357,7 +377,7 @@ HICON CWnd::SetIcon(HICON icon, BOOL bigIcon)
     const HICON previous = slot;
     slot = icon;
     if (record->widget && icon && (bigIcon || !record->bigIcon)) {
-        record->widget->setWindowIcon(QIcon(QPixmap::fromImage(icon->image)));
+        record->widget->setWindowIcon(WindowIconOf(*icon));
     }
     return previous;
 }
@@ -702,6 +722,17 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             break;
         default:
             break;
+        }
+        return 0;
+    case WM_CONTEXTMENU:
+        // A dialog offers its system menu's items; the keyboard's request shows them at the
+        // window's top left corner.
+        if (auto* dialog = dynamic_cast<DialogWidget*>(Widget())) {
+            const auto packed = static_cast<DWORD>(lParam);
+            const QPoint global = lParam == static_cast<LPARAM>(-1)
+                                      ? dialog->mapToGlobal(QPoint(0, 0))
+                                      : QPoint(static_cast<short>(LOWORD(packed)), static_cast<short>(HIWORD(packed)));
+            dialog->ShowSystemMenu(global);
         }
         return 0;
     case WM_ICONERASEBKGND:

@@ -1,5 +1,7 @@
 #include "platform/ui/CommandLineDrop.h"
 
+#include "platform/system/TextConversion.h"
+#include "platform/ui/CWinApp.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/DropFiles.h"
 #include "platform/ui/FileNameText.h"
@@ -7,6 +9,8 @@
 
 #include <QMetaObject>
 #include <QWidget>
+
+#include <cstdio>
 
 namespace {
 
@@ -39,9 +43,21 @@ void DropCommandLineFiles(CWnd& window)
     QMetaObject::invokeMethod(
         widget,
         [handle = window.m_hWnd, files = std::move(pending)]() {
-            HDROP__ drop{files, false};
+            HDROP__ drop{files, false, true};
             SendMessageA(handle, WM_DROPFILES, reinterpret_cast<WPARAM>(&drop), 0);
         },
         Qt::QueuedConnection);
     pending.clear();
+}
+
+bool IsCommandLineDrop(HDROP drop)
+{
+    return drop && drop->fromCommandLine;
+}
+
+void ReportCommandLineFileNotAdded(const std::string& path, const std::string& reason)
+{
+    const std::string line =
+        std::string(AfxGetAppName()) + ": " + DisplayText(path, ControlCharacters::Escape) + ": " + reason + "\n";
+    std::fputs(line.c_str(), stderr);
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/ControlMessages.h"
 #include "platform/ui/GdiObject.h"
 #include "platform/ui/IconHandle.h"
+#include "platform/ui/KeyboardCues.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QAbstractButton>
@@ -210,6 +211,9 @@ bool EventFilter::PaintOwnerDrawn(QWidget* widget, const WindowRecord& record)
     if (widget->hasFocus()) {
         state |= ODS_FOCUS;
     }
+    if (!KeyboardCues::Shown(widget)) {
+        state |= ODS_NOFOCUSRECT;
+    }
     if (!widget->isEnabled()) {
         state |= ODS_DISABLED;
     }
@@ -267,6 +271,7 @@ bool EventFilter::eventFilter(QObject* object, QEvent* event)
 
 void ControlEvents::Install(QWidget* widget)
 {
+    KeyboardCues::Install();
     widget->setMouseTracking(true);
     widget->installEventFilter(&Filter());
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/ListViewWidget.h"
 #include "platform/ui/IconHandle.h"
+#include "platform/ui/StaticIconWidget.h"
 #include "platform/ui/ResourceCatalog.h"
 #include "platform/ui/StaticTextWidget.h"
 #include "platform/ui/WindowMessages.h"
@@ -67,11 +68,7 @@ QWidget* MakeWidget(const ControlTemplate& control, QWidget* dialog, QButtonGrou
     }
     case ControlKind::StaticIcon: {
         // The text names the icon resource by number, as a template's icon control does.
-        auto* label = new QLabel(dialog);
-        if (const HICON icon = ResourceCatalog::LoadIcon(static_cast<UINT>(text.toUInt()))) {
-            label->setPixmap(QPixmap::fromImage(icon->image).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        }
-        return label;
+        return new StaticIconWidget(ResourceCatalog::LoadIcon(static_cast<UINT>(text.toUInt())), dialog);
     }
     case ControlKind::StaticBlackRect: {
         auto* frame = new QFrame(dialog);

@@ -90,6 +90,8 @@ inline constexpr UINT ODA_DRAWENTIRE = 0x0001;
 inline constexpr UINT ODS_SELECTED = 0x0001;
 inline constexpr UINT ODS_DISABLED = 0x0004;
 inline constexpr UINT ODS_FOCUS = 0x0010;
+// The window shows no focus marks yet: the user has not used the keyboard in it.
+inline constexpr UINT ODS_NOFOCUSRECT = 0x0200;
 
 struct DRAWITEMSTRUCT {
     UINT CtlType;

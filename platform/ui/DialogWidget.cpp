@@ -1,6 +1,7 @@
 #include "platform/ui/DialogWidget.h"
 
 #include "platform/ui/CMenu.h"
+#include "platform/ui/ControlMessages.h"
 #include "platform/ui/DropFiles.h"
 #include "platform/ui/FileNameText.h"
 #include "platform/ui/MessageBox.h"
@@ -119,10 +120,28 @@ void DialogWidget::paintEvent(QPaintEvent* event)
 
 void DialogWidget::contextMenuEvent(QContextMenuEvent* event)
 {
+    // The window the request is about: the control under the pointer, or the one with the
+    // keyboard focus when the keyboard asked.
+    const bool fromKeyboard = event->reason() == QContextMenuEvent::Keyboard;
+    HWND window = m_handle;
+    for (QWidget* widget = fromKeyboard ? focusWidget() : childAt(event->pos()); widget && widget != this;
+         widget = widget->parentWidget()) {
+        if (const WindowRecord* record = WindowRegistry::FindByWidget(widget)) {
+            window = record->handle;
+            break;
+        }
+    }
+    const QPoint global = event->globalPos();
+    const LPARAM position = fromKeyboard ? static_cast<LPARAM>(-1) : MAKELPARAM(global.x(), global.y());
+    event->accept();
+    SendMessageA(m_handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), position);
+}
+
+bool DialogWidget::ShowSystemMenu(QPoint global)
+{
     const WindowRecord* record = WindowRegistry::Find(m_handle);
     if (!record || !record->systemMenu || record->systemMenu->GetMenuItemCount() == 0) {
-        QDialog::contextMenuEvent(event);
-        return;
+        return false;
     }
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -138,8 +157,8 @@ void DialogWidget::contextMenuEvent(QContextMenuEvent* event)
         // Posted, so a dialog the command opens does not run inside the menu's own handling.
         connect(action, &QAction::triggered, [handle, command] { PostMessageA(handle, WM_SYSCOMMAND, command, 0); });
     }
-    menu->popup(event->globalPos());
-    event->accept();
+    menu->popup(global);
+    return true;
 }
 
 void DialogWidget::dragEnterEvent(QDragEnterEvent* event)

@@ -1,7 +1,8 @@
 // The top-level widget of a dialog (platform-internal). It turns the user's window actions
 // into the messages of its dialog: the close box into WM_CLOSE, Escape into IDCANCEL, Enter
-// into the default button's command, painting into WM_PAINT, the context menu into the system
-// menu's WM_SYSCOMMAND and a drop of local files into WM_DROPFILES. Owned by its CDialog.
+// into the default button's command, painting into WM_PAINT, a context-menu request into
+// WM_CONTEXTMENU (whose default handling offers the system menu's items, as WM_SYSCOMMAND) and
+// a drop of local files into WM_DROPFILES. Owned by its CDialog.
 // User-interface thread only.
 #pragma once
 
@@ -16,6 +17,10 @@ public:
     void SetHandle(HWND handle) { m_handle = handle; }
     // The widget whose paintEvent is running, for CPaintDC.
     static QWidget* CurrentlyPainting();
+
+    // Offers the system menu's appended items at `global` (screen coordinates); false when
+    // there are none.
+    bool ShowSystemMenu(QPoint global);
 
     void accept() override;
     void reject() override;

@@ -10,4 +10,6 @@
 struct HDROP__ {
     std::vector<std::string> files;
     bool finished = false;
+    // Named on the program's command line rather than dropped (CommandLineDrop.h).
+    bool fromCommandLine = false;
 };

@@ -25,6 +25,8 @@ int QtKey(CommandKey key)
         return Qt::Key_A;
     case CommandKey::LetterO:
         return Qt::Key_O;
+    case CommandKey::F1:
+        return Qt::Key_F1;
     }
     return 0;
 }

@@ -15,6 +15,7 @@ enum class CommandKey {
     Down,
     LetterA,
     LetterO,
+    F1,
 };
 
 enum class KeyModifier {

@@ -1,5 +1,6 @@
 #include "platform/ui/PlaySound.h"
 
+#include "platform/system/SoundLibraryMessages.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/ResourceCatalog.h"
 
@@ -37,7 +38,10 @@ public:
         if (m_device != 0 && !SameFormat(format)) {
             Close();
         }
-        if (m_device == 0 && !Open(format)) {
+        // Without a device every sound stays silent: asking the system again at each hover
+        // would cost the same failure every time.
+        if (m_device == 0 && (m_unavailable || !Open(format))) {
+            m_unavailable = true;
             return false;
         }
         SDL_ClearQueuedAudio(m_device);
@@ -77,6 +81,7 @@ private:
             // SDL would otherwise take SIGINT and SIGTERM for events nobody reads, and the
             // program could no longer be ended by a signal once it has played a sound.
             SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+            SilenceSoundLibraryMessages();
             if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
                 return false;
             }
@@ -106,6 +111,7 @@ private:
     SDL_AudioDeviceID m_device = 0;
     SDL_AudioSpec m_format{};
     bool m_initialised = false;
+    bool m_unavailable = false;
 };
 
 SoundOutput& Output()

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QUrl>
@@ -87,6 +88,24 @@ public:
 };
 
 } // namespace
+
+UINT QtUiSeam::ShowPopupMenu(const PopupMenuRequest& request)
+{
+    QMenu menu(OwnerWidget(request.owner));
+    for (const PopupMenuItem& item : request.items) {
+        if (item.id == 0) {
+            menu.addSeparator();
+            continue;
+        }
+        // A tab parts the text from the key that does the same, shown at the menu's right.
+        QAction* action = menu.addAction(ShownText(item.text));
+        action->setEnabled(item.enabled);
+        action->setData(item.id);
+    }
+    const OrdinaryCursorWhileAsking cursor;
+    const QAction* chosen = menu.exec(QPoint(request.position.x, request.position.y));
+    return chosen ? chosen->data().toUInt() : 0;
+}
 
 int QtUiSeam::ShowMessageBox(const MessageBoxRequest& request)
 {

@@ -9,6 +9,7 @@ class QtUiSeam : public UiSeam {
 public:
     int ShowMessageBox(const MessageBoxRequest& request) override;
     FileDialogResult ShowFileDialog(const FileDialogRequest& request) override;
+    UINT ShowPopupMenu(const PopupMenuRequest& request) override;
     INT_PTR RunModal(CDialog& dialog) override;
     bool OpenDocument(const std::string& target) override;
     bool StartProgram(const std::string& program, const std::vector<std::string>& arguments) override;

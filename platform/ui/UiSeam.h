@@ -1,7 +1,8 @@
 // The one seam for everything modal or external: message boxes, the Open and Save dialogs,
-// the modal loop of a dialog, and starting outside programs. The framework's functions
-// (MessageBoxA, AfxMessageBox, GetOpenFileNameA, GetSaveFileNameA, CDialog::DoModal,
-// ShellExecuteA, WinExec) reach the user or the desktop only through the installed seam.
+// popup menus, the modal loop of a dialog, and starting outside programs. The framework's
+// functions (MessageBoxA, AfxMessageBox, GetOpenFileNameA, GetSaveFileNameA, TrackPopupMenu,
+// CDialog::DoModal, ShellExecuteA, WinExec) reach the user or the desktop only through the
+// installed seam.
 // The real seam (QtUiSeam) shows Qt dialogs and starts programs; tests install a scripted
 // seam of their own (tests/support), which records and answers instead, so no test blocks
 // on a real window.
@@ -42,6 +43,18 @@ struct FileDialogResult {
     int filterIndex = 1;
 };
 
+struct PopupMenuItem {
+    UINT id = 0;  // 0 for a separator
+    std::string text;
+    bool enabled = true;
+};
+
+struct PopupMenuRequest {
+    HWND owner = nullptr;
+    POINT position{};  // screen coordinates of the menu's top left corner
+    std::vector<PopupMenuItem> items;
+};
+
 class UiSeam {
 public:
     virtual ~UiSeam();
@@ -49,6 +62,9 @@ public:
     // Returns IDOK, IDCANCEL, IDYES or IDNO.
     virtual int ShowMessageBox(const MessageBoxRequest& request) = 0;
     virtual FileDialogResult ShowFileDialog(const FileDialogRequest& request) = 0;
+    // Shows the menu until the user chooses an enabled item or dismisses it; returns the
+    // chosen item's id, 0 when dismissed.
+    virtual UINT ShowPopupMenu(const PopupMenuRequest& request) = 0;
     // Runs the modal loop of a dialog whose window exists and whose OnInitDialog has run;
     // returns when the dialog has ended (CDialog::EndDialog) with its result.
     virtual INT_PTR RunModal(CDialog& dialog) = 0;

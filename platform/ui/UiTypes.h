@@ -109,6 +109,7 @@ struct NMHDR {
 
 inline constexpr UINT NM_CLICK = static_cast<UINT>(-2);
 inline constexpr UINT NM_DBLCLK = static_cast<UINT>(-3);
+inline constexpr UINT NM_RETURN = static_cast<UINT>(-4);
 
 // List view clicks: the row and column under the pointer (-1 when there is none).
 struct NMITEMACTIVATE {

@@ -1,7 +1,15 @@
-// The program's entry point: the one application object, then the framework's start.
+// The program's entry point: the one application object, then the framework's start. A
+// command line that asks only for help or the version is answered before any window exists,
+// so it works on a terminal without a display.
 #include "src/app/CAudioJoinApp.h"
+#include "src/app/ProgramArguments.h"
 
 #include "platform/media/MediaLog.h"
+
+#include <algorithm>
+#include <iostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -11,6 +19,10 @@ CAudioJoinApp theApp;
 
 int main(int argc, char** argv)
 {
+    const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+    if (const auto status = ProgramArguments::Answer(arguments, std::cout, std::cerr)) {
+        return *status;
+    }
     // The window speaks for itself; the media libraries' lines would only go to a terminal.
     SetMediaLogOutput(MediaLogOutput::Quiet);
     return AfxWinMain(argc, argv);

@@ -26,10 +26,6 @@ constexpr StringResource kStrings[] = {
     {IDS_ABOUTBOX, "&About Tessaro"},
 };
 
-constexpr IconResource kIcons[] = {
-    {IDR_MAINFRAME, 32, kProgramIconRows, kProgramIconPalette},
-};
-
 constexpr CursorResource kCursors[] = {
     {IDC_HAND_CURSOR, 32, kHandCursorRows, kHandCursorPalette, kHandCursorHotSpotX, kHandCursorHotSpotY},
 };
@@ -38,7 +34,9 @@ constexpr SoundResource kSounds[] = {
     {IDW_HOVER_SOUND, kHoverSoundWave},
 };
 
-constexpr ResourceTable kProgramResources{kDialogs, kStrings, kIcons, kCursors, kButtonIcons, kSounds};
+constexpr ResourceTable kProgramResources{kDialogs, kStrings, {}, kCursors, kButtonIcons, kSounds};
+// The program icon has a table of its own, as a table holds one list of vector icons.
+constexpr ResourceTable kProgramIconTable{{}, {}, {}, {}, kProgramIcons, {}};
 
 } // namespace
 
@@ -46,6 +44,7 @@ void InstallProgramResources()
 {
     static const bool installed = [] {
         ResourceCatalog::Install(kProgramResources);
+        ResourceCatalog::Install(kProgramIconTable);
         return true;
     }();
     (void)installed;

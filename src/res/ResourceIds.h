@@ -48,8 +48,12 @@ inline constexpr int ID_HELP = 57670;
 inline constexpr int IDC_EXIT = IDOK;
 // The join's progress bar, made by the main dialog at the right end of the status row.
 inline constexpr int IDC_JOIN_PROGRESS = 1060;
+// The number of items and their total length, made by the main dialog below the list.
+inline constexpr int IDC_LIST_SUMMARY = 1061;
 // Keyboard-only command of the main dialog: select every row of the list.
 inline constexpr int ID_SELECT_ALL = 32800;
+// The row menu's Play: plays the selected items, as a double click does.
+inline constexpr int ID_PLAY_ITEMS = 32801;
 
 // About box controls.
 inline constexpr int IDC_HOME_LINK = 1049;

@@ -53,6 +53,11 @@ void ScriptedUiSeam::CancelFileDialog()
     m_fileResults.push_back(FileDialogResult{});
 }
 
+void ScriptedUiSeam::ChooseMenuItem(UINT id)
+{
+    m_menuChoices.push_back(id);
+}
+
 void ScriptedUiSeam::OnModalDialog(UINT templateId, DialogScript script)
 {
     m_modalScripts.push_back({templateId, std::move(script)});
@@ -69,13 +74,14 @@ std::vector<std::string> ScriptedUiSeam::MessageTexts() const
 
 std::size_t ScriptedUiSeam::UnusedScript() const
 {
-    return m_answers.size() + m_fileResults.size() + m_modalScripts.size();
+    return m_answers.size() + m_fileResults.size() + m_menuChoices.size() + m_modalScripts.size();
 }
 
 void ScriptedUiSeam::ClearRecords()
 {
     m_messageBoxes.clear();
     m_fileDialogs.clear();
+    m_popupMenus.clear();
     m_modalDialogs.clear();
     m_programs.clear();
 }
@@ -139,6 +145,22 @@ FileDialogResult ScriptedUiSeam::ShowFileDialog(const FileDialogRequest& request
     }
     m_fileDialogs.push_back({++m_sequence, request, result});
     return result;
+}
+
+UINT ScriptedUiSeam::ShowPopupMenu(const PopupMenuRequest& request)
+{
+    UINT chosen = 0;
+    if (!m_menuChoices.empty()) {
+        const UINT wanted = m_menuChoices.front();
+        m_menuChoices.pop_front();
+        for (const PopupMenuItem& item : request.items) {
+            if (wanted != 0 && item.id == wanted && item.enabled) {
+                chosen = wanted;
+            }
+        }
+    }
+    m_popupMenus.push_back({++m_sequence, request, chosen});
+    return chosen;
 }
 
 INT_PTR ScriptedUiSeam::RunModal(CDialog& dialog)

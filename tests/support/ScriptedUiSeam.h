@@ -4,7 +4,9 @@
 // the messages posted meanwhile are delivered, and a dialog the script left open is ended
 // with IDCANCEL and recorded as such.
 // Unscripted answers are the safe ones: IDOK for an OK box, IDNO for Yes/No, IDCANCEL when
-// the box has Cancel; a file dialog is cancelled; a modal dialog ends with IDCANCEL.
+// the box has Cancel; a file dialog is cancelled; a popup menu is dismissed; a modal dialog
+// ends with IDCANCEL. A scripted menu choice of an item that is disabled or absent is
+// dismissed too, as a user could not choose it.
 // Call on the user-interface thread only.
 #pragma once
 
@@ -35,6 +37,11 @@ public:
         FileDialogRequest request;
         FileDialogResult result;
     };
+    struct ShownPopupMenu {
+        int sequence;
+        PopupMenuRequest request;
+        UINT chosen;
+    };
     enum class ModalOutcome { Scripted, Unscripted, WrongDialog, LeftOpen };
     struct ShownDialog {
         int sequence;
@@ -60,6 +67,8 @@ public:
     void AnswerMessageBox(int answer);
     void ChooseFiles(std::vector<std::string> paths, int filterIndex = 1);
     void CancelFileDialog();
+    // The next popup menu chooses the item with `id` (0: dismisses the menu).
+    void ChooseMenuItem(UINT id);
     // The next modal dialog runs `script`; `templateId` 0 accepts any dialog.
     void OnModalDialog(UINT templateId, DialogScript script);
     // Whether opening documents and starting programs succeeds (it does by default).
@@ -68,6 +77,7 @@ public:
     const std::vector<ShownMessageBox>& MessageBoxes() const { return m_messageBoxes; }
     std::vector<std::string> MessageTexts() const;
     const std::vector<ShownFileDialog>& FileDialogs() const { return m_fileDialogs; }
+    const std::vector<ShownPopupMenu>& PopupMenus() const { return m_popupMenus; }
     const std::vector<ShownDialog>& ModalDialogs() const { return m_modalDialogs; }
     const std::vector<StartedProgram>& Programs() const { return m_programs; }
     // Script entries nobody asked for.
@@ -84,6 +94,7 @@ public:
 
     int ShowMessageBox(const MessageBoxRequest& request) override;
     FileDialogResult ShowFileDialog(const FileDialogRequest& request) override;
+    UINT ShowPopupMenu(const PopupMenuRequest& request) override;
     INT_PTR RunModal(CDialog& dialog) override;
     bool OpenDocument(const std::string& target) override;
     bool StartProgram(const std::string& program, const std::vector<std::string>& arguments) override;
@@ -99,9 +110,11 @@ private:
     bool m_programsStart = true;
     std::deque<int> m_answers;
     std::deque<FileDialogResult> m_fileResults;
+    std::deque<UINT> m_menuChoices;
     std::deque<ModalScript> m_modalScripts;
     std::vector<ShownMessageBox> m_messageBoxes;
     std::vector<ShownFileDialog> m_fileDialogs;
+    std::vector<ShownPopupMenu> m_popupMenus;
     std::vector<ShownDialog> m_modalDialogs;
     std::vector<StartedProgram> m_programs;
 };

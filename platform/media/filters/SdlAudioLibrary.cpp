@@ -1,5 +1,7 @@
 #include "platform/media/filters/SdlAudioLibrary.h"
 
+#include "platform/system/SoundLibraryMessages.h"
+
 #include <dlfcn.h>
 
 namespace {
@@ -17,6 +19,7 @@ bool Resolve(void* library, const char* name, Function& function)
 SdlAudioLibrary Load()
 {
     SdlAudioLibrary calls;
+    SilenceSoundLibraryMessages();
     void* library = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         return calls;

@@ -535,7 +535,9 @@ void CIconButton::DrawItem(LPDRAWITEMSTRUCT item)
     if (hasCaption) {
         PaintCaption(context, caption.c_str(), &item->rcItem, &captionRect, m_pressed, m_disabled);
     }
-    if ((!m_flat || m_flatFocus) && m_focused) {
+    // The flat look shows focus too once the user works the window with the keyboard.
+    const BOOL keyboardCues = (item->itemState & ODS_NOFOCUSRECT) ? FALSE : TRUE;
+    if ((!m_flat || m_flatFocus || keyboardCues) && m_focused) {
         RECT focus{face.left + 3, face.top + 3, face.right - 3, face.bottom - 3};
         context->DrawFocusRect(&focus);
     }

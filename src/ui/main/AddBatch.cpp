@@ -5,8 +5,11 @@
 #include "platform/ui/CWnd.h"
 #include "platform/ui/MessagePump.h"
 
+#include "platform/system/TextConversion.h"
+
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 namespace {
 
@@ -33,7 +36,6 @@ bool AddBatch::MeasureNext(const char* path, REFERENCE_TIME& duration)
     assert(m_next < m_probe.Count());
     const std::size_t index = m_next++;
     assert(path && m_probe.Path(index) == path);
-    (void)path;
     PumpWhenDue();
     for (;;) {
         const auto due = m_lastPump + kPumpInterval;
@@ -45,8 +47,15 @@ bool AddBatch::MeasureNext(const char* path, REFERENCE_TIME& duration)
     }
     const ParallelDurationProbe::Outcome& outcome = m_probe.Result(index);
     DialogMessageSink messages(m_owner);
+    // The probe names the file as it is; a line break in the name would split the message's
+    // line, so the name is shown as elsewhere, with its control characters as \xHH.
+    const std::string shownPath = DisplayText(path, ControlCharacters::Escape);
     for (const ParallelDurationProbe::Message& message : outcome.messages) {
-        messages.ShowMessage(message.text, message.caption);
+        std::string text = message.text;
+        for (std::size_t at = *path ? text.find(path) : std::string::npos; at != std::string::npos; at = text.find(path, at + shownPath.size())) {
+            text.replace(at, std::strlen(path), shownPath);
+        }
+        messages.ShowMessage(text, message.caption);
     }
     if (outcome.measured) {
         duration = outcome.duration;

@@ -41,6 +41,9 @@ constexpr MessageMapEntry CMainDlg::kMessageEntries[] = {
     CommandEntry<&CMainDlg::OnSelectAll>(ID_SELECT_ALL),
     NotifyEntry<&CMainDlg::OnItemDoubleClick>(IDC_ITEM_LIST, NM_DBLCLK),
     NotifyEntry<&CMainDlg::OnItemClick>(IDC_ITEM_LIST, NM_CLICK),
+    NotifyEntry<&CMainDlg::OnItemReturn>(IDC_ITEM_LIST, NM_RETURN),
+    CommandEntry<&CMainDlg::OnPlayItems>(ID_PLAY_ITEMS),
+    MessageEntry<&CMainDlg::OnContextMenu>(WM_CONTEXTMENU),
     CommandEntry<&CMainDlg::OnChangeItem>(IDC_CHANGE_ITEM),
     CommandEntry<&CMainDlg::OnTransition>(IDC_TRANSITION),
     CommandEntry<&CMainDlg::OnAbout>(IDC_ABOUT),
@@ -144,6 +147,7 @@ BOOL CMainDlg::OnInitDialog()
         }
     }
     CreateJoinProgress();
+    CreateListSummary();
 
     // Without a usable temporary folder the path stays empty, so a join fails where it writes
     // the file and reports it, instead of writing into whatever the current folder is.

@@ -41,6 +41,7 @@ protected:
     void ShowRowsAfterMoveUp(int row);
     // Row updates after items row and row + 1 were exchanged (the item at row moved down).
     void ShowRowsAfterMoveDown(int row);
+    void KeepMovedRowInView(int row);
 
     // The stored output path, or a default made from the folder `folder` (the music folder)
     // and the name of `fallback`, or `fallback` itself when the folder cannot be found.
@@ -75,6 +76,10 @@ protected:
     CProgressCtrl m_progress;
     CToolTipCtrl m_progressTip;
     CListCtrl m_list;
+    // Below the list: how many items it holds and their total length (CMainDlgList.cpp).
+    CStatic m_listSummary;
+    void CreateListSummary();
+    void ShowListSummary();
     std::unique_ptr<ThumbnailView> m_thumbnail;
     // Every push button is an icon button (CMainDlgExtras.cpp binds and sets them up).
     CIconButton m_addButton;
@@ -121,12 +126,14 @@ protected:
     void OnMoveDown();
     void OnDeleteSelected();
     void OnSelectAll();
-    // Delete, Ctrl+Up/Down, Ctrl+A, Insert and Ctrl+O as the buttons' commands.
+    // Delete, Ctrl+Up/Down, Ctrl+A, Insert, Ctrl+O and F1 as the buttons' commands.
     void InstallKeyCommands();
     void OnDeleteAll();
     // Item commands and the thumbnail (CMainDlgItemCommands.cpp).
     void OnItemClick(NMHDR* header, LRESULT* result);
     void OnItemDoubleClick(NMHDR* header, LRESULT* result);
+    void OnItemReturn(NMHDR* header, LRESULT* result);
+    void OnPlayItems();
     void OnChangeItem();
     void CreateThumbnail();
     void PaintThumbnail();
@@ -170,6 +177,8 @@ protected:
     void OnHelp();
     void OnHomepage();
     void OnTransition();
+    // The list's row menu (CMainDlgRowMenu.cpp): the item commands for the selected rows.
+    LRESULT OnContextMenu(WPARAM window, LPARAM position);
 
     static const MessageMapEntry kMessageEntries[];
     static const MessageMap kMessageMap;

@@ -5,7 +5,9 @@
 #include "src/media/list/OpenFileSelection.h"
 #include "src/media/list/TransitionDefaults.h"
 #include "platform/system/FileApi.h"
+#include "platform/system/TextConversion.h"
 #include "platform/ui/CWinApp.h"
+#include "platform/ui/CommandLineDrop.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Shell.h"
@@ -22,10 +24,16 @@ constexpr DWORD kOpenFileFlags =
 // Description and pattern, each terminated; the literal's own terminator ends the list.
 constexpr char kOpenFileFilter[] = "Any Files (*.*)\0*.*\0";
 
+// A file name inside a message stays on the message's line: a line break in it shows as \x0A.
+std::string ShownName(const char* name)
+{
+    return DisplayText(name, ControlCharacters::Escape);
+}
+
 std::string PathTooLongText(const char* path)
 {
     // The name alone: the whole path is too long to read in a box.
-    return std::string("Can not add ") + FileNameOf(path) + ": its path is longer than " +
+    return std::string("Can not add ") + ShownName(FileNameOf(path)) + ": its path is longer than " +
            std::to_string(MAX_PATH - 1) + " characters.";
 }
 
@@ -71,7 +79,7 @@ void CMainDlg::ReportFileNotAdded(const char* path, AcceptResult result, int& no
     case AcceptResult::Added:
         break;
     case AcceptResult::NotMeasured:
-        MessageBox((std::string("Can not get the duration of ") + path).c_str(), "Error", MB_OK);
+        MessageBox((std::string("Can not get the duration of ") + ShownName(path)).c_str(), "Error", MB_OK);
         break;
     case AcceptResult::PathTooLong:
         MessageBox(PathTooLongText(path).c_str(), "Error", MB_OK);
@@ -167,6 +175,7 @@ void CMainDlg::OnDropFiles(HDROP drop)
     // Every path is looked at first, so the files to measure are known before any is needed.
     std::vector<Dropped> dropped;
     std::vector<std::string> toMeasure;
+    const bool named = IsCommandLineDrop(drop);
     const UINT count = DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0);
     for (UINT index = 0; index < count; ++index) {
         // Sized to the path, so a path over the limit is refused by name rather than lost.
@@ -181,8 +190,14 @@ void CMainDlg::OnDropFiles(HDROP drop)
             continue;
         }
         const DWORD attributes = GetFileAttributesA(path.data());
-        // Folders are not searched; a path that has gone is not worth a message.
+        // Folders are not searched; a path that has gone is not worth a message box, but one
+        // named on the command line was probably mistyped.
         if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            if (named) {
+                ReportCommandLineFileNotAdded(path.data(), attributes == INVALID_FILE_ATTRIBUTES
+                                                               ? "no such file; not added"
+                                                               : "is a folder; not added");
+            }
             continue;
         }
         dropped.push_back({path.data(), Handling::Accept});
@@ -195,6 +210,11 @@ void CMainDlg::OnDropFiles(HDROP drop)
             const AcceptResult result =
                 file.handling == Handling::TooLong ? AcceptResult::PathTooLong : AcceptFile(file.path.c_str(), batch);
             ReportFileNotAdded(file.path.c_str(), result, notAddedForSpace);
+            if (named && result != AcceptResult::Added) {
+                ReportCommandLineFileNotAdded(file.path, result == AcceptResult::NotMeasured ? "can not get its duration; not added"
+                                                         : result == AcceptResult::PathTooLong ? "its path is too long; not added"
+                                                                                               : "the list is full; not added");
+            }
         }
         RefreshItemList();
         MirrorAudioTrack();

@@ -4,6 +4,7 @@
 #include "src/media/list/ReadableFile.h"
 #include "src/res/ResourceIds.h"
 #include "src/ui/dialogs/CItemPropertyDlg.h"
+#include "platform/system/TextConversion.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Shell.h"
 
@@ -34,6 +35,17 @@ void CMainDlg::OnItemClick(NMHDR*, LRESULT*)
 
 void CMainDlg::OnItemDoubleClick(NMHDR*, LRESULT*)
 {
+    OnPlayItems();
+}
+
+// Enter on a row plays, as a double click does.
+void CMainDlg::OnItemReturn(NMHDR*, LRESULT*)
+{
+    OnPlayItems();
+}
+
+void CMainDlg::OnPlayItems()
+{
     if (m_items.count == 0) {
         return;
     }
@@ -46,7 +58,9 @@ void CMainDlg::OnItemDoubleClick(NMHDR*, LRESULT*)
         const int next = m_list.GetNextItem(row, LVNI_SELECTED);
         const char* path = m_items.items[static_cast<std::size_t>(row)].path;
         if (!CanOpenForReading(path)) {
-            MessageBoxA(nullptr, (std::string(path) + " does not exist!").c_str(), "Error", MB_OK);
+            // The name on the message's line: a line break in it shows as \x0A.
+            MessageBoxA(nullptr, (DisplayText(path, ControlCharacters::Escape) + " does not exist!").c_str(), "Error",
+                        MB_OK);
             return;
         }
         if (CanOpenForReading(kSystemPlayerPath)) {

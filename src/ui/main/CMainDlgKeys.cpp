@@ -1,4 +1,4 @@
-// The main dialog's keys: each reaches the same command as its button, so the checks and
+// The main dialog's keys (F1 is Help): each reaches the same command as its button, so the checks and
 // messages are the button's own.
 #include "src/ui/main/CMainDlg.h"
 
@@ -14,6 +14,7 @@ constexpr KeyCommand kMainKeyCommands[] = {
     {CommandKey::LetterA, KeyModifier::Control, ID_SELECT_ALL},
     {CommandKey::Insert, KeyModifier::None, IDC_ADD},
     {CommandKey::LetterO, KeyModifier::Control, IDC_ADD},
+    {CommandKey::F1, KeyModifier::None, ID_HELP},
 };
 
 } // namespace

@@ -14,6 +14,12 @@
 
 void CMainDlg::OnPreview()
 {
+    // A running preview always stops, whatever became of the list meanwhile: an emptied list
+    // must not trap it.
+    if (m_previewRunning != 0) {
+        StopPreview();
+        return;
+    }
     if (m_items.count == 0) {
         AfxMessageBox("Please add audio or video files into the list");
         return;
@@ -26,11 +32,7 @@ void CMainDlg::OnPreview()
         AfxMessageBox("Please stop Convert first!");
         return;
     }
-    if (m_previewRunning == 0) {
-        StartPreview();
-    } else {
-        StopPreview();
-    }
+    StartPreview();
 }
 
 void CMainDlg::StartPreview()

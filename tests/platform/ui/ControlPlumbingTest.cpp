@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolTip>
 #include <QWidget>
@@ -324,10 +325,15 @@ TEST_F(ControlPlumbingTest, OwnerDrawnButtonPaintsThroughItsDrawItemWithTheItemS
     const QImage picture = first->grab().toImage();
     EXPECT_EQ(m_dialog.m_first.m_events.back(), "draw");
     EXPECT_EQ(m_dialog.m_first.m_colourKind, CTLCOLOR_BTN);
-    EXPECT_EQ(m_dialog.m_first.m_lastState, 0u);
+    // No focus marks until the keyboard is used in the window.
+    EXPECT_EQ(m_dialog.m_first.m_lastState, ODS_NOFOCUSRECT);
     EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2), QColor(0, 0, 255));
 
     static_cast<QAbstractButton*>(first)->setDown(true);
+    first->grab();
+    EXPECT_EQ(m_dialog.m_first.m_lastState, ODS_SELECTED | ODS_NOFOCUSRECT);
+    QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(m_dialog.Widget(), &alt);
     first->grab();
     EXPECT_EQ(m_dialog.m_first.m_lastState, ODS_SELECTED);
     first->setEnabled(false);

@@ -276,8 +276,11 @@ TEST_F(DialogFrameworkTest, MainWindowIsANormalTopLevelWindowOthersStayDialogs)
     ASSERT_NE(main.Widget()->windowHandle(), nullptr);
     EXPECT_EQ(main.Widget()->windowHandle()->transientParent(), nullptr);
     EXPECT_TRUE(main.Widget()->windowFlags() & Qt::WindowTitleHint);
-    // Still fixed in size.
+    // Still fixed in size, so nothing offers to maximise it; a dialog without a minimise box
+    // asks for none.
     EXPECT_EQ(main.Widget()->minimumSize(), main.Widget()->maximumSize());
+    EXPECT_FALSE(main.Widget()->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(other.Widget()->windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
 
     EXPECT_EQ(other.Widget()->windowType(), Qt::Dialog);
     EXPECT_EQ(other.Widget()->windowHandle()->transientParent(), main.Widget()->windowHandle());

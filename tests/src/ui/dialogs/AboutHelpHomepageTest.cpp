@@ -5,9 +5,13 @@
 #include "tests/src/MainDialogFixture.h"
 #include "tests/support/TempFolder.h"
 
+#include "platform/ui/IconHandle.h"
+#include "platform/ui/IconPainting.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/StaticIconWidget.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -159,6 +163,43 @@ TEST_F(AboutHelpHomepageTest, HelpOpensTheIntroductionBesideTheProgramAndFailsSi
     EXPECT_EQ(m_seam.Programs()[0].target, (installed / "help" / "Introduction.htm").string());
     EXPECT_EQ(m_seam.Programs()[1].target, (installed / "help" / "Introduction.htm").string());
     EXPECT_TRUE(m_seam.MessageBoxes().empty());
+}
+
+// At twice the density the box's program icon is drawn from its shapes at that density, as
+// sharp as the icon itself, not its small picture blown up.
+TEST_F(AboutHelpHomepageTest, TheProgramIconIsSharpAtEveryScale)
+{
+    auto main = Start();
+    QImage shown;
+    HICON icon = nullptr;
+    m_seam.OnModalDialog(IDD_ABOUTBOX, [&](CDialog& dialog) {
+        const auto* iconWidget = dialog.Widget()->findChild<StaticIconWidget*>();
+        ASSERT_NE(iconWidget, nullptr);
+        icon = iconWidget->Icon();
+        shown = QImage(64, 64, QImage::Format_ARGB32_Premultiplied);
+        shown.setDevicePixelRatio(2.0);
+        shown.fill(Qt::transparent);
+        const_cast<StaticIconWidget*>(iconWidget)->render(&shown, QPoint(), QRegion(0, 0, 32, 32), QWidget::DrawChildren);
+        ScriptedUiSeam::PressButton(dialog, IDOK);
+    });
+    main->SendMessage(WM_COMMAND, IDC_ABOUT, 0);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon, main->m_hIcon);
+    ASSERT_FALSE(icon->shapes.empty()) << "the program icon is a vector icon";
+    const QImage sharp = RenderIconPicture(*icon, 32, 2.0).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage blurred = RenderIconPicture(*icon, 32, 1.0).scaled(64, 64, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(shown.size(), sharp.size());
+    int offSharp = 0;
+    int offBlurred = 0;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            offSharp += shown.pixel(x, y) != sharp.pixel(x, y);
+            offBlurred += shown.pixel(x, y) != blurred.pixel(x, y);
+        }
+    }
+    EXPECT_EQ(offSharp, 0);
+    EXPECT_GT(offBlurred, 200);
 }
 
 } // namespace

@@ -1,16 +1,36 @@
 // Files named on Tessaro's command line: the main window adds them at start exactly as it adds
-// the same files dropped on it, broken ones reported the same way.
+// the same files dropped on it, broken ones reported the same way, and each file it did not add
+// named on standard error in one line (a drop says nothing there).
 #include "tests/src/ui/main/ItemsFixture.h"
 
 #include "platform/ui/CommandLineDrop.h"
 #include "platform/ui/DropFiles.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 
 namespace {
 
 class CommandLineFilesTest : public ItemsFixture {
 protected:
+    // The program's own lines of what went to standard error; the test program lets the media
+    // libraries' lines through, which the real program keeps quiet.
+    std::string ProgramLines(const std::string& errors) const
+    {
+        const std::string prefix = std::string(m_application.m_pszAppName) + ": ";
+        std::string lines;
+        std::size_t start = 0;
+        while (start < errors.size()) {
+            const std::size_t end = std::min(errors.find('\n', start), errors.size());
+            if (errors.compare(start, prefix.size(), prefix) == 0) {
+                lines += errors.substr(start, end - start) + "\n";
+            }
+            start = end + 1;
+        }
+        return lines;
+    }
+
     void TearDown() override
     {
         SetCommandLineFiles({});
@@ -46,7 +66,9 @@ TEST_F(CommandLineFilesTest, FilesOnTheCommandLineAreAddedAsADropAddsThem)
     const std::vector<std::string> files{media.mp3, media.broken, media.folderTwo + "/gone.wav", media.subFolder,
                                          media.wave29};
     HDROP__ drop{files, false};
+    testing::internal::CaptureStderr();
     m_dialog->SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(&drop), 0);
+    EXPECT_EQ(ProgramLines(testing::internal::GetCapturedStderr()), "");
     const Result dropped = ResultOf(*m_dialog, 0);
     ASSERT_EQ(dropped.paths, (std::vector<std::string>{media.mp3, media.wave29}));
     ASSERT_EQ(dropped.messages.size(), 2u);
@@ -66,7 +88,13 @@ TEST_F(CommandLineFilesTest, FilesOnTheCommandLineAreAddedAsADropAddsThem)
     ASSERT_TRUE(started->Create());
     // Queued like a drop: nothing is added before the window has had its first turn.
     EXPECT_EQ(started->m_items.count, 0);
+    testing::internal::CaptureStderr();
     ScriptedUiSeam::DeliverPostedMessages();
+    const std::string program = m_application.m_pszAppName;
+    EXPECT_EQ(ProgramLines(testing::internal::GetCapturedStderr()),
+              program + ": " + media.folderTwo + "/gone.wav: no such file; not added\n" + program + ": " +
+                  media.subFolder + ": is a folder; not added\n" + program + ": " + media.broken +
+                  ": can not get its duration; not added\n");
     const Result opened = ResultOf(*started, messagesBefore);
     EXPECT_EQ(opened.paths, dropped.paths);
     EXPECT_EQ(opened.rows, dropped.rows);

@@ -173,4 +173,22 @@ TEST_F(ItemNamesTest, JoinReadsEveryNameAndWritesAnyName)
     }
 }
 
+TEST_F(ItemNamesTest, AMessageShowsAFileNameOnOneLine)
+{
+    TempFolder folder;
+    const std::string broken = MakeTextFile(folder.File("not\nsound\x01.mp3"), "not a sound");
+    const std::string shown = folder.File("not\\x0Asound\\x01.mp3");
+    DropOnDialog({broken});
+    EXPECT_EQ(m_seam.MessageTexts(),
+              (std::vector<std::string>{"Cannot open " + shown + ". You need to install appropriate decoders.\nOr the file is corrupt.",
+                                        "Can not get the duration of " + shown}));
+    // Playing an item whose file has gone names it the same way.
+    m_seam.ClearRecords();
+    Fill(1);
+    m_dialog->m_items.items[0].SetPath(folder.File("gone\r\n.mp3").c_str());
+    Select({0});
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(ID_PLAY_ITEMS, BN_CLICKED), 0);
+    EXPECT_EQ(m_seam.MessageTexts(), std::vector<std::string>{folder.File("gone\\x0D\\x0A.mp3") + " does not exist!"});
+}
+
 } // namespace

@@ -192,6 +192,35 @@ TEST_F(PreviewCommandTest, PreviewPlacesItemsCutToTenSecondsAndTheListKeepsItsLe
     EXPECT_EQ(Placement(), (std::vector<Span>{{0, 4}, {4, 29}, {29, 39}}));
 }
 
+TEST_F(PreviewCommandTest, StopWorksWhateverBecameOfTheListMeanwhile)
+{
+    struct Case {
+        const char* name;
+        int items;
+        int audioTrack;
+    };
+    const Case cases[] = {
+        {"list emptied", 0, 0},
+        {"list over the limit", kMaxItems + 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_dialog->m_items.count = 0;
+        m_dialog->m_audioTrack.count = 0;
+        AddTones({3});
+        Press();
+        ASSERT_EQ(m_dialog->m_previewRunning, 1);
+        m_seam.ClearRecords();
+        m_dialog->m_items.count = c.items;
+        m_dialog->m_audioTrack.count = c.audioTrack;
+        Press();
+        EXPECT_TRUE(m_seam.MessageTexts().empty());
+        ExpectIdle();
+    }
+    m_dialog->m_items.count = 0;
+    m_dialog->m_audioTrack.count = 0;
+}
+
 TEST_F(PreviewCommandTest, ThePlayerWindowsCloseRequestEndsThePreviewAsStopDoes)
 {
     AddTones({3});
