@@ -41,6 +41,8 @@ public:
     // Attached pictures (cover art) do not count as video.
     bool HasVideo() const { return m_videoStream >= 0; }
     const std::string& Path() const { return m_path; }
+    // The file's size in bytes when it was opened.
+    std::uintmax_t Size() const { return m_size; }
     // Stream indexes of the first decodable audio and video stream, or -1.
     int AudioStreamIndex() const { return m_audioStream; }
     int VideoStreamIndex() const { return m_videoStream; }
