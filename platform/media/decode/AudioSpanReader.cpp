@@ -92,6 +92,7 @@ bool AudioSpanReader::StartDecoding(REFERENCE_TIME mediaStart)
         offset = std::max<REFERENCE_TIME>(streamStart - containerStart, 0);
     }
     const std::int64_t offsetFrames = TimeToFrame(offset, m_format.sampleRate);
+    m_soundOffset = offset;
     m_mediaStart = std::max<REFERENCE_TIME>(mediaStart, 0);
     const std::int64_t startFrames = TimeToFrame(m_mediaStart, m_format.sampleRate);
     m_leadingSilence = std::max<std::int64_t>(offsetFrames - startFrames, 0);
@@ -160,7 +161,9 @@ HRESULT AudioSpanReader::CheckSoundEnd()
     }
     m_soundEndChecked = true;
     const int rate = m_format.sampleRate;
-    const REFERENCE_TIME soundEnd = m_mediaStart + av_rescale(m_framesTotal - m_framesLeft, kUnitsPerSecond, rate);
+    // Frames the decoder refused still held sound: the data ends where its packets do.
+    const REFERENCE_TIME soundEnd = std::max(m_mediaStart + av_rescale(m_framesTotal - m_framesLeft, kUnitsPerSecond, rate),
+                                             m_soundOffset + m_packetTime);
     const REFERENCE_TIME expectedEnd = m_mediaStart + av_rescale(m_soundExpectedFrames, kUnitsPerSecond, rate);
     if (!FallsShort(soundEnd, expectedEnd)) {
         return S_OK;
@@ -238,6 +241,10 @@ HRESULT AudioSpanReader::DecodeMore()
         }
         if (m_packet->stream_index == m_stream) {
             m_sentSound = true;
+            m_packetTime += std::max<std::int64_t>(
+                av_rescale_q(m_packet->duration, m_file->Format()->streams[m_stream]->time_base,
+                             AVRational{1, static_cast<int>(kUnitsPerSecond)}),
+                0);
             m_lastPacketAtFileEnd =
                 m_packet->pos >= 0 && static_cast<std::uintmax_t>(m_packet->pos) + m_packet->size >= m_file->Size();
             const int sent = avcodec_send_packet(m_decoder.get(), m_packet.get());

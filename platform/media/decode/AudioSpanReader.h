@@ -73,6 +73,8 @@ private:
     // pictures beside it, else the span's end), or -1 when nothing tells.
     std::int64_t m_soundExpectedFrames = -1;
     bool m_soundEndChecked = false;
+    REFERENCE_TIME m_soundOffset = 0; // where the sound starts in the file
+    REFERENCE_TIME m_packetTime = 0;  // the sound's packets read so far, decoded or not
     std::string m_failureText;
     std::int64_t m_leadingSilence = 0; // frames before the stream's first sample
     std::int64_t m_framesToSkip = 0;   // converted frames before the media start
