@@ -229,12 +229,16 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& path, HRESULT* err
     } else if (std::string_view(input->iformat->name) == "mp3") {
         file->m_statedDuration = av_rescale_q(input->duration, AV_TIME_BASE_Q, kReferenceTimeBase);
         // An MP3 header states its frame count; a file cut short after it was written holds
-        // less. Only a file too small for its stated length and bit rate is worth reading.
-        const int64_t bitRate = input->streams[primary]->codecpar->bit_rate;
+        // less. Only a file too small for its stated length is worth reading: at its bit rate,
+        // or at the lowest any MPEG audio frame has (a VBR header's rate follows its frames).
+        const AVCodecParameters* codec = input->streams[primary]->codecpar;
+        const int64_t bitRate = codec->bit_rate;
         const double sizeSeconds = bitRate > 0 ? static_cast<double>(size) * 8.0 / static_cast<double>(bitRate) : 0.0;
-        file->m_statedLength = sizeSeconds * 1e7 < 0.99 * static_cast<double>(file->m_statedDuration)
-                                   ? StatedLength::TooLong
-                                   : StatedLength::SizeChecked;
+        const double lowestBitRate = codec->sample_rate >= 32000 ? 32000.0 : 8000.0;
+        const double mostSeconds = static_cast<double>(size) * 8.0 / lowestBitRate;
+        const double stated = static_cast<double>(file->m_statedDuration) / kUnitsPerSecond;
+        file->m_statedLength = sizeSeconds < 0.99 * stated || mostSeconds < stated ? StatedLength::TooLong
+                                                                                    : StatedLength::SizeChecked;
     } else {
         file->m_statedDuration = av_rescale_q(input->duration, AV_TIME_BASE_Q, kReferenceTimeBase);
         file->m_statedLength = StatedLength::Checked;
