@@ -76,7 +76,7 @@ public:
             std::int64_t read = 0;
             const HRESULT hr = m_reader->Read(buffer + *written * format.BytesPerFrame(), maxFrames - *written, &read);
             if (FAILED(hr)) {
-                m_failed->Note(m_path);
+                m_failed->Note(m_path, m_reader->FailureText());
                 return hr;
             }
             *written += read;
@@ -108,11 +108,12 @@ TimelineSourceFilter::~TimelineSourceFilter()
     Stop();
 }
 
-void TimelineSourceFilter::FailedSource::Note(const std::string& failed)
+void TimelineSourceFilter::FailedSource::Note(const std::string& failed, const std::string& failureText)
 {
     const std::lock_guard guard(lock);
     if (path.empty()) {
         path = failed;
+        text = failureText;
     }
 }
 
@@ -142,6 +143,25 @@ HRESULT TimelineSourceFilter::GetFailedSource(BSTR* path)
     const std::wstring wide = WideText(failed);
     *path = SysAllocString(wide.c_str());
     return *path ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT TimelineSourceFilter::GetFailureText(BSTR* text)
+{
+    if (!text) {
+        return E_POINTER;
+    }
+    *text = nullptr;
+    std::string failure;
+    {
+        const std::lock_guard guard(m_failed->lock);
+        failure = m_failed->text;
+    }
+    if (failure.empty()) {
+        return S_FALSE;
+    }
+    const std::wstring wide = WideText(failure);
+    *text = SysAllocString(wide.c_str());
+    return *text ? S_OK : E_OUTOFMEMORY;
 }
 
 BaseOutputPin* TimelineSourceFilter::GroupPin(std::size_t group) const

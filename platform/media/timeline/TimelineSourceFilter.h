@@ -28,12 +28,14 @@ public:
 
     // ISourceFailure
     HRESULT GetFailedSource(BSTR* path) override;
+    HRESULT GetFailureText(BSTR* text) override;
 
     // The shared record the streaming threads write into: the first failing file wins.
     struct FailedSource {
         std::mutex lock;
         std::string path;
-        void Note(const std::string& failed);
+        std::string text;
+        void Note(const std::string& failed, const std::string& failureText = {});
     };
 
     // The output pin of group `group`, or nullptr.
