@@ -95,8 +95,13 @@ std::string Written(const std::string& path, const std::string& data)
 
 } // namespace
 
-std::string MakeMp4WithLength(const std::string& source, const std::string& path, Mp4Header header,
-                              std::uint32_t timescale, std::uint64_t duration)
+namespace {
+
+// Sets each chosen header's duration to what `durationOf` gives for its time scale, and the
+// time scale to `timescale` unless 0.
+template <typename DurationOf>
+std::string MakeMp4With(const std::string& source, const std::string& path, Mp4Header header, std::uint32_t timescale,
+                        DurationOf durationOf)
 {
     std::string data = ReadBytes(source);
     const std::vector<std::size_t> bodies = HeaderBodies(data, header);
@@ -106,6 +111,7 @@ std::string MakeMp4WithLength(const std::string& source, const std::string& path
     }
     for (const std::size_t body : bodies) {
         const std::size_t at = TimescaleAt(data, body);
+        const std::uint64_t duration = durationOf(ReadBig(data, at, 4));
         if (timescale != 0) {
             WriteBig(data, at, 4, timescale);
         }
@@ -114,20 +120,19 @@ std::string MakeMp4WithLength(const std::string& source, const std::string& path
     return Written(path, data);
 }
 
+} // namespace
+
+std::string MakeMp4WithLength(const std::string& source, const std::string& path, Mp4Header header,
+                              std::uint32_t timescale, std::uint64_t duration)
+{
+    return MakeMp4With(source, path, header, timescale, [duration](std::uint64_t) { return duration; });
+}
+
 std::string MakeMp4WithSeconds(const std::string& source, const std::string& path, Mp4Header header, double seconds)
 {
-    std::string data = ReadBytes(source);
-    const std::vector<std::size_t> bodies = HeaderBodies(data, header);
-    if (bodies.empty()) {
-        ADD_FAILURE() << "no movie or media header in " << source;
-        return "";
-    }
-    for (const std::size_t body : bodies) {
-        const std::size_t at = TimescaleAt(data, body);
-        const double units = seconds * static_cast<double>(ReadBig(data, at, 4));
-        WriteBig(data, at + 4, data[body] == 1 ? 8 : 4, static_cast<std::uint64_t>(units));
-    }
-    return Written(path, data);
+    return MakeMp4With(source, path, header, 0, [seconds](std::uint64_t scale) {
+        return static_cast<std::uint64_t>(seconds * static_cast<double>(scale));
+    });
 }
 
 std::string MakeAviWithLength(const std::string& source, const std::string& path, std::uint32_t length)

@@ -128,40 +128,31 @@ bool TimelineSourceFilter::QueryExtraInterface(REFIID iid, void** object)
 
 HRESULT TimelineSourceFilter::GetFailedSource(BSTR* path)
 {
-    if (!path) {
-        return E_POINTER;
-    }
-    *path = nullptr;
-    std::string failed;
-    {
-        const std::lock_guard guard(m_failed->lock);
-        failed = m_failed->path;
-    }
-    if (failed.empty()) {
-        return S_FALSE;
-    }
-    const std::wstring wide = WideText(failed);
-    *path = SysAllocString(wide.c_str());
-    return *path ? S_OK : E_OUTOFMEMORY;
+    return CopyFailure(&FailedSource::path, path);
 }
 
 HRESULT TimelineSourceFilter::GetFailureText(BSTR* text)
 {
-    if (!text) {
+    return CopyFailure(&FailedSource::text, text);
+}
+
+HRESULT TimelineSourceFilter::CopyFailure(std::string FailedSource::*field, BSTR* copy) const
+{
+    if (!copy) {
         return E_POINTER;
     }
-    *text = nullptr;
-    std::string failure;
+    *copy = nullptr;
+    std::string value;
     {
         const std::lock_guard guard(m_failed->lock);
-        failure = m_failed->text;
+        value = (*m_failed).*field;
     }
-    if (failure.empty()) {
+    if (value.empty()) {
         return S_FALSE;
     }
-    const std::wstring wide = WideText(failure);
-    *text = SysAllocString(wide.c_str());
-    return *text ? S_OK : E_OUTOFMEMORY;
+    const std::wstring wide = WideText(value);
+    *copy = SysAllocString(wide.c_str());
+    return *copy ? S_OK : E_OUTOFMEMORY;
 }
 
 BaseOutputPin* TimelineSourceFilter::GroupPin(std::size_t group) const

@@ -47,6 +47,9 @@ protected:
     HRESULT OnStart() override;
 
 private:
+    // One of the failure's fields for the caller, as ISourceFailure hands it out.
+    HRESULT CopyFailure(std::string FailedSource::*field, BSTR* copy) const;
+
     const std::vector<AudioPlan> m_plans;
     const std::shared_ptr<FailedSource> m_failed = std::make_shared<FailedSource>();
     std::vector<BaseOutputPin*> m_pins;
