@@ -261,7 +261,13 @@ REFERENCE_TIME MediaEnd::FromByteTail() const
     if (FAILED(OpenMediaHeaders(m_path, input))) {
         return -1;
     }
-    const int64_t tail = m_size > kTailBytes ? static_cast<int64_t>(m_size - kTailBytes) : 0;
+    int64_t tail = m_size > kTailBytes ? static_cast<int64_t>(m_size - kTailBytes) : 0;
+    // A container of packets of one size (ASF) reads on only from a packet's start, counted
+    // from where the headers end.
+    const int64_t dataStart = avio_tell(input->pb);
+    if (input->packet_size > 0 && dataStart > 0 && tail > dataStart) {
+        tail = dataStart + (tail - dataStart) / input->packet_size * input->packet_size;
+    }
     if (tail > 0 && av_seek_frame(input.get(), -1, tail, AVSEEK_FLAG_BYTE | AVSEEK_FLAG_ANY) < 0) {
         return -1;
     }
