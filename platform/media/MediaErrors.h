@@ -22,6 +22,13 @@ inline constexpr HRESULT VFW_E_FILE_TOO_SHORT = MakeResult(0x80040243u);
 inline constexpr HRESULT VFW_E_UNSUPPORTED_STREAM = MakeResult(0x80040265u);
 inline constexpr HRESULT VFW_E_NOT_COMMITTED = MakeResult(0x80040211u);
 
+// The media platform's own codes, for what decoders and demuxers report about a file's data.
+inline constexpr HRESULT MEDIA_E_INVALID_DATA = MakeResult(0x80045001u);
+inline constexpr HRESULT MEDIA_E_FILE_ENDS_MID_FRAME = MakeResult(0x80045002u);
+inline constexpr HRESULT MEDIA_E_UNSUPPORTED_CODING = MakeResult(0x80045003u);
+// A file's sound ends well before the length measured for it.
+inline constexpr HRESULT MEDIA_E_SOUND_ENDS_EARLY = MakeResult(0x80045004u);
+
 // Fills `buffer` (at most `size` characters with the terminator) with a readable text for
 // `hr`; returns the number of characters written, 0 when the buffer is too small.
 DWORD AMGetErrorTextA(HRESULT hr, char* buffer, DWORD size);

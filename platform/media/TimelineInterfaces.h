@@ -102,6 +102,9 @@ struct ISourceFailure : IUnknown {
     // S_OK and the path of the first source that failed, or S_FALSE and nullptr when none
     // did. The caller frees *path with SysFreeString.
     virtual HRESULT GetFailedSource(BSTR* path) = 0;
+    // S_OK and a sentence naming that file and what went wrong, where its code alone says
+    // too little, or S_FALSE and nullptr. The caller frees *text with SysFreeString.
+    virtual HRESULT GetFailureText(BSTR* text) = 0;
 
 protected:
     ~ISourceFailure() = default;

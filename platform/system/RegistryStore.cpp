@@ -44,11 +44,61 @@ private:
     int m_fd;
 };
 
+// Renames `path` aside to "<path>.damaged-<YYYYmmdd-HHMMSS>" (with a serial when taken);
+// returns the new name, or "" when it could not be moved.
+std::string SetAside(const std::string& path)
+{
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string backup = path + ".damaged-" + stamp;
+    for (int serial = 1; access(backup.c_str(), F_OK) == 0; ++serial) {
+        backup = path + ".damaged-" + stamp + "-" + std::to_string(serial);
+    }
+    return rename(path.c_str(), backup.c_str()) == 0 ? backup : std::string();
+}
+
+// Whether `path` names something other than a regular file (a FIFO, a device, a folder, a
+// link to one of them), which reading or writing could block on or never finish.
+bool IsNotRegular(const char* path, bool followLink)
+{
+    struct stat status {};
+    if ((followLink ? stat(path, &status) : lstat(path, &status)) != 0) {
+        return false;
+    }
+    return !S_ISREG(status.st_mode);
+}
+
+// Opens or creates the lock file as a regular file of its own. Anything else at its place
+// is set aside first: a FIFO or a device would block or answer anything.
+int OpenLockFile(const std::string& path)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (IsNotRegular(path.c_str(), false)) {
+            SetAside(path);
+        }
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == ELOOP || errno == EISDIR) {
+                continue;
+            }
+            return -1;
+        }
+        struct stat status {};
+        if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+            return fd;
+        }
+        close(fd);
+    }
+    return -1;
+}
+
 // The exclusive lock on the hive's lock file for the lifetime of the object.
 class HiveLock {
 public:
-    explicit HiveLock(const std::string& hivePath)
-        : m_file(open((hivePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    explicit HiveLock(const std::string& hivePath) : m_file(OpenLockFile(hivePath + ".lock"))
     {
         if (m_file) {
             int result;
@@ -195,13 +245,21 @@ RegistryStore::FileState RegistryStore::ReadFile(FileText& text, FileStamp& stam
 {
     // Taken before opening: a change after it cannot be in the bytes read.
     const std::int64_t startNs = NowNs();
-    FileDescriptor file(open(m_filePath.c_str(), O_RDONLY | O_CLOEXEC));
+    // Looked at before opening, and opened without waiting: opening a FIFO for reading waits
+    // for a writer, and a device answers without end.
+    if (IsNotRegular(m_filePath.c_str(), true)) {
+        return FileState::NotAFile;
+    }
+    FileDescriptor file(open(m_filePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!file) {
         return errno == ENOENT ? FileState::Missing : FileState::Unreadable;
     }
     struct stat status {};
     if (fstat(file.Get(), &status) != 0) {
         return FileState::Unreadable;
+    }
+    if (!S_ISREG(status.st_mode) || status.st_size > kLargestFile) {
+        return FileState::NotAFile;
     }
     stamp = StampOf(status);
     const std::int64_t settledBeforeNs = SettledBefore(file.Get(), stamp, startNs);
@@ -213,8 +271,11 @@ RegistryStore::FileState RegistryStore::ReadFile(FileText& text, FileStamp& stam
     while (true) {
         if (used == capacity) {
             // The file grew while being read; a writer replaces it rather than growing it, so
-            // this is someone else's doing and rare.
-            const std::size_t larger = capacity * 2;
+            // this is someone else's doing and rare. One that keeps growing is no settings file.
+            if (capacity > static_cast<std::size_t>(kLargestFile)) {
+                return FileState::NotAFile;
+            }
+            const std::size_t larger = std::min<std::size_t>(capacity * 2, static_cast<std::size_t>(kLargestFile) + 1);
             std::shared_ptr<char[]> grown = NewBuffer(larger);
             std::memcpy(grown.get(), buffer.get(), used);
             buffer = std::move(grown);
@@ -281,19 +342,27 @@ std::shared_ptr<const RegistryHive> RegistryStore::Read()
     case FileState::Unreadable:
         // Not ours to move aside (permissions, I/O): read on with defaults.
         return std::make_shared<const RegistryHive>();
-    case FileState::Read:
+    case FileState::NotAFile:
         break;
-    }
-    if (auto hive = ParseCached(std::move(text), stamp)) {
-        return hive;
-    }
-    // Damaged: look again under the lock, since a writer may have just replaced it.
-    HiveLock lock(m_filePath);
-    if (lock.Locked() && ReadFile(text, stamp) == FileState::Read) {
+    case FileState::Read:
         if (auto hive = ParseCached(std::move(text), stamp)) {
             return hive;
         }
-        KeepDamagedFile();
+        break;
+    }
+    // Damaged, or no file at all: look again under the lock, since a writer may have just
+    // replaced it.
+    HiveLock lock(m_filePath);
+    if (lock.Locked()) {
+        const FileState state = ReadFile(text, stamp);
+        if (state == FileState::Read) {
+            if (auto hive = ParseCached(std::move(text), stamp)) {
+                return hive;
+            }
+        }
+        if (state == FileState::Read || state == FileState::NotAFile) {
+            KeepDamagedFile();
+        }
     }
     return std::make_shared<const RegistryHive>();
 }
@@ -318,6 +387,9 @@ LONG RegistryStore::Modify(const Change& change)
         case FileState::Unreadable:
             // Writing over a file we cannot read would lose whatever it holds.
             return ERROR_CANTWRITE;
+        case FileState::NotAFile:
+            KeepDamagedFile();
+            break;
         case FileState::Read:
             current = ParseCached(std::move(text), stamp);
             if (!current) {
@@ -367,7 +439,12 @@ bool RegistryStore::WriteAndReplace(RegistryHive&& hive)
     // hive was read from rather than being copied into one more buffer.
     const RegistryFileFormat::Text text = RegistryFileFormat::Compose(hive);
     const std::string temporary = m_filePath + ".tmp";
-    FileDescriptor file(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    // A fresh file of our own: under the lock, whatever is left at the name is a killed
+    // writer's, or something opening would block on (a FIFO), and goes.
+    if (unlink(temporary.c_str()) != 0 && errno != ENOENT) {
+        SetAside(temporary);
+    }
+    FileDescriptor file(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!file || !WriteAll(file.Get(), text.Pieces()) || fsync(file.Get()) != 0) {
         RemoveKeepingCause(temporary);
         return false;
@@ -412,17 +489,8 @@ void RegistryStore::ReleaseWrittenFile()
 
 void RegistryStore::KeepDamagedFile()
 {
-    char stamp[32];
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string backup = m_filePath + ".damaged-" + stamp;
-    for (int serial = 1; access(backup.c_str(), F_OK) == 0; ++serial) {
-        backup = m_filePath + ".damaged-" + stamp + "-" + std::to_string(serial);
-    }
-    if (rename(m_filePath.c_str(), backup.c_str()) == 0) {
-        m_lastBackup = backup;
+    if (std::string backup = SetAside(m_filePath); !backup.empty()) {
+        m_lastBackup = std::move(backup);
     }
     m_cacheValid = false;
     m_stampSettled = false;

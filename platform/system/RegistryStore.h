@@ -15,8 +15,10 @@
 // Every change takes an exclusive lock (flock on "<file>.lock" beside the hive), re-reads the
 // file, applies its one change, writes "<file>.tmp", flushes it, renames it over the hive and
 // flushes the folder; so no change of another process is lost, and a killed writer leaves the
-// old or the new file. A file that does not parse is renamed aside to
-// "<file>.damaged-<YYYYmmdd-HHMMSS>" (under the lock) and the store goes on from an empty hive.
+// old or the new file. A file that does not parse, or is no regular file (a FIFO, a device, a
+// folder or a link to one, never opened so as to wait on it) is renamed aside to
+// "<file>.damaged-<YYYYmmdd-HHMMSS>" (under the lock) and the store goes on from an empty hive;
+// so is anything but a regular file at the lock's place.
 // Thread-safe.
 #pragma once
 
@@ -62,7 +64,12 @@ public:
     static Work WorkDone();
 
 private:
-    enum class FileState { Missing, Read, Unreadable };
+    // NotAFile: a FIFO, a device, a folder or a link to one, or more than any settings file
+    // holds; set aside as a damaged file is.
+    enum class FileState { Missing, Read, Unreadable, NotAFile };
+    // No settings file of this program comes near it (a large one holds some megabytes); the
+    // most a read takes in.
+    static constexpr std::int64_t kLargestFile = std::int64_t{256} << 20;
     struct FileStamp {
         std::uint64_t device = 0;
         std::uint64_t inode = 0;

@@ -1,6 +1,8 @@
 #include "platform/media/decode/AudioSpanReader.h"
 
 #include "platform/media/decode/MeasuredFiles.h"
+#include "platform/media/decode/SoundLengthMargin.h"
+#include "platform/media/encode/FfmpegResult.h"
 #include "platform/media/MediaErrors.h"
 #include "platform/system/FaultPoints.h"
 
@@ -10,10 +12,11 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 AudioSpanReader::AudioSpanReader(const PcmFormat& format, std::int64_t frames)
-    : m_format(format), m_framesLeft(std::max<std::int64_t>(frames, 0))
+    : m_format(format), m_framesTotal(std::max<std::int64_t>(frames, 0)), m_framesLeft(m_framesTotal)
 {
 }
 
@@ -89,9 +92,20 @@ bool AudioSpanReader::StartDecoding(REFERENCE_TIME mediaStart)
         offset = std::max<REFERENCE_TIME>(streamStart - containerStart, 0);
     }
     const std::int64_t offsetFrames = TimeToFrame(offset, m_format.sampleRate);
-    const std::int64_t startFrames = TimeToFrame(std::max<REFERENCE_TIME>(mediaStart, 0), m_format.sampleRate);
+    m_soundOffset = offset;
+    m_mediaStart = std::max<REFERENCE_TIME>(mediaStart, 0);
+    const std::int64_t startFrames = TimeToFrame(m_mediaStart, m_format.sampleRate);
     m_leadingSilence = std::max<std::int64_t>(offsetFrames - startFrames, 0);
     m_framesToSkip = std::max<std::int64_t>(startFrames - offsetFrames, 0);
+
+    // Alone in its file the sound is the span's length; beside pictures it may end earlier,
+    // where its stream says it does.
+    if (!m_file->HasVideo()) {
+        m_soundExpectedFrames = m_framesTotal;
+    } else if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
+        const std::int64_t streamFrames = av_rescale_q(stream->duration, stream->time_base, AVRational{1, m_format.sampleRate});
+        m_soundExpectedFrames = std::clamp<std::int64_t>(offsetFrames + streamFrames - startFrames, 0, m_framesTotal);
+    }
     return true;
 }
 
@@ -117,6 +131,10 @@ HRESULT AudioSpanReader::Read(std::uint8_t* buffer, std::int64_t maxFrames, std:
             std::memcpy(buffer, m_pending.data() + m_pendingStart, static_cast<std::size_t>(count * frameBytes));
             m_pendingStart += static_cast<std::size_t>(count * frameBytes);
         } else if (m_soundEnded) {
+            if (const HRESULT checked = CheckSoundEnd(); FAILED(checked)) {
+                m_framesLeft = 0;
+                return checked;
+            }
             count = wanted;
             std::memset(buffer, m_format.SilenceByte(), static_cast<std::size_t>(count * frameBytes));
         } else {
@@ -136,6 +154,33 @@ HRESULT AudioSpanReader::Read(std::uint8_t* buffer, std::int64_t maxFrames, std:
     return S_OK;
 }
 
+HRESULT AudioSpanReader::CheckSoundEnd()
+{
+    if (m_soundEndChecked || !m_file || !m_file->HasAudio() || m_soundExpectedFrames < 0) {
+        return S_OK;
+    }
+    m_soundEndChecked = true;
+    const int rate = m_format.sampleRate;
+    // Frames the decoder refused still held sound: the data ends where its packets do.
+    const REFERENCE_TIME soundEnd = std::max(m_mediaStart + av_rescale(m_framesTotal - m_framesLeft, kUnitsPerSecond, rate),
+                                             m_soundOffset + m_packetTime);
+    const REFERENCE_TIME expectedEnd = m_mediaStart + av_rescale(m_soundExpectedFrames, kUnitsPerSecond, rate);
+    if (!FallsShort(soundEnd, expectedEnd)) {
+        return S_OK;
+    }
+    // Padding the rest with silence would make a short file's false header into a long output.
+    char seconds[96];
+    std::snprintf(seconds, sizeof seconds, " (%.1f s of %.1f s).", static_cast<double>(soundEnd) / kUnitsPerSecond,
+                  static_cast<double>(expectedEnd) / kUnitsPerSecond);
+    m_failureText = m_file->Path() + " holds less sound than its header says" + seconds;
+    return MEDIA_E_SOUND_ENDS_EARLY;
+}
+
+HRESULT AudioSpanReader::DecoderFailure(int error) const
+{
+    return FfmpegDecodingResult(error, m_lastPacketAtFileEnd ? PacketPlace::AtFileEnd : PacketPlace::Inside);
+}
+
 // Decodes until some converted frames are pending or the sound has ended.
 HRESULT AudioSpanReader::DecodeMore()
 {
@@ -151,7 +196,7 @@ HRESULT AudioSpanReader::DecodeMore()
             continue;
         }
         if (received == AVERROR_EOF) {
-            if (!m_decodedSound) {
+            if (!m_decodedSound && m_sentSound) {
                 // Packets came but not one of them decoded: the file's sound is broken.
                 return VFW_E_INVALID_FILE_FORMAT;
             }
@@ -164,10 +209,11 @@ HRESULT AudioSpanReader::DecodeMore()
             if (received == AVERROR_INVALIDDATA) {
                 continue;
             }
-            return E_FAIL;
+            return DecoderFailure(received);
         }
         if (m_decoderDrained) {
-            return E_FAIL;
+            // A drained decoder asks for more only when it is broken.
+            return MEDIA_E_INVALID_DATA;
         }
         const int read = av_read_frame(m_file->Format(), m_packet.get());
         // A look at the file now and then, and where its data runs out.
@@ -191,13 +237,20 @@ HRESULT AudioSpanReader::DecodeMore()
                 avcodec_send_packet(m_decoder.get(), nullptr);
                 continue;
             }
-            return VFW_E_INVALID_FILE_FORMAT;
+            return read == AVERROR(EIO) ? HRESULT_FROM_WIN32(ERROR_READ_FAULT) : VFW_E_INVALID_FILE_FORMAT;
         }
         if (m_packet->stream_index == m_stream) {
+            m_sentSound = true;
+            m_packetTime += std::max<std::int64_t>(
+                av_rescale_q(m_packet->duration, m_file->Format()->streams[m_stream]->time_base,
+                             AVRational{1, static_cast<int>(kUnitsPerSecond)}),
+                0);
+            m_lastPacketAtFileEnd =
+                m_packet->pos >= 0 && static_cast<std::uintmax_t>(m_packet->pos) + m_packet->size >= m_file->Size();
             const int sent = avcodec_send_packet(m_decoder.get(), m_packet.get());
             if (sent < 0 && sent != AVERROR_INVALIDDATA && sent != AVERROR(EAGAIN)) {
                 av_packet_unref(m_packet.get());
-                return E_FAIL;
+                return DecoderFailure(sent);
             }
         }
         av_packet_unref(m_packet.get());
@@ -216,7 +269,8 @@ HRESULT AudioSpanReader::ConfigureResampler(const AVFrame* frame)
         }
     }
     m_resampler = Resampler::FromFrame(*frame, m_format);
-    return m_resampler ? S_OK : E_FAIL;
+    // The decoder made a layout or rate of a damaged frame no conversion takes.
+    return m_resampler ? S_OK : MEDIA_E_INVALID_DATA;
 }
 
 HRESULT AudioSpanReader::Convert(const AVFrame* frame)

@@ -1,7 +1,10 @@
 #include "platform/media/decode/MediaFile.h"
 
 #include "platform/media/MediaErrors.h"
+#include "platform/media/decode/MediaEnd.h"
+#include "platform/media/decode/MediaInput.h"
 #include "platform/media/decode/Mp3InfoTag.h"
+#include "platform/media/decode/SoundLengthMargin.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -36,35 +39,6 @@ bool HeadersSuffice(const AVFormatContext* input)
            stream->time_base.num == 1 && stream->time_base.den == codec->sample_rate;
 }
 
-// Opens the file and reads its container's headers only.
-HRESULT OpenHeaders(const std::string& path, DemuxerHandle& input)
-{
-    AVFormatContext* raw = nullptr;
-    // Always the local file: a name with a ':' must not be read as a network protocol.
-    const int opened = avformat_open_input(&raw, ("file:" + path).c_str(), nullptr, nullptr);
-    if (opened < 0) {
-        if (opened == AVERROR(ENOENT) || opened == AVERROR(EACCES) || opened == AVERROR(EISDIR)) {
-            return VFW_E_NOT_FOUND;
-        }
-        return VFW_E_UNKNOWN_FILE_TYPE;
-    }
-    input.reset(raw);
-    return S_OK;
-}
-
-// Reads the first packets for what the headers leave out (codec parameters, start times, the
-// container's length).
-HRESULT ReadStreamInfo(AVFormatContext* input)
-{
-    return avformat_find_stream_info(input, nullptr) < 0 ? VFW_E_INVALID_FILE_FORMAT : S_OK;
-}
-
-HRESULT OpenInput(const std::string& path, DemuxerHandle& input)
-{
-    const HRESULT opened = OpenHeaders(path, input);
-    return FAILED(opened) ? opened : ReadStreamInfo(input.get());
-}
-
 bool HasDecoder(const AVStream* stream)
 {
     const AVCodecParameters* codec = stream->codecpar;
@@ -72,8 +46,11 @@ bool HasDecoder(const AVStream* stream)
         return false;
     }
     if (codec->codec_type == AVMEDIA_TYPE_AUDIO) {
-        // A stream the probe could not make sense of has no rate or channels.
-        return codec->sample_rate > 0 && codec->ch_layout.nb_channels > 0;
+        // A stream the probe could not make sense of has no rate or channels. No sound format
+        // plays at less than some thousand samples a second: a rate below that is a damaged
+        // header's (a WAV saying 1 Hz would play its seconds as days).
+        constexpr int kLowestSoundRate = 1000;
+        return codec->sample_rate >= kLowestSoundRate && codec->ch_layout.nb_channels > 0;
     }
     return codec->width > 0 && codec->height > 0;
 }
@@ -105,7 +82,7 @@ int64_t PrimingSamples(const AVFormatContext* input, const AVStream* stream)
 REFERENCE_TIME MeasureFromPackets(const std::string& path, int streamIndex)
 {
     DemuxerHandle input;
-    if (FAILED(OpenInput(path, input))) {
+    if (FAILED(OpenMediaInput(path, input))) {
         return 0;
     }
     PacketHandle packet(av_packet_alloc());
@@ -141,141 +118,29 @@ REFERENCE_TIME MeasureFromPackets(const std::string& path, int streamIndex)
     return std::max<REFERENCE_TIME>(av_rescale_q(total, stream->time_base, kReferenceTimeBase) - dropTime, 0);
 }
 
-// The length of the sound of `streamIndex` as its decoder gives it, each frame counted at its
-// own rate: for a header whose rate is not the sound's, so that no stated figure holds.
-REFERENCE_TIME MeasureByDecoding(const std::string& path, int streamIndex)
+// Whether the times a sound stream states are in a unit other than its samples, so that no
+// stated length holds and only decoding tells. FLAC, Ogg and WAV count in the rate their
+// header states, while their frames may carry a rate of their own (FLAC's do) that the
+// decoder plays at. An MP4's sample tables count in the track's own time scale, which a
+// damaged header can make anything: they are believed while they agree with the frames
+// they list at the sound's rate.
+bool StatesTimesInAnotherUnit(const AVFormatContext* input, const AVStream* stream)
 {
-    DemuxerHandle input;
-    if (FAILED(OpenInput(path, input))) {
-        return 0;
+    const std::string_view name = input->iformat->name;
+    const AVCodecParameters* codec = stream->codecpar;
+    const bool countsInRate = stream->time_base.num == 1 && stream->time_base.den == codec->sample_rate;
+    if (name == "flac" || name == "ogg" || name == "wav") {
+        return !countsInRate;
     }
-    const AVStream* stream = input->streams[streamIndex];
-    CodecContextHandle decoder = OpenDecoder(*stream);
-    PacketHandle packet(av_packet_alloc());
-    FrameHandle frame(av_frame_alloc());
-    if (!decoder || !packet || !frame) {
-        return 0;
+    if (name != std::string_view("mov,mp4,m4a,3gp,3g2,mj2") || countsInRate) {
+        return false;
     }
-    for (unsigned index = 0; index < input->nb_streams; ++index) {
-        if (static_cast<int>(index) != streamIndex) {
-            input->streams[index]->discard = AVDISCARD_ALL;
-        }
+    if (codec->frame_size <= 0 || stream->nb_frames <= 0 || stream->duration == AV_NOPTS_VALUE) {
+        return true;
     }
-    REFERENCE_TIME total = 0;
-    int64_t samples = 0; // at `rate`, not yet in `total`
-    int rate = 0;
-    auto collect = [&] {
-        while (avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
-            if (frame->sample_rate != rate && samples > 0) {
-                total += av_rescale(samples, kUnitsPerSecond, rate);
-                samples = 0;
-            }
-            rate = frame->sample_rate;
-            samples += rate > 0 ? frame->nb_samples : 0;
-            av_frame_unref(frame.get());
-        }
-    };
-    while (av_read_frame(input.get(), packet.get()) >= 0) {
-        if (packet->stream_index == streamIndex) {
-            avcodec_send_packet(decoder.get(), packet.get());
-            collect();
-        }
-        av_packet_unref(packet.get());
-    }
-    avcodec_send_packet(decoder.get(), nullptr);
-    collect();
-    return total + (rate > 0 ? av_rescale(samples, kUnitsPerSecond, rate) : 0);
-}
-
-// Formats whose time base is the sample rate their header states. Their frames may carry a
-// rate of their own (FLAC's do), and the decoder plays at that one.
-bool CountsInHeaderRate(const AVInputFormat* format)
-{
-    const std::string_view name = format->name;
-    return name == "flac" || name == "ogg" || name == "wav";
-}
-
-// Formats whose packets carry their own time stamps, so that reading on after a jump into the
-// middle gives true times. Raw streams (PCM, MP3, ADTS) count from wherever reading began.
-bool StampsEveryPacket(const AVInputFormat* format)
-{
-    const std::string_view name = format->name;
-    return name == "flac" || name == "ogg" || name == "matroska,webm";
-}
-
-// Where PCM sound ends: the bytes after its first packet, in whole frames.
-REFERENCE_TIME MeasurePcmEnd(AVFormatContext* input, int streamIndex, std::uintmax_t size)
-{
-    const AVCodecParameters* codec = input->streams[streamIndex]->codecpar;
-    PacketHandle packet(av_packet_alloc());
-    if (!packet || codec->block_align <= 0 || codec->sample_rate <= 0) {
-        return -1;
-    }
-    while (av_read_frame(input, packet.get()) >= 0) {
-        const int64_t position = packet->pos;
-        const bool ours = packet->stream_index == streamIndex;
-        av_packet_unref(packet.get());
-        if (ours) {
-            if (position < 0 || static_cast<std::uintmax_t>(position) > size) {
-                return -1;
-            }
-            const auto frames = static_cast<int64_t>((size - static_cast<std::uintmax_t>(position)) /
-                                                     static_cast<std::uintmax_t>(codec->block_align));
-            return av_rescale(frames, kUnitsPerSecond, codec->sample_rate);
-        }
-    }
-    return -1;
-}
-
-// Where the packets of `streamIndex` of the opened `file` really end, in 100 ns from the
-// stream's start, found on a second handle by jumping to the last stretch of the file and
-// reading on from there; -1 when the format gives no way to tell. The second handle reads the
-// headers only: the stream's start and time base are those `file` already knows.
-REFERENCE_TIME MeasureEndFromTail(const AVFormatContext* file, const std::string& path, int streamIndex,
-                                  std::uintmax_t size)
-{
-    const AVStream* known = file->streams[streamIndex];
-    const bool pcm = av_get_exact_bits_per_sample(known->codecpar->codec_id) > 0;
-    if (!pcm && !StampsEveryPacket(file->iformat)) {
-        return -1;
-    }
-    DemuxerHandle input;
-    if (pcm) {
-        if (FAILED(OpenInput(path, input))) {
-            return -1;
-        }
-        return MeasurePcmEnd(input.get(), streamIndex, size);
-    }
-    if (FAILED(OpenHeaders(path, input)) || static_cast<int>(input->nb_streams) <= streamIndex) {
-        return -1;
-    }
-    // Enough for several packets of any sound format, small enough to read at once.
-    constexpr std::uintmax_t kTailBytes = 1 << 20;
-    const int64_t tail = size > kTailBytes ? static_cast<int64_t>(size - kTailBytes) : 0;
-    if (tail > 0 && av_seek_frame(input.get(), -1, tail, AVSEEK_FLAG_BYTE | AVSEEK_FLAG_ANY) < 0) {
-        return -1;
-    }
-    PacketHandle packet(av_packet_alloc());
-    if (!packet) {
-        return -1;
-    }
-    const AVRational timeBase = known->time_base;
-    if (av_cmp_q(input->streams[streamIndex]->time_base, timeBase) != 0) {
-        return -1;
-    }
-    int64_t end = AV_NOPTS_VALUE;
-    while (av_read_frame(input.get(), packet.get()) >= 0) {
-        if (packet->stream_index == streamIndex && packet->pts != AV_NOPTS_VALUE) {
-            const int64_t packetEnd = packet->pts + std::max<int64_t>(packet->duration, 0);
-            end = end == AV_NOPTS_VALUE ? packetEnd : std::max(end, packetEnd);
-        }
-        av_packet_unref(packet.get());
-    }
-    if (end == AV_NOPTS_VALUE) {
-        return -1;
-    }
-    const int64_t start = known->start_time == AV_NOPTS_VALUE ? 0 : known->start_time;
-    return std::max<REFERENCE_TIME>(av_rescale_q(end - start, timeBase, kReferenceTimeBase), 0);
+    const REFERENCE_TIME listed = av_rescale(stream->nb_frames * codec->frame_size, kUnitsPerSecond, codec->sample_rate);
+    const REFERENCE_TIME tables = av_rescale_q(stream->duration, stream->time_base, kReferenceTimeBase);
+    return FallsShort(listed, tables) || FallsShort(tables, listed);
 }
 
 } // namespace
@@ -307,14 +172,14 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& path, HRESULT* err
     }
 
     DemuxerHandle input;
-    if (const HRESULT opened = OpenHeaders(path, input); FAILED(opened)) {
+    if (const HRESULT opened = OpenMediaHeaders(path, input); FAILED(opened)) {
         return fail(opened);
     }
     // Where the sound's bytes begin: the demuxer stops its header reading there.
     const int64_t dataStart = avio_tell(input->pb);
     const bool headersOnly = HeadersSuffice(input.get()) && dataStart >= 0;
     if (!headersOnly) {
-        if (const HRESULT read = ReadStreamInfo(input.get()); FAILED(read)) {
+        if (const HRESULT read = ReadMediaStreamInfo(input.get()); FAILED(read)) {
             return fail(read);
         }
     }
@@ -354,23 +219,29 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& path, HRESULT* err
         } else {
             file->m_statedLength = StatedLength::Estimated;
         }
-    } else if (file->HasAudio() && primary == file->m_audioStream && CountsInHeaderRate(input->iformat) &&
-        (primaryStream->time_base.num != 1 || primaryStream->time_base.den != primaryStream->codecpar->sample_rate)) {
-        // A damaged header's rate (0, or 1 Hz) puts every stated time in the wrong unit: a
-        // short file would claim hours. The decoder's rate is the sound's.
+    } else if (file->HasAudio() && primary == file->m_audioStream &&
+               StatesTimesInAnotherUnit(input.get(), primaryStream)) {
+        // A damaged header's rate or time scale (0, or 1 Hz) puts every stated time in the
+        // wrong unit: a short file would claim hours. The decoder's rate is the sound's.
         file->m_statedLength = StatedLength::WrongRate;
     } else if (input->duration == AV_NOPTS_VALUE || input->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) {
         file->m_statedLength = StatedLength::Estimated;
-    } else {
+    } else if (std::string_view(input->iformat->name) == "mp3") {
         file->m_statedDuration = av_rescale_q(input->duration, AV_TIME_BASE_Q, kReferenceTimeBase);
         // An MP3 header states its frame count; a file cut short after it was written holds
-        // less. Only a file too small for its stated length and bit rate is worth reading.
-        const int64_t bitRate = input->streams[primary]->codecpar->bit_rate;
+        // less. Only a file too small for its stated length is worth reading: at its bit rate,
+        // or at the lowest any MPEG audio frame has (a VBR header's rate follows its frames).
+        const AVCodecParameters* codec = input->streams[primary]->codecpar;
+        const int64_t bitRate = codec->bit_rate;
         const double sizeSeconds = bitRate > 0 ? static_cast<double>(size) * 8.0 / static_cast<double>(bitRate) : 0.0;
-        if (std::string_view(input->iformat->name) == "mp3" &&
-            sizeSeconds * 1e7 < 0.99 * static_cast<double>(file->m_statedDuration)) {
-            file->m_statedLength = StatedLength::TooLong;
-        }
+        const double lowestBitRate = codec->sample_rate >= 32000 ? 32000.0 : 8000.0;
+        const double mostSeconds = static_cast<double>(size) * 8.0 / lowestBitRate;
+        const double stated = static_cast<double>(file->m_statedDuration) / kUnitsPerSecond;
+        file->m_statedLength = sizeSeconds < 0.99 * stated || mostSeconds < stated ? StatedLength::TooLong
+                                                                                    : StatedLength::SizeChecked;
+    } else {
+        file->m_statedDuration = av_rescale_q(input->duration, AV_TIME_BASE_Q, kReferenceTimeBase);
+        file->m_statedLength = StatedLength::Checked;
     }
     file->m_format = std::move(input);
     return file;
@@ -423,13 +294,14 @@ REFERENCE_TIME MediaFile::MeasureDuration() const
     switch (m_statedLength) {
     case StatedLength::Exact:
         return m_statedDuration;
-    case StatedLength::Trusted: {
-        // A damaged header can claim hours for a file of seconds; where the packets end is
-        // the truth when the claim runs well past it. A real file ends within a packet or so.
+    case StatedLength::SizeChecked:
+        return StatedSoundLength();
+    case StatedLength::Checked: {
+        // A damaged header can claim hours for a file of seconds; where the streams really end
+        // is the truth when the claim runs past it. A real file ends within a packet or so.
         const REFERENCE_TIME stated = StatedSoundLength();
-        const REFERENCE_TIME end = MeasureEndFromTail(m_format.get(), m_path, PrimaryStreamIndex(), m_size);
-        const REFERENCE_TIME margin = std::max<REFERENCE_TIME>(kUnitsPerSecond, stated / 100);
-        return end >= 0 && stated > end + margin ? end : stated;
+        const REFERENCE_TIME end = MediaEnd(*m_format, m_path, m_size, m_audioStream, m_videoStream).Find();
+        return end >= 0 && FallsShort(end, stated) ? end : stated;
     }
     case StatedLength::Estimated:
         return MeasureFromPackets(m_path, PrimaryStreamIndex());
@@ -437,10 +309,10 @@ REFERENCE_TIME MediaFile::MeasureDuration() const
         // The length is what is really there, unless the shortfall is within the margin.
         const REFERENCE_TIME stated = StatedSoundLength();
         const REFERENCE_TIME measured = MeasureFromPackets(m_path, PrimaryStreamIndex());
-        return measured < stated - stated / 100 ? measured : stated;
+        return FallsShort(measured, stated) ? measured : stated;
     }
     case StatedLength::WrongRate:
-        return MeasureByDecoding(m_path, m_audioStream);
+        return std::max<REFERENCE_TIME>(MediaEnd(*m_format, m_path, m_size, m_audioStream, m_videoStream).DecodeThrough(), 0);
     }
     return m_statedDuration;
 }
@@ -465,22 +337,26 @@ bool MediaFile::SoundDecodes() const
         return true;
     }
     // A few damaged packets at the start are tolerated, as in playback; a stream whose first
-    // packets all fail has nothing to give.
+    // packets all fail has nothing to give. A file that ends cleanly before its stream has a
+    // single packet holds no sound to refuse: its length is nil.
     constexpr int kPacketsTried = 64;
     int sent = 0;
     bool draining = false;
+    bool endedCleanly = false;
     for (;;) {
         const int received = avcodec_receive_frame(decoder.get(), frame.get());
         if (received == 0) {
             return frame->nb_samples > 0;
         }
         if (received == AVERROR_EOF || draining) {
-            return false;
+            return sent == 0 && endedCleanly;
         }
         if (received != AVERROR(EAGAIN) && received != AVERROR_INVALIDDATA) {
             return false;
         }
-        if (sent >= kPacketsTried || av_read_frame(input, packet.get()) < 0) {
+        const int read = sent < kPacketsTried ? av_read_frame(input, packet.get()) : AVERROR_EOF;
+        if (read < 0) {
+            endedCleanly = read == AVERROR_EOF && sent < kPacketsTried;
             draining = true;
             avcodec_send_packet(decoder.get(), nullptr);
             continue;

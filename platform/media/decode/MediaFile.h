@@ -27,10 +27,11 @@ public:
     // Exact length in 100 ns units, the longest of the container's streams; for sound, what
     // the decoder gives once the encoder's delay and padding are dropped (the gapless figures
     // of MP3, MP4 and Opus), and with the decoder's sample rate where the header's is not the
-    // sound's (then the sound is decoded through). Reads the whole
-    // file on a second handle when the container's figure is only an estimate or claims more
-    // than the file can hold, and checks a stated length against where the packets end (a
-    // read of the file's last stretch); leaves Format() where it was.
+    // sound's (then the sound is decoded through). Never more than the file holds: a stated
+    // length is checked against where the streams really end (MediaEnd) and gives way to it
+    // when it claims more by over max(1 s, 1 %). Reads the whole file on a second handle
+    // when the container's figure is only an estimate or claims more than the file can
+    // hold; leaves Format() where it was.
     REFERENCE_TIME MeasureDuration() const;
     // True when the audio stream gives a decoded frame from its first packets, or when there
     // is no audio stream: a header alone does not make a file playable. Reads on from where
@@ -40,6 +41,8 @@ public:
     // Attached pictures (cover art) do not count as video.
     bool HasVideo() const { return m_videoStream >= 0; }
     const std::string& Path() const { return m_path; }
+    // The file's size in bytes when it was opened.
+    std::uintmax_t Size() const { return m_size; }
     // Stream indexes of the first decodable audio and video stream, or -1.
     int AudioStreamIndex() const { return m_audioStream; }
     int VideoStreamIndex() const { return m_videoStream; }
@@ -50,11 +53,12 @@ public:
 
 private:
     enum class StatedLength {
-        Exact,     // the header's figure is the length by construction (PCM WAV within the file)
-        Trusted,   // the container's figure is the length, checked against where the packets end
-        Estimated, // a bit-rate guess, or none at all
-        TooLong,   // more than the file's size can hold at its bit rate
-        WrongRate, // the header's sample rate is not the sound's
+        Exact,       // the header's figure is the length by construction (PCM WAV within the file)
+        Checked,     // the container's figure, believed up to where its streams really end
+        SizeChecked, // an MP3 header's frames, which the file's size and bit rate can hold
+        Estimated,   // a bit-rate guess, or none at all
+        TooLong,     // more than the file's size can hold at its bit rate
+        WrongRate,   // the header's sample rate or time scale is not the sound's
     };
 
     MediaFile() = default;
@@ -65,7 +69,7 @@ private:
     std::uintmax_t m_size = 0;
     DemuxerHandle m_format;
     REFERENCE_TIME m_statedDuration = 0;
-    StatedLength m_statedLength = StatedLength::Trusted;
+    StatedLength m_statedLength = StatedLength::Checked;
     int m_audioStream = -1;
     int m_videoStream = -1;
 };

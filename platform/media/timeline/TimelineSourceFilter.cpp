@@ -76,7 +76,7 @@ public:
             std::int64_t read = 0;
             const HRESULT hr = m_reader->Read(buffer + *written * format.BytesPerFrame(), maxFrames - *written, &read);
             if (FAILED(hr)) {
-                m_failed->Note(m_path);
+                m_failed->Note(m_path, m_reader->FailureText());
                 return hr;
             }
             *written += read;
@@ -108,11 +108,12 @@ TimelineSourceFilter::~TimelineSourceFilter()
     Stop();
 }
 
-void TimelineSourceFilter::FailedSource::Note(const std::string& failed)
+void TimelineSourceFilter::FailedSource::Note(const std::string& failed, const std::string& failureText)
 {
     const std::lock_guard guard(lock);
     if (path.empty()) {
         path = failed;
+        text = failureText;
     }
 }
 
@@ -127,21 +128,31 @@ bool TimelineSourceFilter::QueryExtraInterface(REFIID iid, void** object)
 
 HRESULT TimelineSourceFilter::GetFailedSource(BSTR* path)
 {
-    if (!path) {
+    return CopyFailure(&FailedSource::path, path);
+}
+
+HRESULT TimelineSourceFilter::GetFailureText(BSTR* text)
+{
+    return CopyFailure(&FailedSource::text, text);
+}
+
+HRESULT TimelineSourceFilter::CopyFailure(std::string FailedSource::*field, BSTR* copy) const
+{
+    if (!copy) {
         return E_POINTER;
     }
-    *path = nullptr;
-    std::string failed;
+    *copy = nullptr;
+    std::string value;
     {
         const std::lock_guard guard(m_failed->lock);
-        failed = m_failed->path;
+        value = (*m_failed).*field;
     }
-    if (failed.empty()) {
+    if (value.empty()) {
         return S_FALSE;
     }
-    const std::wstring wide = WideText(failed);
-    *path = SysAllocString(wide.c_str());
-    return *path ? S_OK : E_OUTOFMEMORY;
+    const std::wstring wide = WideText(value);
+    *copy = SysAllocString(wide.c_str());
+    return *copy ? S_OK : E_OUTOFMEMORY;
 }
 
 BaseOutputPin* TimelineSourceFilter::GroupPin(std::size_t group) const

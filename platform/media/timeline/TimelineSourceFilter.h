@@ -28,12 +28,14 @@ public:
 
     // ISourceFailure
     HRESULT GetFailedSource(BSTR* path) override;
+    HRESULT GetFailureText(BSTR* text) override;
 
     // The shared record the streaming threads write into: the first failing file wins.
     struct FailedSource {
         std::mutex lock;
         std::string path;
-        void Note(const std::string& failed);
+        std::string text;
+        void Note(const std::string& failed, const std::string& failureText = {});
     };
 
     // The output pin of group `group`, or nullptr.
@@ -45,6 +47,9 @@ protected:
     HRESULT OnStart() override;
 
 private:
+    // One of the failure's fields for the caller, as ISourceFailure hands it out.
+    HRESULT CopyFailure(std::string FailedSource::*field, BSTR* copy) const;
+
     const std::vector<AudioPlan> m_plans;
     const std::shared_ptr<FailedSource> m_failed = std::make_shared<FailedSource>();
     std::vector<BaseOutputPin*> m_pins;

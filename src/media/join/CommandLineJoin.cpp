@@ -285,6 +285,7 @@ int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::
     // Whatever is said next starts on a line of its own.
     progress.End();
     const std::string failedInput = FAILED(verdict) ? job.FailedSource() : "";
+    const std::string failureText = FAILED(verdict) ? job.FailureText() : "";
     // Stopping finalizes the mux's file, complete or shorter.
     job.Release();
     timeline.Reset();
@@ -301,6 +302,9 @@ int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::
         return Stopped(signal, outputPath, written);
     }
     if (FAILED(verdict)) {
+        if (!failureText.empty()) {
+            return Fail(failureText + " " + outputPath + " was not changed.");
+        }
         if (!failedInput.empty()) {
             return Fail("Join failed reading " + failedInput + ": " + ErrorText(verdict) + " " + outputPath +
                         " was not changed.");

@@ -3,25 +3,42 @@
 #include "platform/com/ComRuntime.h"
 #include "platform/system/TextConversion.h"
 
-std::string JoinGraph::FailedSource() const
+namespace {
+
+ComPtr<ISourceFailure> SourceFailureOf(const ComPtr<IRenderEngine>& engine)
 {
-    if (!engine) {
-        return "";
-    }
     ComPtr<IGraphBuilder> graph;
     ComPtr<IBaseFilter> source;
-    if (FAILED(engine->GetFilterGraph(&graph)) || !graph ||
+    if (!engine || FAILED(engine->GetFilterGraph(&graph)) || !graph ||
         FAILED(graph->FindFilterByName(L"Timeline Source", &source)) || !source) {
+        return {};
+    }
+    return source.As<ISourceFailure>();
+}
+
+// The text `ask` hands out, or "".
+template <typename Ask>
+std::string AskText(const ComPtr<ISourceFailure>& failure, Ask ask)
+{
+    BSTR text = nullptr;
+    if (!failure || ((*failure).*ask)(&text) != S_OK || !text) {
         return "";
     }
-    ComPtr<ISourceFailure> failure = source.As<ISourceFailure>();
-    BSTR path = nullptr;
-    if (!failure || failure->GetFailedSource(&path) != S_OK || !path) {
-        return "";
-    }
-    std::string failed = NarrowText(path);
-    SysFreeString(path);
-    return failed;
+    std::string narrow = NarrowText(text);
+    SysFreeString(text);
+    return narrow;
+}
+
+} // namespace
+
+std::string JoinGraph::FailedSource() const
+{
+    return AskText(SourceFailureOf(engine), &ISourceFailure::GetFailedSource);
+}
+
+std::string JoinGraph::FailureText() const
+{
+    return AskText(SourceFailureOf(engine), &ISourceFailure::GetFailureText);
 }
 
 std::optional<REFERENCE_TIME> JoinGraph::Position() const

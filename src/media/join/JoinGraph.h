@@ -16,6 +16,8 @@ struct JoinGraph {
     // The input file the streaming stopped at after a failure, or "" when the failure
     // concerns no input (or none happened). Ask before Release.
     std::string FailedSource() const;
+    // That failure in a sentence naming the file, where the source gave one; else "".
+    std::string FailureText() const;
     // How far the running graph has written, in 100 ns units; nothing without a graph.
     std::optional<REFERENCE_TIME> Position() const;
 

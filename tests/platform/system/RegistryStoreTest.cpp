@@ -612,3 +612,81 @@ TEST_F(RegistryTest, AWriteOverADamagedFileKeepsItAsBackup)
     EXPECT_EQ(ReadText(store.LastDamagedBackup()), "garbage");
     EXPECT_NE(store.Read()->FindValue("Software\\A", "New"), nullptr);
 }
+
+namespace {
+
+enum class NotAFile { Fifo, LinkToZero, Folder };
+
+void MakeNotAFile(NotAFile kind, const std::string& path)
+{
+    switch (kind) {
+    case NotAFile::Fifo:
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        break;
+    case NotAFile::LinkToZero:
+        std::filesystem::create_symlink("/dev/zero", path);
+        break;
+    case NotAFile::Folder:
+        std::filesystem::create_directory(path);
+        break;
+    }
+}
+
+} // namespace
+
+// What a store does with the file runs in a child process that an alarm ends, so that a store
+// waiting on a FIFO fails the test instead of hanging it.
+TEST_F(RegistryTest, SomethingOtherThanAFileAtTheSettingsNamesIsSetAsideAndNeverWaitedOn)
+{
+    struct Case {
+        const char* name;
+        NotAFile kind;
+        const char* suffix; // after the hive's name: the hive, its lock or its temporary file
+    };
+    const Case cases[] = {
+        {"FIFO as the settings", NotAFile::Fifo, ""},
+        {"link to /dev/zero as the settings", NotAFile::LinkToZero, ""},
+        {"folder as the settings", NotAFile::Folder, ""},
+        {"FIFO as the lock", NotAFile::Fifo, ".lock"},
+        {"link to /dev/zero as the lock", NotAFile::LinkToZero, ".lock"},
+        {"FIFO as the temporary file", NotAFile::Fifo, ".tmp"},
+    };
+    enum ChildFailure { kNone, kReadNotEmpty, kWriteFailed, kValueLost, kNotAside };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        std::filesystem::remove_all(HiveFolder());
+        std::filesystem::create_directories(HiveFolder());
+        MakeNotAFile(item.kind, HivePath() + item.suffix);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(60);
+            RegistryStore store(HivePath());
+            if (!store.Read()->Keys().empty()) {
+                _exit(kReadNotEmpty);
+            }
+            if (SetValue(store, "Software\\A", "New", REG_SZ, Bytes("value")) != ERROR_SUCCESS) {
+                _exit(kWriteFailed);
+            }
+            if (!RegistryStore(HivePath()).Read()->FindValue("Software\\A", "New")) {
+                _exit(kValueLost);
+            }
+            const bool hiveReplaced = std::string(item.suffix).empty();
+            if (hiveReplaced && store.LastDamagedBackup().empty()) {
+                _exit(kNotAside);
+            }
+            _exit(kNone);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the store waited on it";
+        EXPECT_EQ(WEXITSTATUS(status), kNone);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(HivePath())));
+        // Whatever was there is kept, as a damaged file is.
+        std::size_t keptAside = 0;
+        for (const std::string& name : FilesIn(HiveFolder())) {
+            keptAside += name.find(".damaged-") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(keptAside, std::string(item.suffix) == ".tmp" ? 0u : 1u);
+    }
+}

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 
 namespace {
@@ -238,6 +240,94 @@ TEST_F(AudioSpanReaderTest, SoundThatDoesNotDecodeFailsInsteadOfGivingSilence)
         std::int64_t written = 0;
         EXPECT_TRUE(FAILED(reader->Read(reinterpret_cast<std::uint8_t*>(buffer.data()), 44100, &written)));
     }
+}
+
+// A shortfall within max(1 s, 1 %) is padded with silence; a larger one means the length
+// was measured from a header that lies, and the span fails at once instead of writing it.
+TEST_F(AudioSpanReaderTest, SoundEndingWellBeforeItsSpanFailsNamingTheFile)
+{
+    const std::string second = MakeToneFile(m_folder.File("second.wav"), {ToneKind::Wav, 440, 1.0, 44100, 2});
+    const std::string two = MakeToneFile(m_folder.File("two.wav"), {ToneKind::Wav, 440, 2.0, 44100, 2});
+    const std::string long8k = MakeToneFile(m_folder.File("long.wav"), {ToneKind::Wav, 440, 150.0, 8000, 1});
+    struct Case {
+        const char* name;
+        std::string path;
+        REFERENCE_TIME mediaStart;
+        REFERENCE_TIME span;
+        double soundSeconds; // read before the end
+        std::string failure; // "" when the span completes
+    };
+    const Case cases[] = {
+        {"0.9 s short", second, 0, 19'000'000, 1.0, ""},
+        {"1.5 s short", second, 0, 25'000'000, 1.0, second + " holds less sound than its header says (1.0 s of 2.5 s)."},
+        {"2 s short from the middle", two, 10'000'000, 30'000'000, 1.0,
+         two + " holds less sound than its header says (2.0 s of 4.0 s)."},
+        {"1.4 s short of 151.4 s", long8k, 0, 1'514'000'000, 150.0, ""},
+        {"2 s short of 152 s", long8k, 0, 1'520'000'000, 150.0,
+         long8k + " holds less sound than its header says (150.0 s of 152.0 s)."},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        HRESULT error = S_OK;
+        const std::int64_t frames = SpanFrames(0, item.span, kOutput.sampleRate);
+        auto reader = AudioSpanReader::Open(item.path, kOutput, frames, item.mediaStart, &error);
+        ASSERT_TRUE(reader) << std::hex << error;
+        std::vector<std::int16_t> buffer(2 * 4096);
+        std::int64_t total = 0;
+        HRESULT result = S_OK;
+        for (int round = 0; round < 100000 && SUCCEEDED(result); ++round) {
+            std::int64_t written = 0;
+            result = reader->Read(reinterpret_cast<std::uint8_t*>(buffer.data()), 4096, &written);
+            total += written;
+            if (written == 0) {
+                break;
+            }
+        }
+        EXPECT_EQ(reader->FailureText(), item.failure);
+        if (item.failure.empty()) {
+            EXPECT_EQ(result, S_OK);
+            EXPECT_EQ(total, frames);
+        } else {
+            EXPECT_EQ(result, MEDIA_E_SOUND_ENDS_EARLY);
+            // Not one frame of the silence that would have followed.
+            EXPECT_EQ(total, static_cast<std::int64_t>(item.soundSeconds * kOutput.sampleRate));
+        }
+    }
+}
+
+// A decoder's refusal of a damaged frame comes back as what it means, not as a bare failure.
+TEST_F(AudioSpanReaderTest, DamagedFrameGivesItsReasonInWords)
+{
+    const std::string ac3 = m_folder.File("tone.ac3");
+    ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "sine=duration=2", "-ac", "2", "-c:a", "ac3", ac3}));
+    // The fourth frame's stream id (the byte after its sync, checksum and rate) becomes one
+    // no decoder knows.
+    const std::string damaged = [&] {
+        std::ifstream in(ac3, std::ios::binary);
+        std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::size_t at = 0;
+        for (int found = 0; found < 4 && at != std::string::npos; ++found) {
+            at = data.find(std::string("\x0b\x77", 2), found == 0 ? 0 : at + 1);
+        }
+        return at == std::string::npos ? std::string() : MakePatchedCopy(ac3, m_folder.File("bsid.ac3"), at + 5, "\xff");
+    }();
+    ASSERT_FALSE(damaged.empty());
+    HRESULT error = S_OK;
+    auto reader = AudioSpanReader::Open(damaged, kOutput, 2 * kOutput.sampleRate, 0, &error);
+    ASSERT_TRUE(reader) << std::hex << error;
+    std::vector<std::int16_t> buffer(2 * 4096);
+    HRESULT result = S_OK;
+    for (int round = 0; round < 1000 && result == S_OK; ++round) {
+        std::int64_t written = 0;
+        result = reader->Read(reinterpret_cast<std::uint8_t*>(buffer.data()), 4096, &written);
+        if (written == 0) {
+            break;
+        }
+    }
+    EXPECT_EQ(result, MEDIA_E_INVALID_DATA);
+    char text[160] = {};
+    AMGetErrorTextA(result, text, sizeof text);
+    EXPECT_STREQ(text, "Invalid data found when processing input.");
 }
 
 TEST_F(AudioSpanReaderTest, FileThatChangesWhileReadFailsInsteadOfGivingSilence)

@@ -1,6 +1,7 @@
 #include "platform/media/decode/MediaFile.h"
 
 #include "platform/media/MediaErrors.h"
+#include "tests/support/LyingHeaders.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TempFolder.h"
 
@@ -141,6 +142,78 @@ TEST_F(MediaFileTest, HeaderClaimingMoreThanTheDataHasTheLengthOfTheData)
     }
 }
 
+// Headers that claim far more than the file holds, in every container: the length is where
+// the sound (or, beside pictures, the file) really ends, found without reading it all.
+TEST_F(MediaFileTest, NoContainersHeaderMakesALengthLongerThanItsStreams)
+{
+    const std::string m4a = MakeToneFile(File("honest.m4a"), {ToneKind::M4aAac, 440, 3.0, 44100, 2});
+    const std::string mp4 = MakeToneFile(File("honest.mp4"), {ToneKind::Mp4WithVideo, 440, 2.0, 44100, 2});
+    const std::string avi = File("honest.avi");
+    const std::string mpg = File("honest.mpg");
+    const std::string wma = File("honest.wma");
+    const std::string fastStart = File("fast-start.m4a");
+    ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:duration=2", "-f", "lavfi", "-i",
+                           "sine=duration=2", "-c:v", "mpeg4", "-c:a", "libmp3lame", avi}));
+    ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=25:duration=2", "-f", "lavfi", "-i",
+                           "sine=duration=2", "-c:v", "mpeg2video", "-c:a", "mp2", "-f", "vob", mpg}));
+    ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "sine=duration=3", "-c:a", "wmav2", wma}));
+    ASSERT_TRUE(RunFfmpeg({"-i", m4a, "-c", "copy", "-movflags", "+faststart", fastStart}));
+    const std::size_t firstPicture = FindInFile(mpg, std::string("\x00\x00\x01\xe0", 4));
+    ASSERT_NE(firstPicture, std::string::npos);
+    const std::uint64_t tenHours = 36'000;
+    struct Case {
+        const char* name;
+        std::string path;
+        double fromSeconds;
+        double toSeconds;
+    };
+    const Case cases[] = {
+        {"m4a whose headers say ten hours", MakeMp4WithSeconds(m4a, File("10h.m4a"), Mp4Header::Both, tenHours), 2.9, 3.1},
+        {"m4a whose headers say 0x7FFFFFFF", MakeMp4WithLength(m4a, File("max.m4a"), Mp4Header::Both, 0, 0x7FFFFFFF), 2.9,
+         3.1},
+        {"m4a whose movie counts whole seconds", MakeMp4WithLength(m4a, File("s1.m4a"), Mp4Header::Movie, 1, 0x7FFFFFFF),
+         2.9, 3.1},
+        // Its tables then count every frame as 1024 s: what decodes is what plays.
+        {"m4a whose tracks count whole seconds", MakeMp4WithLength(m4a, File("t1.m4a"), Mp4Header::Both, 1, 0x7FFFFFFF),
+         0.0, 3.1},
+        {"mp4 video whose headers say 0x7FFFFFFF", MakeMp4WithLength(mp4, File("max.mp4"), Mp4Header::Both, 0, 0x7FFFFFFF),
+         1.9, 2.1},
+        {"m4a cut after its tables", MakeTruncatedCopy(fastStart, File("cut.m4a"), 30'000), 0.5, 2.5},
+        {"avi whose lengths say 0x7FFFFFFF", MakeAviWithLength(avi, File("max.avi"), 0x7FFFFFFF), 1.9, 2.2},
+        {"mpeg program stream whose first picture is stamped a day late",
+         MakePatchedCopy(mpg, File("late.mpg"), firstPicture + 9, "\x3f"), 1.9, 2.1},
+        {"wma whose play duration says 100 hours", MakeAsfWithPlayDuration(wma, File("100h.wma"), 360'000), 2.9, 3.2},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        ASSERT_FALSE(item.path.empty());
+        HRESULT error = S_OK;
+        const auto file = MediaFile::Open(item.path, &error);
+        ASSERT_TRUE(file) << std::hex << error;
+        const double seconds = file->MeasureDuration() / 1e7;
+        EXPECT_GE(seconds, item.fromSeconds);
+        EXPECT_LE(seconds, item.toSeconds);
+    }
+}
+
+// A file that holds no sound at all, cleanly, is a file of no length; one whose sound is
+// there but broken is not.
+TEST_F(MediaFileTest, WellFormedEmptyFileHasNoLength)
+{
+    const std::string wav = File("empty.wav");
+    const std::string flac = File("empty.flac");
+    ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "sine", "-t", "0", "-ac", "2", wav}));
+    ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "sine", "-t", "0", flac}));
+    for (const std::string& path : {wav, flac}) {
+        SCOPED_TRACE(path);
+        HRESULT error = S_OK;
+        const auto file = MediaFile::Open(path, &error);
+        ASSERT_TRUE(file) << std::hex << error;
+        EXPECT_TRUE(file->SoundDecodes());
+        EXPECT_EQ(file->MeasureDuration(), 0);
+    }
+}
+
 // Files of an exactly known number of samples: the length is that sound alone, without the
 // encoder's delay before it or the padding of the last frame after it.
 TEST_F(MediaFileTest, GaplessLengthIsTheSoundAlone)
@@ -245,6 +318,10 @@ TEST_F(MediaFileTest, RefusesWhatIsNotPlayableMedia)
         {"text named mp3", MakeTextFile(File("notes.mp3"), std::string(4000, 'x') + "\nplain text\n"), VFW_E_UNKNOWN_FILE_TYPE},
         {"truncated mp4", MakeTruncatedCopy(movie, File("cut.mp4"), 3000), VFW_E_UNKNOWN_FILE_TYPE},
         {"still picture", MakeStillImage(File("still.png")), VFW_E_UNSUPPORTED_STREAM},
+        // At 1 Hz a second of sound would play for days.
+        {"wav stating 1 Hz", MakeWavWithRate(MakeToneFile(File("rate.wav"), {ToneKind::Wav, 440, 1.0, 44100, 2}),
+                                             File("1hz.wav"), 1),
+         VFW_E_UNSUPPORTED_STREAM},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.name);

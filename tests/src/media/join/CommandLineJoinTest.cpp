@@ -156,6 +156,45 @@ TEST_F(CommandLineJoinTest, SoundThatDoesNotDecodeIsRefusedByName)
     EXPECT_FALSE(std::filesystem::exists(output));
 }
 
+// A VBR MP3 whose header claims three times its frames, yet no more than its bytes could hold,
+// is measured at the claim; its sound running out two thirds early fails the join by name
+// instead of filling it with silence.
+TEST_F(CommandLineJoinTest, SoundEndingWellBeforeItsHeadersLengthFailsByName)
+{
+    const std::string honest = m_folder.File("noise.mp3");
+    ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "anoisesrc=duration=3", "-c:a", "libmp3lame", "-q:a", "0", honest}));
+    const std::size_t tag = FindInFile(honest, "Xing");
+    ASSERT_NE(tag, std::string::npos);
+    const std::string frames = Contents(honest).substr(tag + 8, 4);
+    const std::uint32_t count = (static_cast<std::uint32_t>(static_cast<unsigned char>(frames[0])) << 24) |
+                                (static_cast<std::uint32_t>(static_cast<unsigned char>(frames[1])) << 16) |
+                                (static_cast<std::uint32_t>(static_cast<unsigned char>(frames[2])) << 8) |
+                                static_cast<std::uint32_t>(static_cast<unsigned char>(frames[3]));
+    const std::uint32_t claimed = count * 3;
+    const std::string lying = MakePatchedCopy(honest, m_folder.File("lying.mp3"), tag + 8,
+                                              std::string{static_cast<char>(claimed >> 24), static_cast<char>(claimed >> 16),
+                                                          static_cast<char>(claimed >> 8), static_cast<char>(claimed)});
+    const std::string output = m_folder.File("out.wma");
+    const Outcome outcome = RunJoin({output, lying});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.errors,
+              "tessaro-join: " + lying + " holds less sound than its header says (3.0 s of 9.0 s). " + output +
+                  " was not changed.\n");
+    EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+// A file that holds no sound, cleanly, is an item of no length between the others.
+TEST_F(CommandLineJoinTest, EmptyFileJoinsAsNothing)
+{
+    const std::string tone = MakeToneFile(m_folder.File("a.wav"), {ToneKind::Wav, 440.0, 1.0, 44100, 2});
+    const std::string empty = m_folder.File("empty.flac");
+    ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "sine", "-t", "0", empty}));
+    const std::string output = m_folder.File("out.wma");
+    const Outcome outcome = RunJoin({output, tone, empty, tone});
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_NEAR(static_cast<double>(DecodeToPcm(output, 44100, 2).size()) / 2 / 44100, 2.0, 2048.0 / 44100);
+}
+
 // Inputs are measured side by side, yet the failure named is the first one in list order, and
 // an unusable input after it (a FIFO, which a probe would wait on) is never reached.
 TEST_F(CommandLineJoinTest, FirstFailureInListOrderIsTheOneReported)

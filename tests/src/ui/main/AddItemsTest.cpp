@@ -6,6 +6,9 @@
 #include "src/res/ResourceIds.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/CommonDialogs.h"
+#include "tests/support/LyingHeaders.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include <algorithm>
 #include <set>
@@ -143,6 +146,23 @@ TEST_F(AddItemsTest, FailingFilesAmongSeveralAreReportedAndTheOthersAdded)
     EXPECT_EQ(Messages().size(), 4u);
     EXPECT_EQ(m_dialog->m_items.count, 2);
     EXPECT_EQ(LastFolder(), media.folderOne + "/");
+}
+
+// A header claiming ten hours shows the length its sound has; a file with no sound at all,
+// cleanly, is added with none.
+TEST_F(AddItemsTest, LyingAndEmptyFilesShowTheLengthTheyReallyHave)
+{
+    TempFolder folder;
+    const std::string honest = MakeToneFile(folder.File("honest.m4a"), {ToneKind::M4aAac, 440, 3.5, 44100, 2});
+    const std::string lying = MakeMp4WithSeconds(honest, folder.File("lying.m4a"), Mp4Header::Both, 36'000);
+    const std::string empty = folder.File("empty.wav");
+    ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "sine", "-t", "0", empty}));
+    ChooseAndAdd({lying, empty});
+    EXPECT_TRUE(Messages().empty());
+    ASSERT_EQ(m_dialog->m_list.GetItemCount(), 2);
+    EXPECT_EQ(m_dialog->m_list.GetItemText(0, 1), "3");
+    EXPECT_EQ(m_dialog->m_list.GetItemText(1, 1), "0");
+    EXPECT_EQ(m_dialog->m_items.items[1].duration, 0);
 }
 
 TEST_F(AddItemsTest, SingleFileThatFailsEndsTheCommand)
