@@ -41,6 +41,9 @@ public:
     // the span is complete. A read or decoding failure returns its code and ends the span.
     HRESULT Read(std::uint8_t* buffer, std::int64_t maxFrames, std::int64_t* written);
     std::int64_t FramesLeft() const { return m_framesLeft; }
+    // After a failed Read, a sentence naming the file and what is wrong with it where the
+    // result code alone would not say; empty otherwise.
+    std::string FailureText() const { return m_failureText; }
     const PcmFormat& Format() const { return m_format; }
 
 private:
@@ -76,4 +79,5 @@ private:
     // Converted frames not yet handed out, from m_pendingStart on.
     std::vector<std::uint8_t> m_pending;
     std::size_t m_pendingStart = 0;
+    std::string m_failureText;
 };

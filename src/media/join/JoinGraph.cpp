@@ -1,27 +1,10 @@
 #include "src/media/join/JoinGraph.h"
 
-#include "platform/com/ComRuntime.h"
-#include "platform/system/TextConversion.h"
+#include "platform/media/MediaErrors.h"
 
-std::string JoinGraph::FailedSource() const
+std::optional<FailedInput> JoinGraph::FailedSource() const
 {
-    if (!engine) {
-        return "";
-    }
-    ComPtr<IGraphBuilder> graph;
-    ComPtr<IBaseFilter> source;
-    if (FAILED(engine->GetFilterGraph(&graph)) || !graph ||
-        FAILED(graph->FindFilterByName(L"Timeline Source", &source)) || !source) {
-        return "";
-    }
-    ComPtr<ISourceFailure> failure = source.As<ISourceFailure>();
-    BSTR path = nullptr;
-    if (!failure || failure->GetFailedSource(&path) != S_OK || !path) {
-        return "";
-    }
-    std::string failed = NarrowText(path);
-    SysFreeString(path);
-    return failed;
+    return engine ? FailedInput::Of(*engine) : std::nullopt;
 }
 
 std::optional<REFERENCE_TIME> JoinGraph::Position() const
@@ -32,6 +15,29 @@ std::optional<REFERENCE_TIME> JoinGraph::Position() const
         return std::nullopt;
     }
     return position;
+}
+
+std::optional<JoinGraph::End> JoinGraph::TakeEnd(std::chrono::milliseconds wait)
+{
+    long timeout = static_cast<long>(wait.count());
+    while (events) {
+        long code = 0;
+        LONG_PTR first = 0;
+        LONG_PTR second = 0;
+        if (FAILED(events->GetEvent(&code, &first, &second, timeout))) {
+            return std::nullopt;
+        }
+        timeout = 0;
+        events->FreeEventParams(code, first, second);
+        if (code == EC_COMPLETE) {
+            return End{code, S_OK};
+        }
+        if (code == EC_ERRORABORT) {
+            const auto result = static_cast<HRESULT>(first);
+            return End{code, FAILED(result) ? result : E_FAIL};
+        }
+    }
+    return std::nullopt;
 }
 
 void JoinGraph::Release()
