@@ -2,6 +2,7 @@
 // old OUTPUT and of the job's own files, for a complete join, a stop, each kind of failure.
 #include "tests/src/media/join/JoinTestSupport.h"
 
+#include "src/media/join/ErrorText.h"
 #include "src/media/join/JoinJob.h"
 
 #include "platform/com/ComRuntime.h"
@@ -35,13 +36,6 @@ std::string Contents(const std::string& path)
 double DecodedSeconds(const std::string& path)
 {
     return static_cast<double>(DecodeToPcm(path, kRate, 2).size()) / 2 / kRate;
-}
-
-std::string ErrorTextOf(HRESULT code)
-{
-    char text[160] = {};
-    AMGetErrorTextA(code, text, sizeof text);
-    return text;
 }
 
 class JoinJobTest : public ::testing::Test {
@@ -111,7 +105,7 @@ TEST_F(JoinJobTest, OutcomesAndWhatBecomesOfTheOldOutput)
         std::string said;      // the one message shown, "" when none
         bool outputReplaced;   // else the old OUTPUT is as it was
     };
-    const std::string diskFull = ErrorTextOf(HRESULT_FROM_WIN32(ERROR_DISK_FULL));
+    const std::string diskFull = ErrorText(HRESULT_FROM_WIN32(ERROR_DISK_FULL));
     const Case cases[] = {
         {"complete", tone, Action::RunToEnd, {}, JoinJob::State::Complete, "", true},
         {"stopped with sound", longTone, Action::StopAfterSound, {}, JoinJob::State::Stopped, "", true},
@@ -124,7 +118,7 @@ TEST_F(JoinJobTest, OutcomesAndWhatBecomesOfTheOldOutput)
          JoinJob::State::Failed, "can not pControl->Run()!!!", false},
         {"input fails while streaming", tone, Action::RunToEnd,
          [] { FaultPoints::Arm("AudioSpanReader::Read", VFW_E_INVALID_FILE_FORMAT, 3, -1); }, JoinJob::State::Failed,
-         "Join failed reading " + tone + ": " + ErrorTextOf(VFW_E_INVALID_FILE_FORMAT), false},
+         "Join failed reading " + tone + ": " + ErrorText(VFW_E_INVALID_FILE_FORMAT), false},
         {"disk full while streaming", tone, Action::RunToEnd,
          [] { FaultPoints::Arm("WmaFileEncoder::Write", HRESULT_FROM_WIN32(ERROR_DISK_FULL), 1, -1); },
          JoinJob::State::Failed, "Join failed writing %OUT%: " + diskFull, false},
