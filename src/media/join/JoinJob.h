@@ -94,6 +94,8 @@ public:
     const std::string& OutputPath() const { return m_settings.outputPath; }
     // The timeline's length once started, in 100 ns units.
     REFERENCE_TIME TotalDuration() const { return m_totalDuration; }
+    // The timeline the running join plays; empty once it has ended.
+    const ComPtr<IAMTimeline>& Timeline() const { return m_timeline; }
     // How far the running join has written; nothing when not running.
     std::optional<REFERENCE_TIME> Position() const;
     // What the user should know although the join goes on (settings that could not be saved).

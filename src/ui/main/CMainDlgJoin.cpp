@@ -70,6 +70,8 @@ void CMainDlg::OnJoin()
         ShowJobEnd();
         return;
     }
+    // The current timeline is the join's while it runs (the preview has its own turn).
+    g_timeline = m_job->Timeline();
     m_totalDuration = m_job->TotalDuration();
     m_jobRunning = 1;
     if (CWnd* button = GetDlgItem(IDC_JOIN)) {
@@ -142,6 +144,7 @@ void CMainDlg::ShowJobEnd()
 {
     KillTimer(kJoinTimerId);
     HideJoinProgress();
+    g_timeline.Reset();
     m_jobRunning = 0;
     m_elapsedSeconds = 0;
     if (CWnd* button = GetDlgItem(IDC_JOIN)) {
