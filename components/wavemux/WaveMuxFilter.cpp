@@ -10,6 +10,7 @@
 #include "platform/system/FileApi.h"
 
 #include <cwchar>
+#include <filesystem>
 
 namespace {
 
@@ -144,6 +145,7 @@ HRESULT WaveMuxFilter::OnStart()
         return hr;
     }
     m_format = *wave;
+    m_outputPath = handOff.outputPath;
     m_waveOutput = handOff.waveOutput;
     m_bytesReceived = 0;
     m_downstreamOpen = true;
@@ -163,7 +165,16 @@ void WaveMuxFilter::OnStop()
     if (m_thread.joinable()) {
         m_thread.join();
     }
-    // Finalizes whatever was coded, so a stopped job leaves a shorter, valid file.
+    // Finalizes whatever was coded, so a stopped job leaves a shorter, valid file. A file whose
+    // end could not be written (a full disk) reads as nothing sure and is not left behind; after
+    // a failure already reported, the file stays as that failure left it.
+    if (m_encoder && FAILED(m_encoder->Finish()) && SUCCEEDED(m_streamError.load())) {
+        m_encoder.reset();
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(m_outputPath, ignored)) {
+            std::filesystem::remove(m_outputPath, ignored);
+        }
+    }
     m_encoder.reset();
 }
 

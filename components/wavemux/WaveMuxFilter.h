@@ -11,7 +11,8 @@
 // final WAV header and end of stream on, so when the writer reports completion the .wma is
 // complete. Starting (Pause or Run from Stopped) reads the hand-off and creates the .wma, and
 // fails when either cannot be done. Stop aborts the queue (a Receive blocked on it returns),
-// joins the thread and finalizes the .wma, which is then shorter but valid. An encoding
+// joins the thread and finalizes the .wma, which is then shorter but valid; when its end
+// cannot be written (a full disk), the file is removed rather than left unfinished. An encoding
 // failure is reported once as EC_ERRORABORT and ends the intake.
 // State changes come from the thread controlling the graph; the graph owns the filter.
 #pragma once
@@ -93,6 +94,7 @@ private:
     // Set up by OnStart, used by the encoding thread, torn down by OnStop after the join.
     BoundedQueue<ComPtr<IMediaSample>> m_queue;
     std::unique_ptr<WmaFileEncoder> m_encoder;
+    std::string m_outputPath;
     WAVEFORMATEX m_format{};
     WaveOutput m_waveOutput = WaveOutput::HeaderOnly;
     std::uint64_t m_bytesReceived = 0;

@@ -94,17 +94,17 @@ protected:
     ~IAMTimelineSrc() = default;
 };
 
-// Offered by the render engine's source filter: which source file a failed render stopped at,
-// so a failure can name it.
+// Offered by the render engine: the first source file its render failed at, found when the
+// front end was connected (a file gone or unreadable) or while streaming (a read or decoding
+// failure), so a failure can name its input however it came.
 struct ISourceFailure : IUnknown {
     static constexpr IID Iid = PlatformGuid(0x308);
     using Base = IUnknown;
-    // S_OK and the path of the first source that failed, or S_FALSE and nullptr when none
-    // did. The caller frees *path with SysFreeString.
-    virtual HRESULT GetFailedSource(BSTR* path) = 0;
-    // S_OK and a sentence naming that file and what went wrong, where its code alone says
-    // too little, or S_FALSE and nullptr. The caller frees *text with SysFreeString.
-    virtual HRESULT GetFailureText(BSTR* text) = 0;
+    // S_OK with the path, the failure's code and, when the reader could say more than the
+    // code does, a sentence of its own (else an empty string); S_FALSE with nulls and S_OK as
+    // the code when no source failed. `code` and `reason` may be null. The caller frees the
+    // strings with SysFreeString.
+    virtual HRESULT GetFailedSource(BSTR* path, HRESULT* code, BSTR* reason) = 0;
 
 protected:
     ~ISourceFailure() = default;

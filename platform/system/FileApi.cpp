@@ -4,6 +4,7 @@
 
 #include "platform/system/FaultPoints.h"
 #include "platform/system/PosixError.h"
+#include "platform/system/PrivateTempFolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -295,43 +296,18 @@ DWORD GetTempPathA(DWORD size, LPSTR buffer)
         SetLastError(Win32Error(fault));
         return 0;
     }
-    const char* base = std::getenv("TMPDIR");
-    std::string folder = base && base[0] == '/' ? base : "/tmp";
-    while (folder.size() > 1 && folder.back() == '/') {
-        folder.pop_back();
-    }
-    if (folder != "/") {
-        folder += '/';
-    }
-    folder += "tessaro-" + std::to_string(getuid());
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        SetLastError(Win32ErrorFromErrno(errno));
+    const PrivateTempFolder folder = PrivateTempFolder::Find();
+    if (!folder.Usable()) {
+        // Another user's folder or a link is refused access, as a foreign folder would be.
+        SetLastError(folder.Error() == ENOTDIR ? ERROR_ACCESS_DENIED : Win32ErrorFromErrno(folder.Error()));
         return 0;
     }
-    // lstat: a link planted by someone else must not redirect our files.
-    struct stat info {};
-    if (lstat(folder.c_str(), &info) != 0) {
-        SetLastError(Win32ErrorFromErrno(errno));
-        return 0;
-    }
-    if (!S_ISDIR(info.st_mode) || info.st_uid != getuid()) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return 0;
-    }
-    if ((info.st_mode & 0777) != 0700 && chmod(folder.c_str(), 0700) != 0) {
-        SetLastError(Win32ErrorFromErrno(errno));
-        return 0;
-    }
-    folder += '/';
-    if (!FitsPathLimit(folder)) {
-        SetLastError(ERROR_FILENAME_EXCED_RANGE);
-        return 0;
-    }
-    const auto length = static_cast<DWORD>(folder.size());
+    const std::string path = folder.Path() + '/';
+    const auto length = static_cast<DWORD>(path.size());
     if (!buffer || size <= length) {
         return length + 1;
     }
-    std::memcpy(buffer, folder.c_str(), folder.size() + 1);
+    std::memcpy(buffer, path.c_str(), path.size() + 1);
     return length;
 }
 

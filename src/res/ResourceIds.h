@@ -61,5 +61,7 @@ inline constexpr int IDC_CONTACT_LINK = 1050;
 
 // The join graph's event notification, posted to the main dialog.
 inline constexpr UINT WM_GRAPHNOTIFY = WM_USER + 13;
+// A stop signal (its number in wParam), posted to the main dialog while a join runs.
+inline constexpr UINT WM_STOPSIGNAL = WM_USER + 14;
 // The join's progress timer.
 inline constexpr UINT_PTR kJoinTimerId = 1112;

@@ -12,6 +12,7 @@ public:
     using CMainDlg::MirrorAudioTrack;
     using CMainDlg::RefreshItemList;
     using CMainDlg::RemoveItem;
+    using CMainDlg::ShowJoinProgressAt;
     using CMainDlg::ShowRowsAfterMoveDown;
     using CMainDlg::ShowRowsAfterMoveUp;
     using CMainDlg::UpdateItemRow;
@@ -36,6 +37,7 @@ public:
     using CMainDlg::m_frameRateIndex;
     using CMainDlg::m_hIcon;
     using CMainDlg::m_items;
+    using CMainDlg::m_job;
     using CMainDlg::m_jobRunning;
     using CMainDlg::m_list;
     using CMainDlg::m_outputHeight;
@@ -45,7 +47,6 @@ public:
     using CMainDlg::m_progress;
     using CMainDlg::m_progressTip;
     using CMainDlg::m_status;
-    using CMainDlg::m_tempWavePath;
     using CMainDlg::m_thumbnail;
     using CMainDlg::m_totalDuration;
     using CMainDlg::m_transitionFixedEffect;

@@ -44,10 +44,6 @@ TEST_F(MainDialogStartTest, FirstStartWithAnEmptyStoreTakesEveryDefault)
     EXPECT_EQ(dialog->m_jobRunning, 0);
     EXPECT_EQ(dialog->m_previewRunning, 0);
 
-    char temp[MAX_PATH];
-    ASSERT_GT(GetTempPathA(sizeof temp, temp), 0u);
-    EXPECT_EQ(std::string(dialog->m_tempWavePath), std::string(temp) + "av2wtemp.wav");
-
     // Reading made the sections, but no value.
     EXPECT_TRUE(KeyExists(SectionPath("Settings")));
     EXPECT_TRUE(KeyExists(SectionPath("TransitionSettings")));

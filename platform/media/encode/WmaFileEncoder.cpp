@@ -492,7 +492,14 @@ HRESULT WmaFileEncoder::Finish()
         engine.pool.reset();
     }
     const std::int64_t soundLength = WriteEnd();
-    int result = av_write_trailer(engine.format.get());
+    // The fault point stands for a trailer the disk did not take.
+    int result = 0;
+    if (const HRESULT fault = FaultPoints::Hit("WmaFileEncoder::Finish"); FAILED(fault)) {
+        Fail(fault);
+        result = AVERROR(EIO);
+    } else {
+        result = av_write_trailer(engine.format.get());
+    }
     if (result >= 0 && engine.WriteError() < 0) {
         result = engine.WriteError();
     }

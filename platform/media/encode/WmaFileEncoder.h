@@ -65,8 +65,9 @@ public:
     // After a failure (disk full) every later call returns the same code and writes nothing.
     // Fault point "WmaFileEncoder::Write".
     HRESULT Write(const BYTE* pcm, std::size_t bytes);
-    // Codes what is left and writes the trailer; the file is complete afterwards. Later calls
-    // return the first call's result.
+    // Codes what is left and writes the trailer; the file is complete afterwards unless it
+    // fails. Later calls return the first call's result. Fault point "WmaFileEncoder::Finish"
+    // (the trailer is not written).
     HRESULT Finish();
 
     // PCM sample frames taken so far (not counting the leading silence).

@@ -103,8 +103,9 @@ HRESULT FileWriter::OnStart()
     }
     CloseFile();
     // Always truncated, with or without AM_FILE_OVERWRITE: a shorter stream over an older,
-    // longer file would otherwise leave the old tail behind as garbage.
-    m_file = open(m_fileName.Path().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // longer file would otherwise leave the old tail behind as garbage. A link at the name is
+    // never followed, so a link planted there cannot make the writer destroy its target.
+    m_file = open(m_fileName.Path().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (m_file < 0) {
         return LastSystemError();
     }

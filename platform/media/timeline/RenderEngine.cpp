@@ -8,6 +8,7 @@
 #include "platform/media/timeline/Timeline.h"
 #include "platform/media/timeline/TimelineSourceFilter.h"
 #include "platform/system/FaultPoints.h"
+#include "platform/system/TextConversion.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,25 +31,24 @@ PcmFormat GroupFormat(const TimelineGroup& group)
     return PcmFormatOf(*wave);
 }
 
-// Every source must name a regular file this process may read; the first that does not gives
-// the code. The file is not opened here: its stream opens it once, and a file that is empty or
-// does not decode fails there, naming itself. Its length is the one the timeline carries.
-HRESULT CheckSources(const Timeline& timeline)
+// Every source must name a regular file this process may read; the first that does not is
+// noted and gives the code. The file is not opened here: its stream opens it once, and a file
+// that is empty or does not decode fails there, naming itself. Its length is the one the
+// timeline carries.
+HRESULT CheckSources(const Timeline& timeline, SourceFailureRecord& failures)
 {
     std::set<std::string> checked;
     for (const auto& group : timeline.Groups()) {
         for (const auto& track : group->Tracks()) {
             for (const auto& source : track->Sources()) {
                 const std::string path = source->MediaPath();
-                if (path.empty()) {
-                    return VFW_E_NOT_FOUND;
-                }
-                if (!checked.insert(path).second) {
+                if (!path.empty() && !checked.insert(path).second) {
                     continue;
                 }
                 struct stat status {};
-                if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+                if (path.empty() || stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
                     faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0) {
+                    failures.Note({path, VFW_E_NOT_FOUND, {}});
                     return VFW_E_NOT_FOUND;
                 }
             }
@@ -108,7 +108,8 @@ HRESULT RenderEngine::ConnectFrontEnd()
     }
     // A second call builds afresh from the timeline as it is now.
     TearDown();
-    if (const HRESULT checked = CheckSources(*m_layout); FAILED(checked)) {
+    m_failures->Clear();
+    if (const HRESULT checked = CheckSources(*m_layout, *m_failures); FAILED(checked)) {
         return checked;
     }
 
@@ -126,7 +127,7 @@ HRESULT RenderEngine::ConnectFrontEnd()
         FAILED(created)) {
         return created;
     }
-    auto source = MakeComObject<TimelineSourceFilter>(std::move(plans));
+    auto source = MakeComObject<TimelineSourceFilter>(std::move(plans), m_failures);
     if (const HRESULT added = graph->AddFilter(source.Get(), L"Timeline Source"); FAILED(added)) {
         return added;
     }
@@ -201,6 +202,41 @@ HRESULT RenderEngine::RenderOutputPins()
 HRESULT RenderEngine::ScrapIt()
 {
     TearDown();
+    return S_OK;
+}
+
+HRESULT RenderEngine::GetFailedSource(BSTR* path, HRESULT* code, BSTR* reason)
+{
+    if (!path) {
+        return E_POINTER;
+    }
+    *path = nullptr;
+    if (code) {
+        *code = S_OK;
+    }
+    if (reason) {
+        *reason = nullptr;
+    }
+    const auto failure = m_failures->First();
+    if (!failure) {
+        return S_FALSE;
+    }
+    *path = SysAllocString(WideText(failure->path).c_str());
+    if (reason) {
+        *reason = SysAllocString(WideText(failure->reason).c_str());
+    }
+    if (!*path || (reason && !*reason)) {
+        SysFreeString(*path);
+        *path = nullptr;
+        if (reason) {
+            SysFreeString(*reason);
+            *reason = nullptr;
+        }
+        return E_OUTOFMEMORY;
+    }
+    if (code) {
+        *code = failure->code;
+    }
     return S_OK;
 }
 

@@ -4,7 +4,6 @@
 #include "platform/media/MediaErrors.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/media/decode/AudioSpanReader.h"
-#include "platform/system/TextConversion.h"
 
 #include <algorithm>
 #include <memory>
@@ -47,8 +46,8 @@ private:
 // stream is cut only by size.
 class PlanReader {
 public:
-    PlanReader(const AudioPlan& plan, std::shared_ptr<TimelineSourceFilter::FailedSource> failed)
-        : m_plan(&plan), m_failed(std::move(failed))
+    PlanReader(const AudioPlan& plan, std::shared_ptr<SourceFailureRecord> failures)
+        : m_plan(&plan), m_failures(std::move(failures))
     {
     }
 
@@ -68,15 +67,16 @@ public:
                                : AudioSpanReader::Open(segment.path, format, segment.frames, segment.mediaStart, &opened);
                 m_path = segment.path;
                 if (!m_reader) {
-                    m_failed->Note(m_path);
-                    return FAILED(opened) ? opened : E_FAIL;
+                    const HRESULT failed = FAILED(opened) ? opened : E_FAIL;
+                    m_failures->Note({m_path, failed, {}});
+                    return failed;
                 }
                 continue;
             }
             std::int64_t read = 0;
             const HRESULT hr = m_reader->Read(buffer + *written * format.BytesPerFrame(), maxFrames - *written, &read);
             if (FAILED(hr)) {
-                m_failed->Note(m_path, m_reader->FailureText());
+                m_failures->Note({m_path, hr, m_reader->FailureText()});
                 return hr;
             }
             *written += read;
@@ -86,7 +86,7 @@ public:
 
 private:
     const AudioPlan* m_plan;
-    std::shared_ptr<TimelineSourceFilter::FailedSource> m_failed;
+    std::shared_ptr<SourceFailureRecord> m_failures;
     std::size_t m_next = 0;
     std::string m_path; // of the segment being read
     // Shared so the fill function stays copyable, as std::function wants.
@@ -95,8 +95,9 @@ private:
 
 } // namespace
 
-TimelineSourceFilter::TimelineSourceFilter(std::vector<AudioPlan> plans)
-    : BaseSourceFilter(kTimelineSourceClassId), m_plans(std::move(plans))
+TimelineSourceFilter::TimelineSourceFilter(std::vector<AudioPlan> plans,
+                                           std::shared_ptr<SourceFailureRecord> failures)
+    : BaseSourceFilter(kTimelineSourceClassId), m_plans(std::move(plans)), m_failures(std::move(failures))
 {
     for (std::size_t group = 0; group < m_plans.size(); ++group) {
         m_pins.push_back(AddPin<GroupOutputPin>(L"Group " + std::to_wstring(group), m_plans[group].Format()));
@@ -106,53 +107,6 @@ TimelineSourceFilter::TimelineSourceFilter(std::vector<AudioPlan> plans)
 TimelineSourceFilter::~TimelineSourceFilter()
 {
     Stop();
-}
-
-void TimelineSourceFilter::FailedSource::Note(const std::string& failed, const std::string& failureText)
-{
-    const std::lock_guard guard(lock);
-    if (path.empty()) {
-        path = failed;
-        text = failureText;
-    }
-}
-
-bool TimelineSourceFilter::QueryExtraInterface(REFIID iid, void** object)
-{
-    if (iid == ISourceFailure::Iid) {
-        *object = static_cast<ISourceFailure*>(this);
-        return true;
-    }
-    return false;
-}
-
-HRESULT TimelineSourceFilter::GetFailedSource(BSTR* path)
-{
-    return CopyFailure(&FailedSource::path, path);
-}
-
-HRESULT TimelineSourceFilter::GetFailureText(BSTR* text)
-{
-    return CopyFailure(&FailedSource::text, text);
-}
-
-HRESULT TimelineSourceFilter::CopyFailure(std::string FailedSource::*field, BSTR* copy) const
-{
-    if (!copy) {
-        return E_POINTER;
-    }
-    *copy = nullptr;
-    std::string value;
-    {
-        const std::lock_guard guard(m_failed->lock);
-        value = (*m_failed).*field;
-    }
-    if (value.empty()) {
-        return S_FALSE;
-    }
-    const std::wstring wide = WideText(value);
-    *copy = SysAllocString(wide.c_str());
-    return *copy ? S_OK : E_OUTOFMEMORY;
 }
 
 BaseOutputPin* TimelineSourceFilter::GroupPin(std::size_t group) const
@@ -166,7 +120,7 @@ HRESULT TimelineSourceFilter::OnStart()
         if (m_pins[group]->IsConnected()) {
             const AudioPlan& plan = m_plans[group];
             StartStream(m_pins[group], plan.Format(), std::max(plan.Format().sampleRate / 10, 1),
-                        PlanReader(plan, m_failed));
+                        PlanReader(plan, m_failures));
         }
     }
     return S_OK;

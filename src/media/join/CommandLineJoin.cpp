@@ -1,31 +1,20 @@
 #include "src/media/join/CommandLineJoin.h"
 
+#include "src/media/join/ErrorText.h"
 #include "src/media/join/JoinArguments.h"
-#include "src/media/join/JoinGraph.h"
-#include "src/media/join/JoinGraphBuilder.h"
-#include "src/media/join/JoinHandOff.h"
 #include "src/media/join/JoinInputCheck.h"
+#include "src/media/join/JoinJob.h"
 #include "src/media/join/JoinProgress.h"
-#include "src/media/join/KeptSound.h"
-#include "src/media/join/OutputPathGuard.h"
 #include "src/media/join/ShownLine.h"
-#include "src/media/join/StagedOutputFile.h"
-#include "src/media/join/StopSignal.h"
-#include "src/media/join/TimelineBuilder.h"
 #include "src/media/list/ParallelDurationProbe.h"
 
 #include "platform/com/ComRuntime.h"
-#include "platform/media/MediaErrors.h"
 #include "platform/media/MediaLog.h"
-#include "platform/media/graph/WaitForCompletion.h"
-#include "platform/system/FileApi.h"
+#include "platform/system/StopSignals.h"
 
 #include <chrono>
 #include <cstddef>
-#include <cstdint>
-#include <cstdio>
 #include <ostream>
-#include <unistd.h>
 
 namespace {
 
@@ -33,8 +22,8 @@ constexpr const char* kUsage =
     "usage: tessaro-join [--verbose] [--title T] [--artist A] [--album B] [--no-chapters] OUTPUT INPUT...";
 constexpr const char* kDescription =
     "Joins the sound of the INPUT files, in order, into one Windows Media Audio file OUTPUT.\n"
-    "OUTPUT is replaced only when the join is complete; SIGINT or SIGTERM stop the join and keep\n"
-    "the sound written so far.\n"
+    "OUTPUT is replaced only when the join is complete; SIGINT, SIGTERM or SIGHUP stop the join\n"
+    "and the sound written so far replaces OUTPUT.\n"
     "\n"
     "OUTPUT has a chapter at the start of each INPUT, named by its title tag or its file name;\n"
     "its title is the album all INPUTs share or its own file name, its artist the one they share.\n"
@@ -48,13 +37,13 @@ constexpr const char* kDescription =
     "  --version      print the version and exit\n"
     "  --             end the options; every later argument is a file name\n"
     "\n"
-    "Exit status: 0 when OUTPUT is complete, 1 on a failure, 2 on wrong usage, 130 or 143 when a\n"
-    "signal stopped the join.\n";
+    "Exit status: 0 when OUTPUT is complete, 1 on a failure, 2 on wrong usage, 129, 130 or 143\n"
+    "when a signal stopped the join.\n";
 
 // Gathers every message of a step; a script gets one clear reason (made one line when shown).
 class LineMessageSink : public MessageSink {
 public:
-    void ShowMessage(const std::string& text, const std::string&) override
+    void ShowMessage(const std::string& text, const std::string& = {}) override
     {
         m_line += (m_line.empty() ? "" : ": ") + text;
     }
@@ -80,48 +69,8 @@ private:
     HRESULT m_result;
 };
 
-// The File Writer's wave, removed however the join ends.
-class TemporaryWave {
-public:
-    TemporaryWave() : m_path(MakePath()) {}
-    ~TemporaryWave()
-    {
-        if (!m_path.empty()) {
-            DeleteFileA(m_path.c_str());
-        }
-    }
-    TemporaryWave(const TemporaryWave&) = delete;
-    TemporaryWave& operator=(const TemporaryWave&) = delete;
-    const std::string& Path() const { return m_path; }
-
-private:
-    static std::string MakePath()
-    {
-        char folder[MAX_PATH] = {};
-        const DWORD length = GetTempPathA(sizeof folder, folder);
-        if (length == 0 || length >= sizeof folder) {
-            return {};
-        }
-        // One file a process, so joins running side by side do not share it.
-        return std::string(folder) + "av2wtemp-" + std::to_string(getpid()) + ".wav";
-    }
-
-    std::string m_path;
-};
-
-std::string ErrorText(HRESULT hr)
-{
-    char text[160] = {};
-    AMGetErrorTextA(hr, text, sizeof text);
-    return text;
-}
-
-constexpr unsigned kWin32Facility = 7;
-
-bool IsSystemError(HRESULT hr)
-{
-    return ((static_cast<std::uint32_t>(hr) >> 16) & 0x1FFF) == kWin32Facility;
-}
+// How often the waiting thread looks for a stop signal.
+constexpr std::chrono::milliseconds kSignalPoll{100};
 
 } // namespace
 
@@ -154,41 +103,15 @@ int CommandLineJoin::Fail(const std::string& line)
     return 1;
 }
 
-int CommandLineJoin::Stopped(int signal, const std::string& outputPath, double writtenSeconds)
+int CommandLineJoin::Stopped(int signal, const std::string& stoppedText)
 {
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.1f", writtenSeconds);
-    if (writtenSeconds > 0.0) {
-        m_errors << "tessaro-join: stopped by " << StopSignal::Name(signal) << "; " << ShownLine(outputPath, m_names)
-                 << " holds the first " << seconds << " seconds of the join.\n";
-    } else {
-        m_errors << "tessaro-join: stopped by " << StopSignal::Name(signal) << " before any sound was written; "
-                 << ShownLine(outputPath, m_names) << " was not changed.\n";
-    }
-    return StopSignal::ExitStatus(signal);
+    m_errors << "tessaro-join: stopped by " << StopSignals::Name(signal) << ShownLine(stoppedText, m_names) << '\n';
+    return StopSignals::ExitStatus(signal);
 }
 
-int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::string>& inputPaths,
-                          const OutputDescription& description)
+bool CommandLineJoin::Measure(const std::string& outputPath, const std::vector<std::string>& inputPaths,
+                              std::vector<REFERENCE_TIME>& durations, int& status)
 {
-    const StopSignal stop;
-    m_names = inputPaths;
-    m_names.push_back(outputPath);
-    if (!FitsPathLimit(outputPath)) {
-        return Fail("the output path is too long: " + outputPath);
-    }
-    if (OutputPathGuard::IsOneOf(outputPath, inputPaths)) {
-        return Fail(OutputPathGuard::kRefusal);
-    }
-    if (const std::string refusal = OutputPathGuard::RefusalOfExisting(outputPath); !refusal.empty()) {
-        return Fail(refusal);
-    }
-    ComScope com;
-    if (FAILED(com.Result())) {
-        return Fail("Could not initialize COM library.");
-    }
-
-    LineMessageSink messages;
     // Inputs are looked at before any is measured: a FIFO or a folder must never reach a
     // probe, which would wait on it. Only those before the first refused one are measured.
     std::size_t usable = 0;
@@ -199,124 +122,107 @@ int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::
             break;
         }
     }
-    std::vector<REFERENCE_TIME> durations;
-    std::vector<TimelineEntry> entries;
-    {
-        // Measured on every core; taken in list order, so the failure reported is the one
-        // measuring one after another would reach first.
-        ParallelDurationProbe probe(std::vector<std::string>(inputPaths.begin(), inputPaths.begin() + usable));
-        constexpr std::chrono::milliseconds kSignalPoll{100};
-        for (std::size_t i = 0; i < usable; ++i) {
-            while (!probe.WaitFor(i, kSignalPoll)) {
-                if (const int signal = StopSignal::Received(); signal != 0) {
-                    return Stopped(signal, outputPath, 0.0);
-                }
+    const auto stopped = [&] {
+        status = Stopped(StopSignals::Received(), JoinJob::StoppedText(outputPath, JoinJob::Kept::NoSound));
+        return false;
+    };
+    // Measured on every core; taken in list order, so the failure reported is the one
+    // measuring one after another would reach first.
+    ParallelDurationProbe probe(std::vector<std::string>(inputPaths.begin(), inputPaths.begin() + usable));
+    for (std::size_t i = 0; i < usable; ++i) {
+        while (!probe.WaitFor(i, kSignalPoll)) {
+            if (StopSignals::Received() != 0) {
+                return stopped();
             }
-            const ParallelDurationProbe::Outcome& outcome = probe.Result(i);
+        }
+        const ParallelDurationProbe::Outcome& outcome = probe.Result(i);
+        if (!outcome.measured) {
+            LineMessageSink messages;
             for (const auto& message : outcome.messages) {
                 messages.ShowMessage(message.text, message.caption);
             }
-            if (!outcome.measured) {
-                return Fail(messages.Empty() ? "Can not get the duration of " + inputPaths[i] : messages.Line());
-            }
-            if (const int signal = StopSignal::Received(); signal != 0) {
-                return Stopped(signal, outputPath, 0.0);
-            }
-            durations.push_back(outcome.duration);
+            status = Fail(messages.Empty() ? "Can not get the duration of " + inputPaths[i] : messages.Line());
+            return false;
         }
+        if (StopSignals::Received() != 0) {
+            return stopped();
+        }
+        durations.push_back(outcome.duration);
     }
     if (!problem.empty()) {
-        return Fail(problem);
+        status = Fail(problem);
+        return false;
     }
+    return true;
+}
+
+int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::string>& inputPaths,
+                          const OutputDescription& description)
+{
+    // From here on a signal stops the join instead of ending the process.
+    const StopSignals signals;
+    m_names = inputPaths;
+    m_names.push_back(outputPath);
+    if (const std::string refusal = JoinJob::CheckOutput(outputPath, inputPaths); !refusal.empty()) {
+        return Fail(refusal);
+    }
+    ComScope com;
+    if (FAILED(com.Result())) {
+        return Fail("Could not initialize COM library.");
+    }
+    std::vector<REFERENCE_TIME> durations;
+    if (int status = 0; !Measure(outputPath, inputPaths, durations, status)) {
+        return status;
+    }
+
+    JoinJob::Settings settings;
+    settings.itemDurations = durations;
     for (std::size_t i = 0; i < inputPaths.size(); ++i) {
-        entries.push_back(TimelineEntry{inputPaths[i].c_str(), durations[i]});
+        settings.sources.push_back({inputPaths[i], durations[i]});
+    }
+    settings.outputPath = outputPath;
+    settings.description = description;
+    // A script gets all of its inputs or a failure, never a join with one left out.
+    settings.partialTimeline = JoinJob::PartialTimeline::Refuse;
+    LineMessageSink messages;
+    JoinJob job(std::move(settings), messages);
+    // The job's own words, or the code's text for a step that says nothing; then what became
+    // of OUTPUT.
+    const auto failed = [&] {
+        return Fail((messages.Empty() ? ErrorText(job.FailureCode()) : messages.Line()) + " " + job.OutputText());
+    };
+    if (!job.Start()) {
+        return failed();
+    }
+    for (const std::string& notice : job.Notices()) {
+        m_errors << "tessaro-join: " << ShownLine(notice, m_names) << '\n';
     }
 
-    if (const std::string failure = JoinHandOff::Write(outputPath, 0); !failure.empty()) {
-        return Fail(failure);
-    }
-    StagedOutputFile output(outputPath);
-    const TemporaryWave tempWave;
-
-    ComPtr<IAMTimeline> timeline;
-    REFERENCE_TIME totalDuration = 0;
-    TimelineBuilder timelineBuilder(messages);
-    if (FAILED(timelineBuilder.Build(durations, entries, timeline, totalDuration)) || !messages.Empty()) {
-        return Fail(messages.Line());
-    }
-    JoinGraph job;
-    JoinGraphBuilder graphBuilder(messages);
-    constexpr int kOutputRate = 44100;
-    const JoinMetadata metadata = JoinMetadata::Describe(entries, outputPath, kOutputRate, description);
-    const HRESULT built = graphBuilder.Build(*timeline, output.StagedPath(), tempWave.Path(), WaveFormatChoice{},
-                                            nullptr, 0, job, metadata);
-    if (FAILED(built)) {
-        return Fail(messages.Empty() ? ErrorText(built) : messages.Line());
-    }
-
-    // The graph streams on its own threads; this thread waits for its verdict or a signal.
-    constexpr std::chrono::milliseconds kSignalPoll{100};
-    HRESULT verdict = E_FAIL;
-    int signal = 0;
+    // The graph streams on its own threads; this thread waits for its end or a signal.
     JoinProgressLine progress(m_errors, m_progress);
     const auto started = std::chrono::steady_clock::now();
-    const auto showProgress = [&] {
+    const auto showProgress = [&](REFERENCE_TIME position) {
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
-        progress.Show(JoinProgress(job.Position().value_or(0), totalDuration, elapsed.count()));
+        progress.Show(JoinProgress(position, job.TotalDuration(), elapsed.count()));
     };
-    for (;;) {
-        showProgress();
-        signal = StopSignal::Received();
-        if (signal != 0) {
+    while (job.Running()) {
+        showProgress(job.Position().value_or(0));
+        if (job.StopIfSignalled() != 0) {
             break;
         }
-        const auto end = WaitForCompletion(job.events.Get(), kSignalPoll);
-        if (!end) {
-            continue;
-        }
-        if (end->code == EC_COMPLETE) {
-            verdict = S_OK;
-            showProgress();
-        } else {
-            verdict = FAILED(static_cast<HRESULT>(end->param1)) ? static_cast<HRESULT>(end->param1) : E_ABORT;
-        }
-        break;
+        job.TakeEvents(kSignalPoll);
+    }
+    if (job.GetState() == JoinJob::State::Complete) {
+        showProgress(job.TotalDuration());
     }
     // Whatever is said next starts on a line of its own.
     progress.End();
-    const std::string failedInput = FAILED(verdict) ? job.FailedSource() : "";
-    const std::string failureText = FAILED(verdict) ? job.FailureText() : "";
-    // Stopping finalizes the mux's file, complete or shorter.
-    job.Release();
-    timeline.Reset();
-    if (signal != 0) {
-        // Only a file that reads back replaces the old one.
-        const auto kept = KeptSound(output.StagedPath());
-        if (!kept) {
-            return Stopped(signal, outputPath, 0.0);
-        }
-        const double written = static_cast<double>(*kept) / kUnitsPerSecond;
-        if (const std::string failure = output.Commit(); !failure.empty()) {
-            return Fail(failure);
-        }
-        return Stopped(signal, outputPath, written);
+    switch (job.GetState()) {
+    case JoinJob::State::Complete:
+        return 0;
+    case JoinJob::State::Stopped:
+        return Stopped(job.StopIfSignalled(), job.StoppedText());
+    default:
+        return failed();
     }
-    if (FAILED(verdict)) {
-        if (!failureText.empty()) {
-            return Fail(failureText + " " + outputPath + " was not changed.");
-        }
-        if (!failedInput.empty()) {
-            return Fail("Join failed reading " + failedInput + ": " + ErrorText(verdict) + " " + outputPath +
-                        " was not changed.");
-        }
-        if (IsSystemError(verdict)) {
-            return Fail("Join failed writing " + outputPath + ": " + ErrorText(verdict) + " " + outputPath +
-                        " was not changed.");
-        }
-        return Fail("Join failed: " + ErrorText(verdict) + " " + outputPath + " was not changed.");
-    }
-    if (const std::string failure = output.Commit(); !failure.empty()) {
-        return Fail(failure);
-    }
-    return 0;
 }

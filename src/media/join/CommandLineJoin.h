@@ -1,16 +1,18 @@
-// The command-line join: `tessaro-join [OPTION]... [--] OUTPUT INPUT...` joins the inputs in order
-// into OUTPUT through the same timeline, render graph and hand-off as the Join command, waiting
-// for the graph's completion on the calling thread. The file is written beside OUTPUT and
-// renamed over it only when complete, so a failure leaves the old OUTPUT as it was. SIGINT and
-// SIGTERM stop the join as the Stop button does: the shorter file replaces OUTPUT. Any failure
-// is one line on the error stream, file names in it with their odd bytes and line breaks as
-// \xHH; the media libraries' own lines appear only with --verbose. --help and --version answer
-// on the output stream. While the join runs, its progress is one line on the error stream when
-// the caller asks for it (a terminal), ended before any message.
+// The command-line join: `tessaro-join [OPTION]... [--] OUTPUT INPUT...` measures the inputs
+// and joins them in order into OUTPUT with the same JoinJob as the window's Join command,
+// waiting for it on the calling thread. It keeps only its arguments, its signals and its lines:
+// OUTPUT is replaced only by a complete join, or by the shorter file a signal leaves (SIGINT,
+// SIGTERM and SIGHUP stop the join as the Stop button does, however often they come). Any
+// failure is one line on the error stream, file names in it with their odd bytes and line
+// breaks as \xHH; the media libraries' own lines appear only with --verbose. --help and
+// --version answer on the output stream. While the join runs, its progress is one line on the
+// error stream when the caller asks for it (a terminal), ended before any message.
 #pragma once
 
 #include "src/media/join/JoinMetadata.h"
 #include "src/media/join/JoinProgressLine.h"
+
+#include "platform/system/WinTypes.h"
 
 #include <iosfwd>
 #include <string>
@@ -31,13 +33,15 @@ private:
     int Fail(const std::string& line);
     int Join(const std::string& outputPath, const std::vector<std::string>& inputPaths,
              const OutputDescription& description);
-    // Reports a join stopped by `signal` after its graph ran; `written` is the finalized file's
-    // length (0 when it holds no sound).
-    int Stopped(int signal, const std::string& outputPath, double writtenSeconds);
+    // Fills `durations` with the inputs' lengths in list order; false when one was refused or
+    // a signal came, with its line written and the exit status in `status`.
+    bool Measure(const std::string& outputPath, const std::vector<std::string>& inputPaths,
+                 std::vector<REFERENCE_TIME>& durations, int& status);
+    int Stopped(int signal, const std::string& stoppedText);
 
     std::ostream& m_output;
     std::ostream& m_errors;
-    // The files of the join, shown escaped wherever a failure line names them.
+    // The files of the join, shown escaped wherever a line names them.
     std::vector<std::string> m_names;
     const ProgressDisplay m_progress;
 };

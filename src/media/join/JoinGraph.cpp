@@ -1,44 +1,10 @@
 #include "src/media/join/JoinGraph.h"
 
-#include "platform/com/ComRuntime.h"
-#include "platform/system/TextConversion.h"
+#include "platform/media/MediaErrors.h"
 
-namespace {
-
-ComPtr<ISourceFailure> SourceFailureOf(const ComPtr<IRenderEngine>& engine)
+std::optional<FailedInput> JoinGraph::FailedSource() const
 {
-    ComPtr<IGraphBuilder> graph;
-    ComPtr<IBaseFilter> source;
-    if (!engine || FAILED(engine->GetFilterGraph(&graph)) || !graph ||
-        FAILED(graph->FindFilterByName(L"Timeline Source", &source)) || !source) {
-        return {};
-    }
-    return source.As<ISourceFailure>();
-}
-
-// The text `ask` hands out, or "".
-template <typename Ask>
-std::string AskText(const ComPtr<ISourceFailure>& failure, Ask ask)
-{
-    BSTR text = nullptr;
-    if (!failure || ((*failure).*ask)(&text) != S_OK || !text) {
-        return "";
-    }
-    std::string narrow = NarrowText(text);
-    SysFreeString(text);
-    return narrow;
-}
-
-} // namespace
-
-std::string JoinGraph::FailedSource() const
-{
-    return AskText(SourceFailureOf(engine), &ISourceFailure::GetFailedSource);
-}
-
-std::string JoinGraph::FailureText() const
-{
-    return AskText(SourceFailureOf(engine), &ISourceFailure::GetFailureText);
+    return engine ? FailedInput::Of(*engine) : std::nullopt;
 }
 
 std::optional<REFERENCE_TIME> JoinGraph::Position() const
@@ -49,6 +15,29 @@ std::optional<REFERENCE_TIME> JoinGraph::Position() const
         return std::nullopt;
     }
     return position;
+}
+
+std::optional<JoinGraph::End> JoinGraph::TakeEnd(std::chrono::milliseconds wait)
+{
+    long timeout = static_cast<long>(wait.count());
+    while (events) {
+        long code = 0;
+        LONG_PTR first = 0;
+        LONG_PTR second = 0;
+        if (FAILED(events->GetEvent(&code, &first, &second, timeout))) {
+            return std::nullopt;
+        }
+        timeout = 0;
+        events->FreeEventParams(code, first, second);
+        if (code == EC_COMPLETE) {
+            return End{code, S_OK};
+        }
+        if (code == EC_ERRORABORT) {
+            const auto result = static_cast<HRESULT>(first);
+            return End{code, FAILED(result) ? result : E_FAIL};
+        }
+    }
+    return std::nullopt;
 }
 
 void JoinGraph::Release()

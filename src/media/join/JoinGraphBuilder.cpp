@@ -1,13 +1,12 @@
 #include "src/media/join/JoinGraphBuilder.h"
 
+#include "src/media/join/ErrorText.h"
 #include "src/media/join/FindPinByDirection.h"
-#include "src/media/join/JoinInputCheck.h"
 
 #include "platform/com/ComRuntime.h"
 #include "platform/media/MediaClasses.h"
 #include "platform/media/MediaErrors.h"
 #include "platform/system/FileApi.h"
-#include "platform/system/TextConversion.h"
 
 #include <vector>
 
@@ -20,76 +19,36 @@ std::vector<wchar_t> WidePath(const std::string& path)
     return wide;
 }
 
-// Where the writer's wave goes when no temporary path was set: the private temporary folder.
-std::string FallbackTempWavePath()
-{
-    char folder[MAX_PATH] = {};
-    const DWORD length = GetTempPathA(sizeof folder, folder);
-    const std::string base = length > 0 && length < sizeof folder ? std::string(folder) : std::string("/tmp/");
-    return base + "tessaro_temp.wav";
-}
-
-// The first problem JoinInputCheck finds with a file the timeline plays, or "".
-std::string FirstUnreadableSource(IAMTimeline& timeline)
-{
-    long groups = 0;
-    timeline.GetGroupCount(&groups);
-    for (long group = 0; group < groups; ++group) {
-        ComPtr<IAMTimelineObj> groupObject;
-        ComPtr<IAMTimelineComp> composition;
-        if (FAILED(timeline.GetGroup(&groupObject, group)) || !(composition = groupObject.As<IAMTimelineComp>())) {
-            continue;
-        }
-        long tracks = 0;
-        composition->VTrackGetCount(&tracks);
-        for (long track = 0; track < tracks; ++track) {
-            ComPtr<IAMTimelineObj> trackObject;
-            ComPtr<IAMTimelineTrack> trackSources;
-            if (FAILED(composition->GetVTrack(&trackObject, track)) ||
-                !(trackSources = trackObject.As<IAMTimelineTrack>())) {
-                continue;
-            }
-            long sources = 0;
-            trackSources->GetSourcesCount(&sources);
-            for (long source = 0; source < sources; ++source) {
-                ComPtr<IAMTimelineObj> sourceObject;
-                ComPtr<IAMTimelineSrc> media;
-                BSTR name = nullptr;
-                if (FAILED(trackSources->GetSource(&sourceObject, source)) ||
-                    !(media = sourceObject.As<IAMTimelineSrc>()) || FAILED(media->GetMediaName(&name)) || !name) {
-                    continue;
-                }
-                const std::string path = NarrowText(name);
-                SysFreeString(name);
-                if (std::string problem = JoinInputCheck::Problem(path); !problem.empty()) {
-                    return problem;
-                }
-            }
-        }
-    }
-    return {};
-}
-
 } // namespace
 
 HRESULT JoinGraphBuilder::Build(IAMTimeline& timeline, const std::string& outputPath, const std::string& tempWavePath,
                                 const WaveFormatChoice& waveFormat, HWND notifyWindow, long notifyMessage,
                                 JoinGraph& job, const JoinMetadata& metadata)
 {
+    m_muxTookPath = false;
     HRESULT hr = SetUpEngine(timeline, job);
     if (SUCCEEDED(hr)) {
-        hr = CompleteGraph(outputPath, tempWavePath.empty() ? FallbackTempWavePath() : tempWavePath, waveFormat, job,
-                           metadata);
+        hr = CompleteGraph(outputPath, tempWavePath, waveFormat, job, metadata);
     }
     if (SUCCEEDED(hr)) {
         ComPtr<IGraphBuilder> graph;
         hr = job.engine->GetFilterGraph(&graph);
         if (SUCCEEDED(hr)) {
-            hr = StartGraph(*graph, notifyWindow, notifyMessage, job);
+            hr = RouteEvents(*graph, notifyWindow, notifyMessage, job);
         }
     }
     if (FAILED(hr)) {
         // Nothing of a failed build stays behind to hold files open.
+        job.Release();
+    }
+    return hr;
+}
+
+HRESULT JoinGraphBuilder::Run(JoinGraph& job)
+{
+    const HRESULT hr = job.control->Run();
+    if (FAILED(hr)) {
+        ShowWithErrorText("can not pControl->Run()!!!", hr);
         job.Release();
     }
     return hr;
@@ -110,13 +69,12 @@ HRESULT JoinGraphBuilder::SetUpEngine(IAMTimeline& timeline, JoinGraph& job)
     job.engine->SetDynamicReconnectLevel(CONNECTF_DYNAMIC_SOURCES);
     hr = job.engine->ConnectFrontEnd();
     if (FAILED(hr)) {
-        // The engine refuses a file that went away or cannot be read without naming it; the
-        // user needs the name to mend the list.
-        const std::string problem = FirstUnreadableSource(timeline);
-        if (problem.empty()) {
-            m_messages.ShowMessage("Could not ConnectFrontEnd");
+        // A file that went away or cannot be read is named: the user needs the name to mend
+        // the list.
+        if (const auto failed = job.FailedSource()) {
+            m_messages.ShowMessage(failed->RefusalText(), "Error");
         } else {
-            m_messages.ShowMessage(problem, "Error");
+            m_messages.ShowMessage("Could not ConnectFrontEnd");
         }
         return hr;
     }
@@ -182,6 +140,7 @@ HRESULT JoinGraphBuilder::CompleteGraph(const std::string& outputPath, const std
             ShowWithErrorText("The output file name was refused: " + outputPath, hr);
             return hr;
         }
+        m_muxTookPath = true;
     }
     if (hr = metadata.ApplyTo(*mux); FAILED(hr)) {
         ShowWithErrorText("The output's chapters and tags were refused", hr);
@@ -283,7 +242,7 @@ void JoinGraphBuilder::ApplyWaveFormat(ICaptureGraphBuilder2& builder, IBaseFilt
     DeleteMediaType(type);
 }
 
-HRESULT JoinGraphBuilder::StartGraph(IGraphBuilder& graph, HWND notifyWindow, long notifyMessage, JoinGraph& job)
+HRESULT JoinGraphBuilder::RouteEvents(IGraphBuilder& graph, HWND notifyWindow, long notifyMessage, JoinGraph& job)
 {
     HRESULT hr = graph.QueryInterface(IID_PPV_ARGS(&job.control));
     if (FAILED(hr)) {
@@ -300,18 +259,11 @@ HRESULT JoinGraphBuilder::StartGraph(IGraphBuilder& graph, HWND notifyWindow, lo
         m_messages.ShowMessage("can not SetNotifyWindow!!!");
         return hr;
     }
-    hr = job.control->Run();
-    if (FAILED(hr)) {
-        ShowWithErrorText("can not pControl->Run()!!!", hr);
-        return hr;
-    }
     return S_OK;
 }
 
 void JoinGraphBuilder::ShowWithErrorText(const std::string& text, HRESULT hr)
 {
     m_messages.ShowMessage(text);
-    char errorText[160] = {};
-    AMGetErrorTextA(hr, errorText, sizeof errorText);
-    m_messages.ShowMessage(errorText);
+    m_messages.ShowMessage(ErrorText(hr));
 }

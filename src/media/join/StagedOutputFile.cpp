@@ -1,6 +1,7 @@
 #include "src/media/join/StagedOutputFile.h"
 
 #include "platform/system/FileApi.h"
+#include "platform/system/ProcessTaggedFile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,10 @@
 #include <filesystem>
 
 namespace {
+
+// Hidden, and short so that it fits wherever the final path fits.
+constexpr const char* kStagedPrefix = ".tessaro-";
+constexpr const char* kStagedSuffix = ".wma";
 
 std::string FollowLink(const std::string& path)
 {
@@ -23,27 +28,42 @@ std::string FollowLink(const std::string& path)
     return error ? path : target.string();
 }
 
-
 } // namespace
 
-StagedOutputFile::StagedOutputFile(const std::string& finalPath)
-    : m_finalPath(FollowLink(finalPath)),
-      // Hidden, and short so that it fits wherever the final path fits; one join a process.
-      m_stagedPath(ContainingFolder(m_finalPath) + "/.tessaro-" + std::to_string(getpid()) + ".wma")
+std::unique_ptr<StagedOutputFile> StagedOutputFile::Create(const std::string& finalPath, int* error)
+{
+    std::string target = FollowLink(finalPath);
+    const std::string folder = ContainingFolder(target);
+    ProcessTaggedFile::RemoveLeftovers(folder, kStagedPrefix, kStagedSuffix);
+    // The rights a new output file gets anyway (the umask applies).
+    auto staged = ProcessTaggedFile::Create(folder, kStagedPrefix, kStagedSuffix, 0666, error);
+    if (!staged) {
+        return nullptr;
+    }
+    return std::unique_ptr<StagedOutputFile>(new StagedOutputFile(std::move(target), std::move(staged)));
+}
+
+StagedOutputFile::StagedOutputFile(std::string finalPath, std::unique_ptr<ProcessTaggedFile> staged)
+    : m_finalPath(std::move(finalPath)), m_staged(std::move(staged))
 {
 }
 
-StagedOutputFile::~StagedOutputFile()
+StagedOutputFile::~StagedOutputFile() = default;
+
+const std::string& StagedOutputFile::StagedPath() const
 {
-    if (!m_committed) {
-        unlink(m_stagedPath.c_str());
-    }
+    return m_staged->Path();
+}
+
+bool StagedOutputFile::StagedExists() const
+{
+    struct stat staged {};
+    return lstat(StagedPath().c_str(), &staged) == 0 && S_ISREG(staged.st_mode);
 }
 
 std::string StagedOutputFile::Commit()
 {
-    struct stat staged {};
-    if (stat(m_stagedPath.c_str(), &staged) != 0) {
+    if (!StagedExists()) {
         return "The output file was not written: " + m_finalPath;
     }
     struct stat replaced {};
@@ -52,11 +72,11 @@ std::string StagedOutputFile::Commit()
         if (!S_ISREG(replaced.st_mode)) {
             return "The output " + m_finalPath + " is no longer a regular file and was not replaced.";
         }
-        chmod(m_stagedPath.c_str(), replaced.st_mode & 07777);
+        chmod(StagedPath().c_str(), replaced.st_mode & 07777);
     }
-    if (rename(m_stagedPath.c_str(), m_finalPath.c_str()) != 0) {
+    if (rename(StagedPath().c_str(), m_finalPath.c_str()) != 0) {
         return "Could not replace " + m_finalPath + ": " + std::strerror(errno);
     }
-    m_committed = true;
+    m_staged->Release();
     return {};
 }

@@ -3,6 +3,7 @@
 #include "src/ui/settings/FrameRateTable.h"
 #include "src/ui/main/GraphReferences.h"
 #include "src/ui/settings/SettingsKeys.h"
+#include "src/media/join/JoinJob.h"
 #include "platform/com/ComRuntime.h"
 #include "src/res/ProgramResources.h"
 #include "src/res/ResourceIds.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/CMenu.h"
 #include "platform/ui/CPaintDC.h"
 #include "platform/ui/CWinApp.h"
+#include "platform/ui/StopSignalNotifier.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ResourceCatalog.h"
 
@@ -21,7 +23,6 @@
 
 namespace {
 
-constexpr const char* kTempWaveName = "av2wtemp.wav";
 constexpr int kHiddenControls[] = {IDC_THUMBNAIL, IDC_TRANSITION, IDC_PREVIEW, IDC_CHANGE_ITEM};
 
 } // namespace
@@ -33,6 +34,7 @@ constexpr MessageMapEntry CMainDlg::kMessageEntries[] = {
     CommandEntry<&CMainDlg::OnJoin>(IDC_JOIN),
     MessageEntry<&CMainDlg::OnTimer>(WM_TIMER),
     MessageEntry<&CMainDlg::OnGraphNotify>(WM_GRAPHNOTIFY),
+    MessageEntry<&CMainDlg::OnStopSignal>(WM_STOPSIGNAL),
     CommandEntry<&CMainDlg::OnPreview>(IDC_PREVIEW),
     CommandEntry<&CMainDlg::OnMoveUp>(IDC_MOVE_UP),
     CommandEntry<&CMainDlg::OnMoveDown>(IDC_MOVE_DOWN),
@@ -96,7 +98,6 @@ BOOL CMainDlg::OnInitDialog()
     SetIcon(m_hIcon, FALSE);
 
     g_timeline.Reset();
-    g_job = {};
 
     if (FAILED(CoInitialize(nullptr))) {
         MessageBoxA(nullptr, "Could not initialize COM library.", "Error", MB_OK);
@@ -148,17 +149,7 @@ BOOL CMainDlg::OnInitDialog()
     }
     CreateJoinProgress();
     CreateListSummary();
-
-    // Without a usable temporary folder the path stays empty, so a join fails where it writes
-    // the file and reports it, instead of writing into whatever the current folder is.
-    char tempFolder[MAX_PATH];
-    const DWORD length = GetTempPathA(sizeof tempFolder, tempFolder);
-    if (length > 0 && length < sizeof tempFolder) {
-        const std::string tempWave = std::string(tempFolder) + kTempWaveName;
-        if (FitsPathLimit(tempWave)) {
-            std::memcpy(m_tempWavePath, tempWave.c_str(), tempWave.size() + 1);
-        }
-    }
+    m_stopSignals = std::make_unique<StopSignalNotifier>(GetSafeHwnd(), WM_STOPSIGNAL);
 
     DragAcceptFiles(TRUE);
     InstallKeyCommands();

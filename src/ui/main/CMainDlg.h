@@ -10,6 +10,7 @@
 #include "src/media/list/MediaItemList.h"
 #include "src/ui/main/ThumbnailView.h"
 #include "src/ui/controls/CIconButton.h"
+#include "src/ui/dialogs/DialogMessageSink.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CListCtrl.h"
@@ -22,6 +23,8 @@
 
 struct IAMTimeline;
 class AddBatch;
+class JoinJob;
+class StopSignalNotifier;
 
 class CMainDlg : public CDialog {
 public:
@@ -67,10 +70,13 @@ protected:
     int m_frameRateIndex = 0;
     WaveFormatChoice m_waveFormat;
     OSVERSIONINFOA m_osVersion{};
-    char m_tempWavePath[MAX_PATH] = {};
     int m_outputWave = 0;
-    // The file the running (or last) job writes; Options may change m_outputPath meanwhile.
-    std::string m_jobOutputPath;
+    // The running (or last) join; it knows its own output, which Options may change meanwhile.
+    std::unique_ptr<JoinJob> m_job;
+    // Where the job's failures are shown.
+    DialogMessageSink m_jobMessages{*this};
+    // Brings SIGTERM, SIGINT and SIGHUP to this window while a join runs (CMainDlgJoin.cpp).
+    std::unique_ptr<StopSignalNotifier> m_stopSignals;
     CStatic m_status;
     // Beside the status text while a join runs, hidden otherwise (CMainDlgProgress.cpp).
     CProgressCtrl m_progress;
@@ -138,25 +144,25 @@ protected:
     void CreateThumbnail();
     void PaintThumbnail();
     void ReleaseThumbnail();
-    // The join job (CMainDlgJoin.cpp).
+    // The join job (CMainDlgJoin.cpp): JoinJob keeps every rule of it; these show it.
     void OnJoin();
     void OnTimer(UINT_PTR id);
     LRESULT OnGraphNotify(WPARAM wParam, LPARAM lParam);
+    // A stop signal (wParam): a running join stops as with Stop, then the program ends.
+    LRESULT OnStopSignal(WPARAM wParam, LPARAM lParam);
     bool OutputFileExists() const;
+    // Builds g_timeline from the item lists, for the preview.
     HRESULT BuildTimeline();
-    HRESULT RenderJoin(IAMTimeline* timeline);
-    void StopJob();
-    void EndJob();
-    void FailJob(HRESULT code);
+    // The job's end: the timer, the button and the status line say how it ended.
+    void ShowJobEnd();
     // The join's progress bar and its tip (CMainDlgProgress.cpp), driven by the job's timer
     // from the position the graph reports.
     void CreateJoinProgress();
     void ShowJoinProgress();
     void UpdateJoinProgress();
+    // The bar and tip for `position` of m_totalDuration after m_elapsedSeconds.
+    void ShowJoinProgressAt(REFERENCE_TIME position);
     void HideJoinProgress();
-    // After a failed job: keeps the output when it reads back and says how long it is, or
-    // removes it and says so.
-    std::string KeepOrRemoveFailedOutput();
     // Output options (CMainDlgOptions.cpp).
     void OnOptions();
     // Preview (CMainDlgPreview.cpp).

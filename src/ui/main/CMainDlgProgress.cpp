@@ -3,7 +3,7 @@
 // the timeline's length; the streaming threads never touch it.
 #include "src/ui/main/CMainDlg.h"
 
-#include "src/ui/main/GraphReferences.h"
+#include "src/media/join/JoinJob.h"
 #include "src/media/join/JoinProgress.h"
 #include "src/res/ResourceIds.h"
 
@@ -41,11 +41,14 @@ void CMainDlg::UpdateJoinProgress()
     if (m_jobRunning == 0) {
         return;
     }
-    const auto position = g_job.Position();
-    if (!position) {
-        return;
+    if (const auto position = m_job->Position()) {
+        ShowJoinProgressAt(*position);
     }
-    const JoinProgress progress(*position, m_totalDuration, m_elapsedSeconds);
+}
+
+void CMainDlg::ShowJoinProgressAt(REFERENCE_TIME position)
+{
+    const JoinProgress progress(position, m_totalDuration, m_elapsedSeconds);
     m_progress.SetPos(static_cast<int>(progress.Fraction() * kProgressSteps));
     m_progressTip.UpdateTipText(progress.TipText().c_str(), &m_progress);
 }

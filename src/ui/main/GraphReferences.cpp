@@ -1,4 +1,3 @@
 #include "src/ui/main/GraphReferences.h"
 
 ComPtr<IAMTimeline> g_timeline;
-JoinGraph g_job;

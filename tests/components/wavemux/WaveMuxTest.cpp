@@ -433,6 +433,18 @@ TEST_F(WaveMuxTest, StopMidWayLeavesAShorterValidWma)
     EXPECT_FALSE(graph.FindEvent(EC_ERRORABORT));
 }
 
+TEST_F(WaveMuxTest, StopWhoseTrailerCannotBeWrittenLeavesNoFile)
+{
+    const std::string wmaPath = m_folder.File("unfinished.wma");
+    WriteHandOff(wmaPath, "0");
+    JoinGraph graph({kCdStereo, 0, 4410, std::nullopt, m_folder.File("unfinished.wav")});
+    ASSERT_EQ(graph.Run(), S_OK);
+    ASSERT_TRUE(graph.Source().WaitForDelivered(20 * 4410 * 4, kThreadCap));
+    ScopedFault fault("WmaFileEncoder::Finish", HRESULT_FROM_WIN32(ERROR_DISK_FULL));
+    graph.Stop();
+    EXPECT_FALSE(std::filesystem::exists(wmaPath));
+}
+
 TEST_F(WaveMuxTest, RunAndStopRepeatedlyAlwaysLeavesAValidWma)
 {
     const std::string wmaPath = m_folder.File("hammer.wma");

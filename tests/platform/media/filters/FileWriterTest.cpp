@@ -142,6 +142,14 @@ TEST(FileWriter, RunFailsWhenTheFileCannotBeCreated)
     }
     WriterGraph unnamed(StreamType(), {}, folder.File("later.wav"));
     ASSERT_EQ(As<IFileSinkFilter>(unnamed.writer.Get())->SetFileName(L"", nullptr), E_INVALIDARG);
+
+    // A link planted at the name is refused, and the file it points to stays as it was.
+    const std::string target = folder.File("victim");
+    std::ofstream(target) << "precious";
+    std::filesystem::create_symlink(target, folder.File("planted.wav"));
+    WriterGraph planted(StreamType(), {Bytes("x", 0)}, folder.File("planted.wav"));
+    EXPECT_TRUE(FAILED(As<IMediaControl>(planted.graph.Get())->Run()));
+    EXPECT_EQ(ReadAll(target), "precious");
 }
 
 TEST(FileWriter, AFullDiskReportsAnErrorAbortAndNoCompletion)

@@ -203,6 +203,8 @@ TEST_F(RenderEngineTest, GroupFormatSpanWithoutSourceAndVideoWithoutSound)
     EXPECT_NE(std::count(bytes.begin(), bytes.begin() + from, 0x80), from);
 }
 
+// The engine itself names the failing source, with its code, whether it refused the file
+// before the graph ran or the file failed while streaming; even after ScrapIt.
 TEST_F(RenderEngineTest, SourceThatIsNoFileIsRefusedAndOneThatIsNoMediaFailsByName)
 {
     const std::string text = MakeTextFile(s_folder->File("notes.mp3"), std::string(3000, 'y'));
@@ -222,23 +224,31 @@ TEST_F(RenderEngineTest, SourceThatIsNoFileIsRefusedAndOneThatIsNoMediaFailsByNa
         ComPtr<IRenderEngine> engine;
         ASSERT_EQ(CoCreateInstance(CLSID_RenderEngine, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&engine)), S_OK);
         ASSERT_EQ(engine->SetTimelineObject(timeline.Get()), S_OK);
+        const auto failure = engine.As<ISourceFailure>();
+        ASSERT_TRUE(failure);
+        BSTR failed = nullptr;
+        HRESULT failedCode = E_FAIL;
+        EXPECT_EQ(failure->GetFailedSource(&failed, &failedCode, nullptr), S_FALSE);
+        EXPECT_EQ(failed, nullptr);
+        EXPECT_EQ(failedCode, S_OK);
         ASSERT_EQ(engine->ConnectFrontEnd(), item.connected);
         ComPtr<IGraphBuilder> graph;
         if (FAILED(item.connected)) {
             EXPECT_EQ(engine->GetFilterGraph(&graph), E_UNEXPECTED);
-            continue;
+        } else {
+            auto sink = MakeComObject<TestSink>();
+            LONG_PTR code = 0;
+            EXPECT_EQ(RunToEnd(engine.Get(), sink.Get(), &code), EC_ERRORABORT);
+            EXPECT_EQ(static_cast<HRESULT>(code), item.streamed);
+            engine->ScrapIt();
         }
-        auto sink = MakeComObject<TestSink>();
-        LONG_PTR code = 0;
-        EXPECT_EQ(RunToEnd(engine.Get(), sink.Get(), &code), EC_ERRORABORT);
-        EXPECT_EQ(static_cast<HRESULT>(code), item.streamed);
-        ASSERT_EQ(engine->GetFilterGraph(&graph), S_OK);
-        ComPtr<IBaseFilter> source;
-        ASSERT_EQ(graph->FindFilterByName(L"Timeline Source", &source), S_OK);
-        BSTR failed = nullptr;
-        ASSERT_EQ(source.As<ISourceFailure>()->GetFailedSource(&failed), S_OK);
+        BSTR reason = nullptr;
+        ASSERT_EQ(failure->GetFailedSource(&failed, &failedCode, &reason), S_OK);
         EXPECT_EQ(NarrowText(failed), item.path);
+        EXPECT_EQ(failedCode, FAILED(item.connected) ? item.connected : item.streamed);
+        EXPECT_EQ(NarrowText(reason), "");
         SysFreeString(failed);
+        SysFreeString(reason);
     }
 }
 

@@ -121,7 +121,8 @@ TEST_F(CommandLineJoinTest, FailureLeavesTheOldOutputAndNoTemporaryFile)
         {"disk full mid-way", "WmaFileEncoder::Write", HRESULT_FROM_WIN32(ERROR_DISK_FULL), 1,
          "There is not enough space on the disk."},
         {"graph will not start", "IMediaControl::Run", E_FAIL, 0, "can not pControl->Run()!!!"},
-        {"settings cannot be written", "RegistryStore::Replace", E_FAIL, 0, "Could not save the output settings in "},
+        {"trailer cannot be written", "WmaFileEncoder::Finish", HRESULT_FROM_WIN32(ERROR_DISK_FULL), 0,
+         "There is not enough space on the disk."},
         {"sound fails mid-way", "AudioSpanReader::Read", VFW_E_INVALID_FILE_FORMAT, 3, "Join failed reading " + input + ": "},
     };
     for (const Case& c : cases) {
@@ -136,13 +137,19 @@ TEST_F(CommandLineJoinTest, FailureLeavesTheOldOutputAndNoTemporaryFile)
         EXPECT_EQ(outcome.status, 1);
         EXPECT_NE(outcome.errors.find(c.errorPart), std::string::npos) << outcome.errors;
         EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1) << outcome.errors;
+        EXPECT_TRUE(outcome.errors.ends_with(" " + output + " was not changed.\n")) << outcome.errors;
         EXPECT_TRUE(Contents(output) == "the previous join");
         EXPECT_EQ(LeftOvers(m_folder.Path()), std::vector<std::string>{});
     }
-    // The settings failure names the file and the system's cause.
+    // Settings that cannot be saved are told, with the file and the system's cause, and the
+    // join, whose mux takes its file directly, goes on.
     FaultPoints::Arm("RegistryStore::Replace", E_FAIL, 0, -1);
-    EXPECT_EQ(RunJoin({m_folder.File("another.wma"), input}).errors,
-              "tessaro-join: Could not save the output settings in " + RegistryFilePath() + ": Input/output error.\n");
+    const std::string another = m_folder.File("another.wma");
+    const Outcome unsaved = RunJoin({another, input});
+    EXPECT_EQ(unsaved.status, 0);
+    EXPECT_EQ(unsaved.errors, "tessaro-join: Could not save the output settings in " + RegistryFilePath() +
+                                  ": Input/output error. The join goes on.\n");
+    EXPECT_NEAR(static_cast<double>(DecodeToPcm(another, 44100, 2).size()) / 2 / 44100, 3.0, 2048.0 / 44100);
 }
 
 TEST_F(CommandLineJoinTest, SoundThatDoesNotDecodeIsRefusedByName)

@@ -105,16 +105,6 @@ TEST_F(JoinEndToEndTest, WaveFormatChoiceSetsTheOutputFormat)
     }
 }
 
-TEST_F(JoinEndToEndTest, UnwritableOutputMakesRunFail)
-{
-    const auto inputs = ProbeInputs({MakeToneFile(folder.File("a.wav"), {ToneKind::Wav, 440.0, 0.5, 44100, 2})});
-    const JoinOutcome outcome = RunJoin(inputs, folder.File("no-such-folder/out.wma"));
-    EXPECT_TRUE(FAILED(outcome.built));
-    ASSERT_EQ(outcome.messages.size(), 2u);
-    EXPECT_EQ(outcome.messages[0].text, "can not pControl->Run()!!!");
-    EXPECT_NE(outcome.messages[1].text, "");
-}
-
 TEST_F(JoinEndToEndTest, CommandLineJoinWritesTheFileAndReportsFailuresOnOneLine)
 {
     const std::string a = MakeToneFile(folder.File("a.flac"), {ToneKind::Flac, 440.0, 1.0, 44100, 2});

@@ -147,16 +147,4 @@ TEST_F(JoinGraphBuilderTest, RefusedWaveFormatLetsTheJobRunInTheWrappersFormat)
     }
 }
 
-TEST_F(JoinGraphBuilderTest, EmptyTempPathWritesTheFallbackInThePrivateTempFolder)
-{
-    char folder[MAX_PATH] = {};
-    ASSERT_GT(GetTempPathA(sizeof folder, folder), 0u);
-    const std::string fallback = std::string(folder) + "tessaro_temp.wav";
-    std::remove(fallback.c_str());
-    const JoinOutcome outcome = RunJoin(m_inputs, m_folder.File("out.wma"), {}, "");
-    EXPECT_EQ(outcome.finalEvent, EC_COMPLETE);
-    EXPECT_EQ(GetFileAttributesA(fallback.c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
-    EXPECT_NE(GetFileAttributesA(fallback.c_str()), INVALID_FILE_ATTRIBUTES);
-}
-
 } // namespace

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -105,16 +106,49 @@ double Seconds(const std::vector<std::int16_t>& pcm)
     return static_cast<double>(pcm.size()) / 2 / kRate;
 }
 
-// Blocks on folder events until `path` holds more than `bytes`, or the deadline passes.
-bool WaitForFileSize(const std::filesystem::path& folder, const std::string& path, std::uintmax_t bytes,
-                     std::chrono::steady_clock::time_point deadline)
+// The job's staged file beside the output, named after process `pid`, or "" while there is none.
+std::string StagedFileOf(const std::filesystem::path& folder, pid_t pid)
+{
+    const std::string prefix = ".tessaro-" + std::to_string(pid) + "-";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with(prefix)) {
+            return entry.path().string();
+        }
+    }
+    return {};
+}
+
+// Every file a job of process `pid` made: staged beside the output or in the temporary folder.
+std::vector<std::string> FilesOf(const std::filesystem::path& folder, pid_t pid)
+{
+    std::vector<std::string> found;
+    const std::string tag = std::to_string(pid) + "-";
+    const char* temporary = std::getenv("TMPDIR");
+    const std::filesystem::path privateFolder =
+        std::filesystem::path(temporary ? temporary : "/tmp") / ("tessaro-" + std::to_string(getuid()));
+    for (const auto& [place, prefix] : {std::pair{folder, ".tessaro-" + tag}, std::pair{privateFolder, "av2wtemp-" + tag}}) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(place, error)) {
+            if (entry.path().filename().string().starts_with(prefix)) {
+                found.push_back(entry.path().string());
+            }
+        }
+    }
+    return found;
+}
+
+// Blocks on folder events until process `pid`'s staged file holds more than `bytes`, or the
+// deadline passes.
+bool WaitForStagedSize(const std::filesystem::path& folder, pid_t pid, std::uintmax_t bytes,
+                       std::chrono::steady_clock::time_point deadline)
 {
     const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MODIFY);
     bool reached = false;
     while (std::chrono::steady_clock::now() < deadline) {
         std::error_code error;
-        if (std::filesystem::file_size(path, error) > bytes && !error) {
+        const std::string staged = StagedFileOf(folder, pid);
+        if (!staged.empty() && std::filesystem::file_size(staged, error) > bytes && !error) {
             reached = true;
             break;
         }
@@ -173,29 +207,66 @@ TEST_F(JoinProcessTest, SignalStopsTheJoinAndLeavesAShorterValidOutput)
     struct Case {
         int signal;
         const char* name;
+        int times; // a repeated signal, as `timeout` sends it, is the same stop
         int status;
     };
-    for (const Case& c : {Case{SIGINT, "SIGINT", 130}, Case{SIGTERM, "SIGTERM", 143}}) {
+    for (const Case& c : {Case{SIGINT, "SIGINT", 1, 130}, Case{SIGTERM, "SIGTERM", 2, 143}, Case{SIGHUP, "SIGHUP", 3, 129}}) {
         SCOPED_TRACE(c.name);
         const std::string output = m_folder.File(std::string(c.name) + ".wma");
         std::ofstream(output) << "the previous join";
         const std::string errors = m_folder.File(std::string(c.name) + ".errors");
         JoinProcess join({output, input}, errors);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        const std::string staged = m_folder.File(".tessaro-" + std::to_string(join.Pid()) + ".wma");
-        ASSERT_TRUE(WaitForFileSize(m_folder.Path(), staged, 20000, deadline)) << Contents(errors);
-        ASSERT_EQ(kill(join.Pid(), c.signal), 0);
+        ASSERT_TRUE(WaitForStagedSize(m_folder.Path(), join.Pid(), 20000, deadline)) << Contents(errors);
+        for (int i = 0; i < c.times; ++i) {
+            ASSERT_EQ(kill(join.Pid(), c.signal), 0);
+        }
         ASSERT_EQ(join.Wait(deadline), c.status) << Contents(errors);
 
         const std::string said = Contents(errors);
-        EXPECT_EQ(said.find("tessaro-join: stopped by " + std::string(c.name) + "; " + output + " holds the first "), 0u)
+        EXPECT_EQ(said.find("tessaro-join: stopped by " + std::string(c.name) + ". " + output + " holds the first "), 0u)
             << said;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         const double written = Seconds(DecodeToPcm(output, kRate, 2));
         EXPECT_GT(written, 0.5);
         EXPECT_LT(written, kInputSeconds - 1.0);
-        EXPECT_FALSE(std::filesystem::exists(staged));
+        EXPECT_EQ(FilesOf(m_folder.Path(), join.Pid()), std::vector<std::string>{});
     }
+}
+
+// A killed join leaves its files; the next join in that folder removes them, and a join whose
+// standard error is a closed pipe still ends as a failure should, cleaning up.
+TEST_F(JoinProcessTest, LeftoversOfAKilledJoinAreRemovedByTheNext)
+{
+    const std::string input = MakeToneFile(m_folder.File("long.wav"), {ToneKind::Wav, 440.0, 1800.0, 8000, 1});
+    const std::string output = m_folder.File("out.wma");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    pid_t killed = 0;
+    {
+        JoinProcess join({output, input}, m_folder.File("killed.errors"));
+        killed = join.Pid();
+        ASSERT_TRUE(WaitForStagedSize(m_folder.Path(), killed, 20000, deadline));
+        ASSERT_EQ(kill(killed, SIGKILL), 0);
+        ASSERT_EQ(join.Wait(deadline), 128 + SIGKILL);
+    }
+    ASSERT_EQ(FilesOf(m_folder.Path(), killed).size(), 2u) << "nothing can run on SIGKILL";
+    EXPECT_FALSE(std::filesystem::exists(output));
+
+    const std::string shortInput = MakeToneFile(m_folder.File("short.wav"), {ToneKind::Wav, 440.0, 0.5, kRate, 2});
+    JoinProcess next({output, shortInput}, m_folder.File("next.errors"));
+    EXPECT_EQ(next.Wait(deadline), 0) << Contents(m_folder.File("next.errors"));
+    EXPECT_EQ(FilesOf(m_folder.Path(), killed), std::vector<std::string>{}) << "the next job removed them";
+    EXPECT_EQ(FilesOf(m_folder.Path(), next.Pid()), std::vector<std::string>{});
+    EXPECT_NEAR(Seconds(DecodeToPcm(output, kRate, 2)), 0.5, 2048.0 / kRate);
+
+    // A failure whose line goes to a closed pipe is still a failure, not a death by SIGPIPE.
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    close(pipeEnds[0]);
+    JoinProcess unread({output, MakeTextFile(m_folder.File("text.wav"), "no sound")}, pipeEnds[1]);
+    close(pipeEnds[1]);
+    EXPECT_EQ(unread.Wait(deadline), 1);
+    EXPECT_NEAR(Seconds(DecodeToPcm(output, kRate, 2)), 0.5, 2048.0 / kRate);
 }
 
 TEST_F(JoinProcessTest, MediaLibraryLinesAppearOnlyWhenAskedFor)

@@ -1,13 +1,12 @@
 #include "tests/src/media/join/JoinTestSupport.h"
 
-#include "src/media/join/JoinGraphBuilder.h"
-#include "src/media/join/JoinHandOff.h"
-#include "src/media/join/TimelineBuilder.h"
 #include "src/media/list/MediaDurationProbe.h"
 
-#include "platform/media/graph/WaitForCompletion.h"
+#include "platform/media/GraphInterfaces.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 std::vector<JoinInput> ProbeInputs(const std::vector<std::string>& paths)
 {
@@ -23,34 +22,36 @@ std::vector<JoinInput> ProbeInputs(const std::vector<std::string>& paths)
 }
 
 JoinOutcome RunJoin(const std::vector<JoinInput>& inputs, const std::string& outputPath,
-                    const WaveFormatChoice& format, const std::string& tempWavePath, int capSeconds)
+                    const WaveFormatChoice& format, int capSeconds)
 {
     JoinOutcome outcome;
     RecordingMessageSink messages;
-    std::vector<REFERENCE_TIME> durations;
-    std::vector<TimelineEntry> entries;
+    JoinJob::Settings settings;
     for (const JoinInput& input : inputs) {
-        durations.push_back(input.duration);
-        entries.push_back({input.path.c_str(), input.duration});
+        settings.itemDurations.push_back(input.duration);
+        settings.sources.push_back({input.path, input.duration});
     }
-    EXPECT_EQ(JoinHandOff::Write(outputPath, 0), "");
-    ComPtr<IAMTimeline> timeline;
-    REFERENCE_TIME total = 0;
-    TimelineBuilder timelineBuilder(messages);
-    if (FAILED(timelineBuilder.Build(durations, entries, timeline, total))) {
-        outcome.messages = messages.messages;
-        return outcome;
-    }
-    JoinGraph job;
-    JoinGraphBuilder graphBuilder(messages);
-    outcome.built = graphBuilder.Build(*timeline, outputPath, tempWavePath, format, nullptr, 0, job);
-    if (SUCCEEDED(outcome.built)) {
-        if (const auto end = WaitForCompletion(job.events.Get(), std::chrono::seconds(capSeconds))) {
-            outcome.finalEvent = end->code;
-            outcome.eventParam = end->param1;
+    settings.outputPath = outputPath;
+    settings.waveFormat = format;
+    {
+        JoinJob job(std::move(settings), messages);
+        if (job.Start()) {
+            outcome.built = S_OK;
+            outcome.notices = job.Notices();
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(capSeconds);
+            while (job.Running() && std::chrono::steady_clock::now() < deadline) {
+                job.TakeEvents(std::chrono::milliseconds(100));
+            }
+            if (job.GetState() == JoinJob::State::Complete) {
+                outcome.finalEvent = EC_COMPLETE;
+            } else if (job.GetState() == JoinJob::State::Failed) {
+                outcome.finalEvent = EC_ERRORABORT;
+                outcome.eventParam = job.FailureCode();
+            }
+        } else {
+            outcome.built = job.FailureCode();
         }
     }
-    job.Release();
     outcome.messages = messages.messages;
     return outcome;
 }

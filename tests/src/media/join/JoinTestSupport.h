@@ -1,10 +1,10 @@
-// Runs a join the way the program does (timeline, render graph, hand-off, mux, File Writer)
-// and waits, with a cap, for the graph's verdict.
+// Runs a join the way both front ends do (a JoinJob: timeline, render graph, hand-off, mux,
+// File Writer) and waits, with a cap, for its end.
 #pragma once
 
 #include "tests/src/media/join/RecordingMessageSink.h"
 
-#include "src/media/join/JoinGraph.h"
+#include "src/media/join/JoinJob.h"
 #include "src/media/join/WaveFormatChoice.h"
 
 #include <string>
@@ -16,10 +16,11 @@ struct JoinInput {
 };
 
 struct JoinOutcome {
-    HRESULT built = E_FAIL;    // the graph builder's result
-    long finalEvent = 0;       // EC_COMPLETE, EC_ERRORABORT, or 0 when none came in time
-    LONG_PTR eventParam = 0;
+    HRESULT built = E_FAIL;    // S_OK when the job started, else the code it failed with
+    long finalEvent = 0;       // EC_COMPLETE, EC_ERRORABORT, or 0 when the job did not end in time
+    LONG_PTR eventParam = 0;   // the failure's code after EC_ERRORABORT
     std::vector<RecordingMessageSink::Message> messages;
+    std::vector<std::string> notices;
 
     std::vector<std::string> Texts() const;
 };
@@ -27,6 +28,6 @@ struct JoinOutcome {
 // Measures each file with the program's duration probe; fails the test when one is refused.
 std::vector<JoinInput> ProbeInputs(const std::vector<std::string>& paths);
 
-// Joins `inputs` into `outputPath` and waits (at most `capSeconds`) for completion.
+// Joins `inputs` into `outputPath` and waits (at most `capSeconds`) for the end.
 JoinOutcome RunJoin(const std::vector<JoinInput>& inputs, const std::string& outputPath,
-                    const WaveFormatChoice& format = {}, const std::string& tempWavePath = {}, int capSeconds = 120);
+                    const WaveFormatChoice& format = {}, int capSeconds = 120);

@@ -3,6 +3,7 @@
 #include "tests/src/MainDialogFixture.h"
 
 #include "src/ui/main/GraphReferences.h"
+#include "src/media/join/JoinJob.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/media/MediaErrors.h"
@@ -28,64 +29,6 @@ extern "C" {
 
 namespace {
 
-
-// Events waiting in a graph, taken one at a time as the dialog asks for them.
-class ScriptedGraphEvents final : public ComObject<IMediaEventEx, IMediaControl> {
-public:
-    struct Event {
-        long code;
-        LONG_PTR first;
-    };
-    std::deque<Event> waiting;
-    std::vector<long> freed;
-    int stops = 0;
-
-    HRESULT GetEvent(long* code, LONG_PTR* first, LONG_PTR* second, long) override
-    {
-        if (waiting.empty()) {
-            return E_ABORT;
-        }
-        *code = waiting.front().code;
-        *first = waiting.front().first;
-        *second = 0;
-        waiting.pop_front();
-        return S_OK;
-    }
-    HRESULT WaitForCompletion(long, long*) override { return E_NOTIMPL; }
-    HRESULT FreeEventParams(long code, LONG_PTR, LONG_PTR) override
-    {
-        freed.push_back(code);
-        return S_OK;
-    }
-    HRESULT SetNotifyWindow(OAHWND, long, LONG_PTR) override { return S_OK; }
-    HRESULT Run() override { return S_OK; }
-    HRESULT Pause() override { return S_OK; }
-    HRESULT Stop() override
-    {
-        ++stops;
-        return S_OK;
-    }
-    HRESULT GetState(long, OAFilterState*) override { return S_OK; }
-};
-
-// A running graph as far as the progress bar asks: its position, set by the test.
-class ScriptedGraphPosition final : public ComObject<IMediaControl, IMediaSeeking> {
-public:
-    LONGLONG position = 0;
-
-    HRESULT Run() override { return S_OK; }
-    HRESULT Pause() override { return S_OK; }
-    HRESULT Stop() override { return S_OK; }
-    HRESULT GetState(long, OAFilterState*) override { return S_OK; }
-    HRESULT GetDuration(LONGLONG*) override { return E_NOTIMPL; }
-    HRESULT GetStopPosition(LONGLONG*) override { return E_NOTIMPL; }
-    HRESULT GetCurrentPosition(LONGLONG* current) override
-    {
-        *current = position;
-        return S_OK;
-    }
-    HRESULT SetPositions(LONGLONG*, DWORD, LONGLONG*, DWORD) override { return E_NOTIMPL; }
-};
 
 std::string ReadDefaultValue(const char* subKey)
 {
@@ -113,7 +56,6 @@ protected:
         if (m_dialog->m_jobRunning) {
             ScriptedUiSeam::PressButton(*m_dialog, IDC_JOIN);
         }
-        g_job = {};
         g_timeline.Reset();
         m_dialog.reset();
         MainDialogFixture::TearDown();
@@ -145,6 +87,28 @@ protected:
     bool WaitForJobEnd()
     {
         return ScriptedUiSeam::PumpUntil([this] { return m_dialog->m_jobRunning == 0; }, 60000);
+    }
+    // Waits until the running join has written `seconds` of sound.
+    bool WaitForSound(double seconds)
+    {
+        return ScriptedUiSeam::PumpUntil(
+            [&] {
+                return m_dialog->m_jobRunning == 0 ||
+                       m_dialog->m_job->Position().value_or(0) > static_cast<REFERENCE_TIME>(seconds * kUnitsPerSecond);
+            },
+            60000);
+    }
+    bool JobLetGo() const { return !m_dialog->m_job || !m_dialog->m_job->Running(); }
+    // Files of jobs beside the output: none may stay.
+    std::vector<std::string> StagedFiles() const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path())) {
+            if (entry.path().filename().string().starts_with(".tessaro-")) {
+                found.push_back(entry.path().string());
+            }
+        }
+        return found;
     }
 
     TempFolder m_folder;
@@ -222,13 +186,17 @@ TEST_F(JoinCommandTest, JoinRunsToDoneAndASecondJoinReplacesTheFile)
         EXPECT_EQ(m_seam.MessageTexts().size(), static_cast<std::size_t>(round));
         ASSERT_EQ(m_dialog->m_jobRunning, 1);
         EXPECT_EQ(JoinCaption(), "Stop");
-        EXPECT_EQ(ReadDefaultValue("OutputWMAName"), output);
+        // The hand-off names the file the mux writes: the job's own, beside the output.
+        const std::string handedOver = ReadDefaultValue("OutputWMAName");
+        EXPECT_EQ(handedOver.rfind(m_folder.File(".tessaro-"), 0), 0u) << handedOver;
         EXPECT_EQ(ReadDefaultValue("OUTPUTWAVE"), "0");
         ASSERT_TRUE(WaitForJobEnd());
         EXPECT_EQ(JoinCaption(), "Join");
         EXPECT_EQ(StatusText(*m_dialog), "Done. Output File: " + output);
         EXPECT_EQ(m_dialog->m_elapsedSeconds, 0);
-        EXPECT_FALSE(g_job.events || g_job.control || g_job.engine || g_timeline);
+        EXPECT_TRUE(JobLetGo());
+        EXPECT_FALSE(g_timeline);
+        EXPECT_EQ(StagedFiles(), std::vector<std::string>{});
         const auto pcm = DecodeToPcm(output, 44100, 2);
         EXPECT_NEAR(static_cast<double>(pcm.size()) / 2 / 44100, 1.5, 2 * 2048.0 / 44100);
         // The window always marks a chapter at each item, named after its file, and titles
@@ -245,22 +213,59 @@ TEST_F(JoinCommandTest, JoinRunsToDoneAndASecondJoinReplacesTheFile)
     }
 }
 
-TEST_F(JoinCommandTest, StopEndsTheJobAtOnceAndLeavesAReadableFile)
+// Stop keeps the sound written so far in place of the old file, and says how much it is.
+TEST_F(JoinCommandTest, StopAfterSoundReplacesTheOutputWithTheShorterFile)
 {
-    AddTone("long.wav", 440.0, 20.0);
+    AddTone("long.wav", 440.0, 600.0);
     const std::string output = m_folder.File("stopped.wma");
+    std::ofstream(output) << "the previous join";
     SetOutput(output);
+    m_seam.AnswerMessageBox(IDYES);
     PressJoin();
+    ASSERT_EQ(m_dialog->m_jobRunning, 1);
+    ASSERT_TRUE(WaitForSound(2.0));
     ASSERT_EQ(m_dialog->m_jobRunning, 1);
     PressJoin();
     EXPECT_EQ(m_dialog->m_jobRunning, 0);
     EXPECT_EQ(JoinCaption(), "Join");
-    EXPECT_EQ(StatusText(*m_dialog), "Done. Output File: " + output);
-    // However far the join got, the file is finalized: a reader accepts it.
+    const std::string status = StatusText(*m_dialog);
+    const std::string said = "Stopped. " + output + " holds the first ";
+    ASSERT_EQ(status.rfind(said, 0), 0u) << status;
+    const double stated = std::stod(status.substr(said.size()));
+    // However far the join got, the file is finalized: a reader accepts it, with a length.
     EXPECT_TRUE(RunFfmpeg({"-i", output, "-f", "null", "-"}));
-    const auto pcm = DecodeToPcm(output, 44100, 2);
-    EXPECT_LE(static_cast<double>(pcm.size()) / 2 / 44100, 20.1);
-    EXPECT_FALSE(g_job.events || g_job.control || g_job.engine || g_timeline);
+    const double decoded = static_cast<double>(DecodeToPcm(output, 44100, 2).size()) / 2 / 44100;
+    EXPECT_GE(decoded, 2.0);
+    EXPECT_NEAR(decoded, stated, stated < 10.0 ? 0.1 : 1.0);
+    EXPECT_TRUE(JobLetGo());
+    EXPECT_FALSE(g_timeline);
+    EXPECT_EQ(StagedFiles(), std::vector<std::string>{});
+}
+
+// A double-clicked Join starts and stops at once: whatever it says is true, and never "Done.".
+TEST_F(JoinCommandTest, JoinStoppedAtOnceNeverSaysDone)
+{
+    AddTone("long.wav", 440.0, 60.0);
+    const std::string output = m_folder.File("double.wma");
+    std::ofstream(output) << "the previous join";
+    SetOutput(output);
+    m_seam.AnswerMessageBox(IDYES);
+    PressJoin();
+    ASSERT_EQ(m_dialog->m_jobRunning, 1);
+    PressJoin();
+    const std::string status = StatusText(*m_dialog);
+    if (status == "Stopped before any sound was written; " + output + " was not changed.") {
+        std::string kept;
+        std::getline(std::ifstream(output), kept);
+        EXPECT_EQ(kept, "the previous join");
+    } else {
+        const std::string said = "Stopped. " + output + " holds the first ";
+        ASSERT_EQ(status.rfind(said, 0), 0u) << status;
+        const double decoded = static_cast<double>(DecodeToPcm(output, 44100, 2).size()) / 2 / 44100;
+        EXPECT_NEAR(decoded, std::stod(status.substr(said.size())), 0.1);
+        EXPECT_GE(decoded, 0.05);
+    }
+    EXPECT_EQ(StagedFiles(), std::vector<std::string>{});
 }
 
 TEST_F(JoinCommandTest, TimerShowsUnwrappedHours)
@@ -281,39 +286,33 @@ TEST_F(JoinCommandTest, TimerShowsUnwrappedHours)
     EXPECT_EQ(StatusText(*m_dialog), cases[2].expected);
 }
 
-TEST_F(JoinCommandTest, ProgressBarFillsByThePositionAgainstTheTimelineOnEachTick)
+TEST_F(JoinCommandTest, ProgressBarFillsByThePositionAgainstTheTimeline)
 {
-    auto graph = MakeComObject<ScriptedGraphPosition>();
-    g_job.control = ComPtr<IMediaControl>(graph.Get());
-    m_dialog->m_jobRunning = 1;
     m_dialog->m_totalDuration = 10 * kUnitsPerSecond;
     struct Case {
         REFERENCE_TIME position;
-        int ticksBefore;
+        int ticks;
         int bar; // of 1000
         const char* tip;
     };
     const Case cases[] = {
-        {0, 0, 0, "0% written, estimating the time left"},
-        {4 * kUnitsPerSecond, 1, 400, "40% written, about 0:03 left"},
-        {kUnitsPerSecond / 4, 4, 25, "2% written, about 3:15 left"},
-        {10 * kUnitsPerSecond, 9, 1000, "100% written, about 0:00 left"},
-        {11 * kUnitsPerSecond, 9, 1000, "100% written, about 0:00 left"},
+        {0, 1, 0, "0% written, estimating the time left"},
+        {4 * kUnitsPerSecond, 2, 400, "40% written, about 0:03 left"},
+        {kUnitsPerSecond / 4, 5, 25, "2% written, about 3:15 left"},
+        {10 * kUnitsPerSecond, 10, 1000, "100% written, about 0:00 left"},
+        {11 * kUnitsPerSecond, 10, 1000, "100% written, about 0:00 left"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.position);
-        graph->position = c.position;
-        m_dialog->m_elapsedSeconds = c.ticksBefore;
-        m_dialog->SendMessage(WM_TIMER, kJoinTimerId, 0);
+        m_dialog->m_elapsedSeconds = c.ticks;
+        m_dialog->ShowJoinProgressAt(c.position);
         EXPECT_EQ(m_dialog->m_progress.GetPos(), c.bar);
         EXPECT_EQ(ProgressTip(), c.tip);
     }
-    // Another timer's tick moves nothing.
-    graph->position = 5 * kUnitsPerSecond;
-    m_dialog->SendMessage(WM_TIMER, kJoinTimerId + 1, 0);
+    // Without a running join a tick moves nothing.
+    m_dialog->SendMessage(WM_TIMER, kJoinTimerId, 0);
     EXPECT_EQ(m_dialog->m_progress.GetPos(), 1000);
-    g_job.control.Reset();
-    m_dialog->m_jobRunning = 0;
+    m_dialog->m_elapsedSeconds = 0;
 }
 
 TEST_F(JoinCommandTest, ProgressBarShowsOnlyWhileAJoinRunsAndMovesWhileItStreams)
@@ -352,75 +351,83 @@ TEST_F(JoinCommandTest, ProgressBarShowsOnlyWhileAJoinRunsAndMovesWhileItStreams
     EXPECT_EQ(StatusText(*m_dialog), "Done. Output File: " + m_folder.File("joined.wma"));
 }
 
-TEST_F(JoinCommandTest, OneNotificationDrainsEventsUpToCompletion)
-{
-    auto events = MakeComObject<ScriptedGraphEvents>();
-    events->waiting = {{0x50, 0}, {EC_USERABORT, 0}, {EC_COMPLETE, 0}, {0x51, 0}};
-    g_job.events = ComPtr<IMediaEventEx>(events.Get());
-    g_job.control = ComPtr<IMediaControl>(events.Get());
-    m_dialog->m_jobRunning = 1;
-    m_dialog->SendMessage(WM_GRAPHNOTIFY, 0, 0);
-    EXPECT_EQ(events->freed, (std::vector<long>{0x50, EC_USERABORT, EC_COMPLETE}));
-    ASSERT_EQ(events->waiting.size(), 1u);
-    EXPECT_EQ(events->waiting.front().code, 0x51);
-    EXPECT_EQ(events->stops, 1);
-    EXPECT_EQ(m_dialog->m_jobRunning, 0);
-    EXPECT_FALSE(g_job.events);
-}
-
-TEST_F(JoinCommandTest, UserAbortAndOtherEventsLeaveTheJobRunning)
-{
-    auto events = MakeComObject<ScriptedGraphEvents>();
-    events->waiting = {{EC_USERABORT, 0}, {0x50, 0}};
-    g_job.events = ComPtr<IMediaEventEx>(events.Get());
-    m_dialog->m_jobRunning = 1;
-    m_dialog->SendMessage(WM_GRAPHNOTIFY, 0, 0);
-    EXPECT_EQ(events->freed.size(), 2u);
-    EXPECT_EQ(m_dialog->m_jobRunning, 1);
-    EXPECT_TRUE(m_seam.MessageBoxes().empty());
-    g_job.events.Reset();
-    m_dialog->m_jobRunning = 0;
-}
-
-TEST_F(JoinCommandTest, StreamingFailureEndsTheJobAndSaysSo)
+TEST_F(JoinCommandTest, StreamingFailureEndsTheJobAndLeavesTheOldOutput)
 {
     AddTone("a.wav", 440.0, 10.0);
     char errorText[160] = {};
     AMGetErrorTextA(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), errorText, sizeof errorText);
-    // The user agreed to lose the old file: what was joined before the failure is kept, and
-    // said so, only when it reads back as sound; otherwise nothing is left.
-    struct Case {
-        int readsBefore;
-        bool kept;
-    };
-    for (const Case& c : {Case{0, false}, Case{40, true}}) {
-        SCOPED_TRACE(c.readsBefore);
+    // Whether the failure comes before or after some sound was written, the old file stays.
+    for (int readsBefore : {0, 40}) {
+        SCOPED_TRACE(readsBefore);
         m_seam.ClearRecords();
-        const std::string output = m_folder.File("failed-" + std::to_string(c.readsBefore) + ".wma");
+        const std::string output = m_folder.File("failed-" + std::to_string(readsBefore) + ".wma");
+        std::ofstream(output) << "the previous join";
         SetOutput(output);
-        FaultPoints::Arm("AudioSpanReader::Read", HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), c.readsBefore, 1);
+        m_seam.AnswerMessageBox(IDYES);
+        FaultPoints::Arm("AudioSpanReader::Read", HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), readsBefore, 1);
         PressJoin();
         ASSERT_EQ(m_dialog->m_jobRunning, 1);
         ASSERT_TRUE(WaitForJobEnd());
         FaultPoints::Clear();
-        ASSERT_EQ(m_seam.MessageBoxes().size(), 1u);
-        const std::string said = m_seam.MessageBoxes()[0].text;
+        ASSERT_EQ(m_seam.MessageBoxes().size(), 2u);
         // The failure names the input it stopped at.
-        const std::string failed = "Join failed reading " + m_folder.File("a.wav") + ": " + errorText + "\n";
-        if (c.kept) {
-            EXPECT_EQ(said.find(failed + output + " holds the first "), 0u) << said;
-            const auto pcm = DecodeToPcm(output, 44100, 2);
-            EXPECT_GT(pcm.size(), 44100u / 10 * 2);
-            EXPECT_LT(pcm.size(), 44100u * 10 * 2);
-        } else {
-            EXPECT_EQ(said, failed + "No output file was kept.");
-            EXPECT_FALSE(std::filesystem::exists(output));
-        }
-        EXPECT_EQ(m_seam.MessageBoxes()[0].caption, "Error");
-        EXPECT_EQ(StatusText(*m_dialog), "Join failed. Output File: " + output);
+        EXPECT_EQ(m_seam.MessageBoxes()[1].text, "Join failed reading " + m_folder.File("a.wav") + ": " + errorText);
+        EXPECT_EQ(m_seam.MessageBoxes()[1].caption, "Error");
+        EXPECT_EQ(StatusText(*m_dialog), "Join failed; " + output + " was not changed.");
+        std::string kept;
+        std::getline(std::ifstream(output), kept);
+        EXPECT_EQ(kept, "the previous join");
         EXPECT_FALSE(ProgressShown());
         EXPECT_EQ(JoinCaption(), "Join");
-        EXPECT_FALSE(g_job.events || g_job.control || g_job.engine || g_timeline);
+        EXPECT_TRUE(JobLetGo());
+        EXPECT_EQ(StagedFiles(), std::vector<std::string>{});
+    }
+}
+
+// Yes to the replace question no longer destroys the file: an input gone since it was added
+// stops the join before anything replaces it.
+TEST_F(JoinCommandTest, JoinThatCannotRunLeavesTheFileTheUserAgreedToReplace)
+{
+    AddTone("a.wav", 440.0, 0.5);
+    std::filesystem::remove(m_folder.File("a.wav"));
+    const std::string output = m_folder.File("existing.wma");
+    std::ofstream(output) << "keep me";
+    SetOutput(output);
+    m_seam.AnswerMessageBox(IDYES);
+    PressJoin();
+    EXPECT_EQ(m_seam.MessageTexts(), (std::vector<std::string>{output + " exists. Do you want to replace it?",
+                                                               "Cannot read " + m_folder.File("a.wav") +
+                                                                   ": No such file or directory."}));
+    std::string kept;
+    std::getline(std::ifstream(output), kept);
+    EXPECT_EQ(kept, "keep me");
+    EXPECT_EQ(StatusText(*m_dialog), "Join failed; " + output + " was not changed.");
+    EXPECT_EQ(m_dialog->m_jobRunning, 0);
+    EXPECT_EQ(StagedFiles(), std::vector<std::string>{});
+}
+
+// An output the join could not write is refused before the replace question is asked.
+TEST_F(JoinCommandTest, UnusableOutputNameIsRefusedBeforeTheQuestion)
+{
+    AddTone("a.wav", 440.0, 0.5);
+    struct Case {
+        std::string output;
+        std::string message;
+    };
+    const std::string longName = m_folder.File(std::string(300, 'x') + ".wma");
+    const Case cases[] = {
+        {"", "The output file name is empty. Please choose an output file."},
+        {m_folder.File("missing/out.wma"), "The folder " + m_folder.File("missing") + " does not exist."},
+        {longName, "Cannot write " + longName + ": File name too long."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        m_seam.ClearRecords();
+        SetOutput(c.output);
+        PressJoin();
+        EXPECT_EQ(m_seam.MessageTexts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(m_dialog->m_jobRunning, 0);
+        EXPECT_EQ(ReadDefaultValue("OutputWMAName"), "<missing>");
     }
 }
 
@@ -439,8 +446,8 @@ TEST_F(JoinCommandTest, StopAlwaysStopsWhateverTheListHolds)
     EXPECT_TRUE(m_seam.MessageBoxes().empty());
     EXPECT_EQ(m_dialog->m_jobRunning, 0);
     EXPECT_EQ(JoinCaption(), "Join");
-    EXPECT_FALSE(g_job.events || g_job.control || g_job.engine || g_timeline);
-    EXPECT_TRUE(RunFfmpeg({"-i", output, "-f", "null", "-"}));
+    EXPECT_TRUE(JobLetGo());
+    EXPECT_EQ(StatusText(*m_dialog).rfind("Stopped", 0), 0u);
 }
 
 TEST_F(JoinCommandTest, EndNamesTheFileThisJobWroteAfterOptionsChanged)
@@ -457,7 +464,7 @@ TEST_F(JoinCommandTest, EndNamesTheFileThisJobWroteAfterOptionsChanged)
     EXPECT_FALSE(std::filesystem::exists(m_folder.File("chosen-later.wma")));
 }
 
-TEST_F(JoinCommandTest, OutputThatIsNotAFileOrUnsavedSettingsStopTheJoinBeforeAnythingChanges)
+TEST_F(JoinCommandTest, OutputThatIsNotAFileStopsTheJoinAndUnsavedSettingsDoNot)
 {
     AddTone("a.wav", 440.0, 0.5);
     const std::string fifo = m_folder.File("fifo.wma");
@@ -472,9 +479,10 @@ TEST_F(JoinCommandTest, OutputThatIsNotAFileOrUnsavedSettingsStopTheJoinBeforeAn
     EXPECT_EQ(ReadDefaultValue("OutputWMAName"), "<missing>");
     EXPECT_EQ(m_dialog->m_jobRunning, 0);
 
-    // Settings that cannot be saved: the file the user agreed to replace stays.
+    // Settings that cannot be saved do not hold up a join whose mux takes its file directly:
+    // the user is told, and the join replaces the file when complete.
     const std::string existing = m_folder.File("existing.wma");
-    std::ofstream(existing) << "keep me";
+    std::ofstream(existing) << "replace me";
     SetOutput(existing);
     m_seam.ClearRecords();
     m_seam.AnswerMessageBox(IDYES);
@@ -482,11 +490,13 @@ TEST_F(JoinCommandTest, OutputThatIsNotAFileOrUnsavedSettingsStopTheJoinBeforeAn
     PressJoin();
     FaultPoints::Clear();
     ASSERT_EQ(m_seam.MessageTexts().size(), 2u);
-    EXPECT_EQ(m_seam.MessageTexts()[1].find("Could not save the output settings in " + RegistryFilePath() + ": "), 0u);
-    std::string kept;
-    std::getline(std::ifstream(existing), kept);
-    EXPECT_EQ(kept, "keep me");
-    EXPECT_EQ(m_dialog->m_jobRunning, 0);
+    const std::string notice = m_seam.MessageTexts()[1];
+    EXPECT_EQ(notice.rfind("Could not save the output settings in " + RegistryFilePath() + ": ", 0), 0u) << notice;
+    EXPECT_TRUE(notice.ends_with(" The join goes on.")) << notice;
+    ASSERT_EQ(m_dialog->m_jobRunning, 1);
+    ASSERT_TRUE(WaitForJobEnd());
+    EXPECT_EQ(StatusText(*m_dialog), "Done. Output File: " + existing);
+    EXPECT_NEAR(static_cast<double>(DecodeToPcm(existing, 44100, 2).size()) / 2 / 44100, 0.5, 2048.0 / 44100);
 }
 
 TEST_F(JoinCommandTest, OutputThatIsAnInputIsRefusedBeforeAnythingChanges)
@@ -522,7 +532,8 @@ TEST_F(JoinCommandTest, FailedBuildLeavesTheJobIdleAndJoinCanStartAgain)
     ASSERT_GE(m_seam.MessageTexts().size(), 1u);
     EXPECT_EQ(m_seam.MessageTexts()[0], "can not pControl->Run()!!!");
     EXPECT_EQ(m_dialog->m_jobRunning, 0);
-    EXPECT_FALSE(g_job.events || g_job.control || g_job.engine || g_timeline);
+    EXPECT_TRUE(JobLetGo());
+    EXPECT_FALSE(g_timeline);
     m_seam.ClearRecords();
     m_seam.AnswerMessageBox(IDYES);
     PressJoin();

@@ -1,0 +1,332 @@
+#include "src/media/join/JoinJob.h"
+
+#include "src/media/join/ErrorText.h"
+#include "src/media/join/JoinGraphBuilder.h"
+#include "src/media/join/JoinHandOff.h"
+#include "src/media/join/KeptSound.h"
+#include "src/media/join/OutputPathGuard.h"
+#include "src/media/join/StagedOutputFile.h"
+#include "src/media/join/TimelineBuilder.h"
+
+#include "platform/media/MediaErrors.h"
+#include "platform/system/FileApi.h"
+#include "platform/system/PrivateTempFolder.h"
+#include "platform/system/ProcessTaggedFile.h"
+#include "platform/system/StopSignals.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kWavePrefix = "av2wtemp-";
+constexpr const char* kWaveSuffix = ".wav";
+constexpr long kShortestNameLimit = 255;
+
+bool IsSystemError(HRESULT code)
+{
+    constexpr unsigned kWin32Facility = 7;
+    return ((static_cast<std::uint32_t>(code) >> 16) & 0x1FFF) == kWin32Facility;
+}
+
+// Passes every message on and remembers that one came.
+class CountingSink : public MessageSink {
+public:
+    explicit CountingSink(MessageSink& next) : m_next(next) {}
+    void ShowMessage(const std::string& text, const std::string& caption) override
+    {
+        ++m_count;
+        m_next.ShowMessage(text, caption);
+    }
+    int Count() const { return m_count; }
+
+private:
+    MessageSink& m_next;
+    int m_count = 0;
+};
+
+// "" when `outputPath` may be made in its folder; else why not.
+std::string FolderRefusal(const std::string& outputPath)
+{
+    const std::string folder = ContainingFolder(outputPath);
+    const std::string name = outputPath.substr(outputPath.rfind('/') + 1);
+    if (name.empty()) {
+        return "The output " + outputPath + " names a folder, not a file. Please choose another output file.";
+    }
+    struct stat status {};
+    if (stat(folder.c_str(), &status) != 0) {
+        if (errno == ENOENT) {
+            return "The folder " + folder + " does not exist.";
+        }
+        return "Cannot write in the folder " + folder + ": " + std::strerror(errno) + ".";
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        return "Cannot write in the folder " + folder + ": " + std::strerror(ENOTDIR) + ".";
+    }
+    const long nameLimit = pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (name.size() > static_cast<std::size_t>(nameLimit > 0 ? nameLimit : kShortestNameLimit)) {
+        return "Cannot write " + outputPath + ": " + std::strerror(ENAMETOOLONG) + ".";
+    }
+    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        return "Cannot write in the folder " + folder + ": " + std::strerror(errno) + ".";
+    }
+    return {};
+}
+
+std::string SecondsText(REFERENCE_TIME duration)
+{
+    const double seconds = static_cast<double>(duration) / kUnitsPerSecond;
+    char text[48];
+    // Tenths count while the file is short; whole seconds say it once it is not.
+    if (seconds < 10.0) {
+        std::snprintf(text, sizeof text, "%.1f", seconds);
+    } else {
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(seconds));
+    }
+    return text;
+}
+
+} // namespace
+
+std::string JoinJob::CheckOutput(const std::string& outputPath, std::span<const std::string> inputPaths)
+{
+    if (outputPath.empty()) {
+        return "The output file name is empty. Please choose an output file.";
+    }
+    if (!FitsPathLimit(outputPath)) {
+        return "Cannot write " + outputPath + ": the path is longer than " + std::to_string(MAX_PATH - 1) + " bytes.";
+    }
+    // Replacing the output would destroy one of the files the join is about to read.
+    if (OutputPathGuard::IsOneOf(outputPath, inputPaths)) {
+        return OutputPathGuard::kRefusal;
+    }
+    // Looked at, not opened: a FIFO would block, a device would be unlinked.
+    if (std::string refusal = OutputPathGuard::RefusalOfExisting(outputPath); !refusal.empty()) {
+        return refusal;
+    }
+    return FolderRefusal(outputPath);
+}
+
+std::string JoinJob::StoppedText(const std::string& outputPath, Kept kept, REFERENCE_TIME keptDuration)
+{
+    switch (kept) {
+    case Kept::Sound:
+        return ". " + outputPath + " holds the first " + SecondsText(keptDuration) + " seconds.";
+    case Kept::Unfinished:
+        return "; the shorter file could not be finished, so " + outputPath + " was not changed.";
+    case Kept::NoSound:
+        break;
+    }
+    return " before any sound was written; " + outputPath + " was not changed.";
+}
+
+JoinJob::JoinJob(Settings settings, MessageSink& messages) : m_settings(std::move(settings)), m_messages(messages) {}
+
+JoinJob::~JoinJob()
+{
+    // Anything not committed goes with its owner.
+    m_graph.Release();
+}
+
+bool JoinJob::Start()
+{
+    if (m_state != State::Ready) {
+        return false;
+    }
+    m_signals = std::make_unique<StopSignals>();
+    const PrivateTempFolder temporary = PrivateTempFolder::Find();
+    if (!temporary.Usable()) {
+        return Fail(E_ACCESSDENIED,
+                    "The temporary folder " + temporary.Path() + " cannot be used: " + temporary.Reason() + ".");
+    }
+    ProcessTaggedFile::RemoveLeftovers(temporary.Path(), kWavePrefix, kWaveSuffix);
+    int error = 0;
+    m_wave = ProcessTaggedFile::Create(temporary.Path(), kWavePrefix, kWaveSuffix, 0600, &error);
+    if (!m_wave) {
+        return Fail(E_FAIL, "Could not create a temporary file in " + temporary.Path() + ": " + std::strerror(error) +
+                                ".");
+    }
+    m_output = StagedOutputFile::Create(m_settings.outputPath, &error);
+    if (!m_output) {
+        return Fail(E_FAIL, "Cannot write beside " + m_settings.outputPath + ": " + std::strerror(error) + ".");
+    }
+    JoinHandOff::DisableDivXFeedback();
+    if (!BuildTimeline()) {
+        return Fail(E_FAIL);
+    }
+
+    std::vector<TimelineEntry> entries;
+    for (const Source& source : m_settings.sources) {
+        entries.push_back({source.path.c_str(), source.duration});
+    }
+    WAVEFORMATEX format{};
+    ApplyWaveFormatChoice(m_settings.waveFormat, format);
+    // Named after OUTPUT, not the staged file that becomes it.
+    const JoinMetadata metadata = JoinMetadata::Describe(entries, m_settings.outputPath,
+                                                         static_cast<int>(format.nSamplesPerSec), m_settings.description);
+    JoinGraphBuilder builder(m_messages);
+    HRESULT hr = builder.Build(*m_timeline, m_output->StagedPath(), m_wave->Path(), m_settings.waveFormat,
+                               m_settings.notifyWindow, m_settings.notifyMessage, m_graph, metadata);
+    if (FAILED(hr)) {
+        return Fail(hr);
+    }
+    // Written for a mux that reads it as it starts. The mux we ship took its file through its
+    // own interface, so for it the join goes on without the settings; a mux that needs them
+    // would write the previous job's file.
+    if (const std::string failure = JoinHandOff::Write(m_output->StagedPath(), m_settings.outputWave);
+        !failure.empty()) {
+        if (!builder.MuxTookPath()) {
+            return Fail(E_FAIL, failure);
+        }
+        m_notices.push_back(failure + " The join goes on.");
+    }
+    hr = builder.Run(m_graph);
+    if (FAILED(hr)) {
+        return Fail(hr);
+    }
+    m_state = State::Running;
+    return true;
+}
+
+bool JoinJob::BuildTimeline()
+{
+    std::vector<TimelineEntry> entries;
+    for (const Source& source : m_settings.sources) {
+        entries.push_back({source.path.c_str(), source.duration});
+    }
+    CountingSink messages(m_messages);
+    TimelineBuilder builder(messages);
+    if (FAILED(builder.Build(m_settings.itemDurations, entries, m_timeline, m_totalDuration))) {
+        return false;
+    }
+    return messages.Count() == 0 || m_settings.partialTimeline == PartialTimeline::Join;
+}
+
+std::optional<REFERENCE_TIME> JoinJob::Position() const
+{
+    return Running() ? m_graph.Position() : std::nullopt;
+}
+
+void JoinJob::TakeEvents(std::chrono::milliseconds wait)
+{
+    if (!Running()) {
+        return;
+    }
+    const auto end = m_graph.TakeEnd(wait);
+    if (!end) {
+        return;
+    }
+    if (end->code == EC_COMPLETE) {
+        Complete();
+    } else {
+        FailStreaming(end->result);
+    }
+}
+
+void JoinJob::Complete()
+{
+    // The mux reports completion only once the file is whole.
+    End(State::Complete);
+    if (const std::string failure = m_output->Commit(); !failure.empty()) {
+        m_state = State::Failed;
+        m_failureCode = E_FAIL;
+        m_messages.ShowMessage(failure, "Error");
+    }
+    m_output.reset();
+}
+
+void JoinJob::FailStreaming(HRESULT code)
+{
+    const auto failed = m_graph.FailedSource();
+    End(State::Failed);
+    m_failureCode = code;
+    std::string cause;
+    if (failed) {
+        m_failedInput = failed->path;
+        cause = failed->StreamingText();
+    } else if (IsSystemError(code)) {
+        cause = "Join failed writing " + m_settings.outputPath + ": " + ErrorText(code);
+    } else {
+        cause = "Join failed: " + ErrorText(code);
+    }
+    m_output.reset();
+    m_messages.ShowMessage(cause, "Error");
+}
+
+void JoinJob::Stop()
+{
+    if (!Running()) {
+        return;
+    }
+    // Stopping the graph finalizes the mux's file; only a file that reads back as sound is kept.
+    End(State::Stopped);
+    if (!m_output->StagedExists()) {
+        m_kept = Kept::Unfinished;
+    } else if (const auto kept = KeptSound(m_output->StagedPath())) {
+        if (const std::string failure = m_output->Commit(); !failure.empty()) {
+            m_state = State::Failed;
+            m_failureCode = E_FAIL;
+            m_messages.ShowMessage(failure, "Error");
+        } else {
+            m_kept = Kept::Sound;
+            m_keptDuration = *kept;
+        }
+    }
+    m_output.reset();
+}
+
+int JoinJob::StopIfSignalled()
+{
+    if (Running() && StopSignals::Received() != 0) {
+        m_signal = StopSignals::Received();
+        Stop();
+    }
+    return m_signal;
+}
+
+bool JoinJob::Fail(HRESULT code, const std::string& message)
+{
+    End(State::Failed);
+    m_failureCode = code;
+    m_output.reset();
+    if (!message.empty()) {
+        m_messages.ShowMessage(message, "Error");
+    }
+    return false;
+}
+
+void JoinJob::End(State state)
+{
+    m_graph.Release();
+    m_timeline.Reset();
+    m_wave.reset();
+    m_signals.reset();
+    m_state = state;
+}
+
+std::string JoinJob::OutputText() const
+{
+    switch (m_state) {
+    case State::Complete:
+        return {};
+    case State::Stopped:
+        if (m_kept == Kept::Sound) {
+            return m_settings.outputPath + " holds the first " + SecondsText(m_keptDuration) + " seconds.";
+        }
+        break;
+    default:
+        break;
+    }
+    return m_settings.outputPath + " was not changed.";
+}
+
+std::string JoinJob::StoppedText() const
+{
+    return StoppedText(m_settings.outputPath, m_kept, m_keptDuration);
+}
