@@ -4,6 +4,7 @@
 
 #include "platform/ui/ResourceCatalog.h"
 
+// clang-format off
 inline constexpr const char* kProgramIconRows[] = {
     "                                ",
     "      bbbbbbbbbbbbbbbbbbbb      ",
@@ -38,6 +39,7 @@ inline constexpr const char* kProgramIconRows[] = {
     "      bbbbbbbbbbbbbbbbbbbb      ",
     "                                ",
 };
+// clang-format on
 
 inline constexpr IconColour kProgramIconPalette[] = {
     {'b', 0xFF1F3B63u},
