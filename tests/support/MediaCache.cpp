@@ -62,8 +62,8 @@ bool MakeCachedFfmpegOutput(const std::vector<std::string>& arguments, const std
     if (!fs::is_regular_file(cached, error)) {
         // ffmpeg picks the container by the extension, so the temporary name keeps it.
         static std::atomic<int> serial{0};
-        const fs::path temporary = folder / (cached.stem().string() + ".part-" + std::to_string(getpid()) + "-" +
-                                             std::to_string(serial++) + extension);
+        const fs::path temporary = folder /
+            (cached.stem().string() + ".part-" + std::to_string(getpid()) + "-" + std::to_string(serial++) + extension);
         std::vector<std::string> words = arguments;
         words.push_back(temporary.string());
         if (!RunFfmpeg(words)) {
