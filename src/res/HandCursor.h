@@ -4,6 +4,7 @@
 
 #include "platform/ui/ResourceCatalog.h"
 
+// clang-format off
 inline constexpr const char* kHandCursorRows[] = {
     "     kk                         ",
     "    kwwk                        ",
@@ -38,6 +39,7 @@ inline constexpr const char* kHandCursorRows[] = {
     "                                ",
     "                                ",
 };
+// clang-format on
 
 inline constexpr IconColour kHandCursorPalette[] = {
     {'k', 0xFF000000u},

@@ -1,5 +1,6 @@
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/GoertzelPower.h"
+#include "tests/support/MediaCache.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +113,9 @@ std::string MakeToneFile(const std::string& path, const ToneSpec& spec)
         arguments = {"-f", "lavfi", "-i", VideoSource(spec.seconds), "-c:v", "libx264", "-pix_fmt", "yuv420p", path};
         break;
     }
-    if (!RunFfmpeg(arguments)) {
+    // Every kind above names the output file last; the cache writes its own and copies it.
+    arguments.pop_back();
+    if (!MakeCachedFfmpegOutput(arguments, path)) {
         ADD_FAILURE() << "ffmpeg could not make " << path;
         return {};
     }
@@ -138,7 +141,7 @@ std::string MakeFlacWithHeaderRate(const std::string& source, const std::string&
 
 std::string MakeStillImage(const std::string& path)
 {
-    if (!RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=64x48:duration=1", "-frames:v", "1", path})) {
+    if (!MakeCachedFfmpegOutput({"-f", "lavfi", "-i", "testsrc=size=64x48:duration=1", "-frames:v", "1"}, path)) {
         ADD_FAILURE() << "ffmpeg could not make " << path;
         return {};
     }

@@ -1,6 +1,6 @@
 // Generated test media: tone files of a known frequency and length in the formats users add,
 // broken files, and checks on decoded sound (which tone plays where). Files are made with
-// the ffmpeg tool, run without a shell. Test threads only.
+// the ffmpeg tool, run without a shell, once a run (see MediaCache.h). Test threads only.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 // Every test program starts here: a private configuration and temporary folder for the
 // process, headless Qt and silent SDL, then GoogleTest.
+#include "tests/support/MediaCache.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -12,6 +14,9 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Generated media is shared by every test program of the run, so it lives in the run's
+    // temporary folder rather than the private one each process gets below.
+    setenv("TESSARO_TEST_MEDIA_CACHE", MediaCacheFolder().c_str(), 0);
     const auto base = std::filesystem::temp_directory_path() /
                       ("tessaro-test-" + std::to_string(getpid()) + "-" + std::to_string(std::rand()));
     std::filesystem::create_directories(base / "config");
