@@ -46,5 +46,6 @@ std::string FailedInput::RefusalText() const
 
 std::string FailedInput::StreamingText() const
 {
-    return "Join failed reading " + path + ": " + (reason.empty() ? ErrorText(code) : reason);
+    // The reader's own sentence names the file already.
+    return reason.empty() ? "Join failed reading " + path + ": " + ErrorText(code) : reason;
 }

@@ -19,6 +19,7 @@ struct FailedInput {
 
     // Before the graph ran (the file went away or cannot be read): "Cannot read <path>: <why>."
     std::string RefusalText() const;
-    // While the graph streamed: "Join failed reading <path>: <the reason, or the code's text>".
+    // While the graph streamed: the reader's own sentence, else "Join failed reading <path>: <the
+    // code's text>".
     std::string StreamingText() const;
 };

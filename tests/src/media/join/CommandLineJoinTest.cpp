@@ -149,7 +149,7 @@ TEST_F(CommandLineJoinTest, FailureLeavesTheOldOutputAndNoTemporaryFile)
     EXPECT_EQ(unsaved.status, 0);
     EXPECT_EQ(unsaved.errors, "tessaro-join: Could not save the output settings in " + RegistryFilePath() +
                                   ": Input/output error. The join goes on.\n");
-    EXPECT_NEAR(static_cast<double>(DecodeToPcm(another, 44100, 2).size()) / 2 / 44100, 3.0, 2048.0 / 44100);
+    EXPECT_NEAR(static_cast<double>(DecodeToPcm(another, 44100, 2).size()) / 2 / 44100, 3.0, kDecodedSlack);
 }
 
 TEST_F(CommandLineJoinTest, SoundThatDoesNotDecodeIsRefusedByName)
@@ -199,7 +199,7 @@ TEST_F(CommandLineJoinTest, EmptyFileJoinsAsNothing)
     const std::string output = m_folder.File("out.wma");
     const Outcome outcome = RunJoin({output, tone, empty, tone});
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
-    EXPECT_NEAR(static_cast<double>(DecodeToPcm(output, 44100, 2).size()) / 2 / 44100, 2.0, 2048.0 / 44100);
+    EXPECT_NEAR(static_cast<double>(DecodeToPcm(output, 44100, 2).size()) / 2 / 44100, 2.0, kDecodedSlack);
 }
 
 // Inputs are measured side by side, yet the failure named is the first one in list order, and

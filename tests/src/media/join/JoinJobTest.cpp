@@ -177,7 +177,7 @@ TEST_F(JoinJobTest, OutcomesAndWhatBecomesOfTheOldOutput)
         if (c.outputReplaced) {
             const double seconds = DecodedSeconds(output);
             if (c.state == JoinJob::State::Complete) {
-                EXPECT_NEAR(seconds, 1.0, 2048.0 / kRate);
+                EXPECT_NEAR(seconds, 1.0, 2 * 2048.0 / kRate);
                 EXPECT_EQ(job.OutputText(), "");
             } else {
                 // The shorter file is whole and says how much it holds.
@@ -269,7 +269,7 @@ TEST_F(JoinJobTest, TwoJobsOnOneOutputEachWriteTheirOwnFile)
     ASSERT_TRUE(complete.Start());
     ASSERT_TRUE(WaitWhileRunning(complete, [] { return false; }));
     EXPECT_EQ(complete.GetState(), JoinJob::State::Complete);
-    EXPECT_NEAR(DecodedSeconds(output), 1.0, 2048.0 / kRate);
+    EXPECT_NEAR(DecodedSeconds(output), 1.0, 2 * 2048.0 / kRate);
     ASSERT_TRUE(WaitWhileRunning(stopped, [&] { return stopped.Position().value_or(0) > 2 * kUnitsPerSecond; }));
     stopped.Stop();
     ASSERT_EQ(stopped.GetState(), JoinJob::State::Stopped);

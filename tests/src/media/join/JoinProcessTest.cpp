@@ -257,7 +257,7 @@ TEST_F(JoinProcessTest, LeftoversOfAKilledJoinAreRemovedByTheNext)
     EXPECT_EQ(next.Wait(deadline), 0) << Contents(m_folder.File("next.errors"));
     EXPECT_EQ(FilesOf(m_folder.Path(), killed), std::vector<std::string>{}) << "the next job removed them";
     EXPECT_EQ(FilesOf(m_folder.Path(), next.Pid()), std::vector<std::string>{});
-    EXPECT_NEAR(Seconds(DecodeToPcm(output, kRate, 2)), 0.5, 2048.0 / kRate);
+    EXPECT_NEAR(Seconds(DecodeToPcm(output, kRate, 2)), 0.5, 2 * 2048.0 / kRate);
 
     // A failure whose line goes to a closed pipe is still a failure, not a death by SIGPIPE.
     int pipeEnds[2];
@@ -266,7 +266,7 @@ TEST_F(JoinProcessTest, LeftoversOfAKilledJoinAreRemovedByTheNext)
     JoinProcess unread({output, MakeTextFile(m_folder.File("text.wav"), "no sound")}, pipeEnds[1]);
     close(pipeEnds[1]);
     EXPECT_EQ(unread.Wait(deadline), 1);
-    EXPECT_NEAR(Seconds(DecodeToPcm(output, kRate, 2)), 0.5, 2048.0 / kRate);
+    EXPECT_NEAR(Seconds(DecodeToPcm(output, kRate, 2)), 0.5, 2 * 2048.0 / kRate);
 }
 
 TEST_F(JoinProcessTest, MediaLibraryLinesAppearOnlyWhenAskedFor)

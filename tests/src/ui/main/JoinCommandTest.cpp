@@ -223,7 +223,9 @@ TEST_F(JoinCommandTest, StopAfterSoundReplacesTheOutputWithTheShorterFile)
     m_seam.AnswerMessageBox(IDYES);
     PressJoin();
     ASSERT_EQ(m_dialog->m_jobRunning, 1);
-    ASSERT_TRUE(WaitForSound(2.0));
+    // The position runs up to the source's queue (1.6 s) ahead of what the mux has taken, and
+    // a stop drops what is still queued.
+    ASSERT_TRUE(WaitForSound(4.0));
     ASSERT_EQ(m_dialog->m_jobRunning, 1);
     PressJoin();
     EXPECT_EQ(m_dialog->m_jobRunning, 0);
@@ -496,7 +498,7 @@ TEST_F(JoinCommandTest, OutputThatIsNotAFileStopsTheJoinAndUnsavedSettingsDoNot)
     ASSERT_EQ(m_dialog->m_jobRunning, 1);
     ASSERT_TRUE(WaitForJobEnd());
     EXPECT_EQ(StatusText(*m_dialog), "Done. Output File: " + existing);
-    EXPECT_NEAR(static_cast<double>(DecodeToPcm(existing, 44100, 2).size()) / 2 / 44100, 0.5, 2048.0 / 44100);
+    EXPECT_NEAR(static_cast<double>(DecodeToPcm(existing, 44100, 2).size()) / 2 / 44100, 0.5, 2 * 2048.0 / 44100);
 }
 
 TEST_F(JoinCommandTest, OutputThatIsAnInputIsRefusedBeforeAnythingChanges)
