@@ -151,8 +151,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < runs; ++i) {
         const Run run = AddOnce(files);
         seconds.push_back(run.seconds);
-        std::printf("run %d: %d of %zu files added in %.3f s, longest time without a paint %lld ms\n", i + 1,
-                    run.added, files.size(), run.seconds, static_cast<long long>(run.longestGapMs));
+        std::printf("run %d: %d of %zu files added in %.3f s, longest time without a paint %lld ms\n", i + 1, run.added,
+                    files.size(), run.seconds, static_cast<long long>(run.longestGapMs));
     }
     std::sort(seconds.begin(), seconds.end());
     std::printf("median of %d runs: %.3f s; message boxes: %d\n", runs, seconds[seconds.size() / 2], seam.Boxes());

@@ -20,7 +20,7 @@ namespace {
 
 class SilentSink : public MessageSink {
 public:
-    void ShowMessage(const std::string&, const std::string&) override {}
+    void ShowMessage(const std::string&, const std::string&) override { }
 };
 
 } // namespace
@@ -57,8 +57,7 @@ int main(int argc, char** argv)
     } else {
         ParallelDurationProbe probe(std::vector<std::string>(argv + first, argv + argc), workers);
         for (std::size_t i = 0; i < probe.Count(); ++i) {
-            while (!probe.WaitFor(i, std::chrono::milliseconds(100))) {
-            }
+            while (!probe.WaitFor(i, std::chrono::milliseconds(100))) { }
             Print(probe.Result(i).measured, probe.Result(i).duration, argv[first + static_cast<int>(i)], failures);
         }
     }

@@ -6,9 +6,9 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/media/MediaClasses.h"
+#include "platform/ui/CWinApp.h"
 #include "src/res/ResourceIds.h"
 #include "src/ui/main/CMainDlg.h"
-#include "platform/ui/CWinApp.h"
 
 #include <algorithm>
 #include <chrono>
@@ -23,10 +23,10 @@ namespace {
 // The main dialog with what the bench fills and reads opened to it.
 class BenchMainDlg final : public CMainDlg {
 public:
-    using CMainDlg::RefreshItemList;
     using CMainDlg::m_items;
     using CMainDlg::m_list;
     using CMainDlg::m_thumbnail;
+    using CMainDlg::RefreshItemList;
 };
 
 std::vector<std::string> g_files;

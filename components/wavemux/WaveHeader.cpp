@@ -7,7 +7,7 @@ namespace {
 
 class Writer {
 public:
-    explicit Writer(BYTE* out) : m_out(out) {}
+    explicit Writer(BYTE* out) : m_out(out) { }
     void Tag(const char (&tag)[5])
     {
         std::memcpy(m_out, tag, 4);

@@ -23,7 +23,7 @@ HRESULT WaveMuxClassFactory::LockServer(BOOL)
 
 // The module's one entry point: the run-time finds it by name after loading the module.
 extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid,
-                                                                             void** object)
+                                                                            void** object)
 {
     if (!object) {
         return E_POINTER;

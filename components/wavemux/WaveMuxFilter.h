@@ -19,10 +19,10 @@
 
 #include "platform/media/CaptureInterfaces.h"
 #include "platform/media/OutputMetadataInterfaces.h"
-#include "platform/media/encode/WmaFileMetadata.h"
 #include "platform/media/base/BaseFilter.h"
-#include "platform/media/base/FileSinkName.h"
 #include "platform/media/base/BoundedQueue.h"
+#include "platform/media/base/FileSinkName.h"
+#include "platform/media/encode/WmaFileMetadata.h"
 
 #include "platform/com/ComPtr.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <limits>
 
-WaveMuxOutputPin::WaveMuxOutputPin(BaseFilter& filter, std::wstring name) : BaseOutputPin(filter, std::move(name)) {}
+WaveMuxOutputPin::WaveMuxOutputPin(BaseFilter& filter, std::wstring name) : BaseOutputPin(filter, std::move(name)) { }
 
 HRESULT WaveMuxOutputPin::GetMediaType(int position, AM_MEDIA_TYPE* type)
 {

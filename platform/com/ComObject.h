@@ -14,9 +14,11 @@
 namespace com_detail {
 
 template <typename T, typename = void>
-struct HasBase : std::false_type {};
+struct HasBase : std::false_type {
+};
 template <typename T>
-struct HasBase<T, std::void_t<typename T::Base>> : std::true_type {};
+struct HasBase<T, std::void_t<typename T::Base>> : std::true_type {
+};
 
 template <typename Interface>
 bool FindOnChain(REFIID iid, Interface* self, void** object)

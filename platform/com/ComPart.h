@@ -10,7 +10,7 @@
 template <typename... Interfaces>
 class ComPart : public Interfaces... {
 public:
-    explicit ComPart(IUnknown& outer) : m_outer(outer) {}
+    explicit ComPart(IUnknown& outer) : m_outer(outer) { }
     ComPart(const ComPart&) = delete;
     ComPart& operator=(const ComPart&) = delete;
 

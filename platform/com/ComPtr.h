@@ -10,7 +10,7 @@ template <typename T>
 class ComPtr {
 public:
     ComPtr() = default;
-    ComPtr(std::nullptr_t) {}
+    ComPtr(std::nullptr_t) { }
     // Takes a new reference.
     explicit ComPtr(T* raw) : m_raw(raw)
     {
@@ -18,8 +18,8 @@ public:
             m_raw->AddRef();
         }
     }
-    ComPtr(const ComPtr& other) : ComPtr(other.m_raw) {}
-    ComPtr(ComPtr&& other) noexcept : m_raw(std::exchange(other.m_raw, nullptr)) {}
+    ComPtr(const ComPtr& other) : ComPtr(other.m_raw) { }
+    ComPtr(ComPtr&& other) noexcept : m_raw(std::exchange(other.m_raw, nullptr)) { }
     template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     ComPtr(const ComPtr<U>& other) : ComPtr(static_cast<T*>(other.Get()))
     {

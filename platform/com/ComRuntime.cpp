@@ -61,8 +61,9 @@ std::string FindModule(const std::string& registrationFile, REFCLSID clsid)
         auto parsed = GuidFromString(id);
         if (parsed && *parsed == clsid) {
             if (module[0] != '/') {
-                const auto slash = registrationFile.rfind('/');
-                module = (slash == std::string::npos ? std::string() : registrationFile.substr(0, slash + 1)) + module;
+                if (const auto slash = registrationFile.rfind('/'); slash != std::string::npos) {
+                    module.insert(0, registrationFile, 0, slash + 1);
+                }
             }
             return module;
         }
@@ -76,7 +77,8 @@ HRESULT CreateFromModule(REFCLSID clsid, REFIID iid, void** object)
     void* handle = nullptr;
     {
         std::lock_guard lock(table.mutex);
-        const std::string file = table.registrationFile.empty() ? ExecutableFolder() + "com-classes.txt" : table.registrationFile;
+        const std::string file =
+            table.registrationFile.empty() ? ExecutableFolder() + "com-classes.txt" : table.registrationFile;
         const std::string module = FindModule(file, clsid);
         if (module.empty() || access(module.c_str(), R_OK) != 0) {
             return REGDB_E_CLASSNOTREG;

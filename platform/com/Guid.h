@@ -15,7 +15,8 @@ struct GUID {
     std::uint8_t Data4[8] = {};
 
     friend constexpr bool operator==(const GUID&, const GUID&) = default;
-    friend constexpr auto operator<=>(const GUID&, const GUID&) = default;
+    // The check takes the 0 the compiler compares the members' orderings with for a null pointer.
+    friend constexpr auto operator<=>(const GUID&, const GUID&) = default; // NOLINT(modernize-use-nullptr)
 };
 
 using IID = GUID;

@@ -34,5 +34,5 @@ constexpr const IID& IidOf()
     return Interface::Iid;
 }
 
-#define IID_PPV_ARGS(pointer) IidOf<std::remove_pointer_t<std::remove_reference_t<decltype(*(pointer))>>>(), \
-                              reinterpret_cast<void**>(pointer)
+#define IID_PPV_ARGS(pointer)                                                                                          \
+    IidOf<std::remove_pointer_t<std::remove_reference_t<decltype(*(pointer))>>>(), reinterpret_cast<void**>(pointer)

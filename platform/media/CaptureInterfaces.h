@@ -13,8 +13,8 @@ struct ICaptureGraphBuilder2 : IUnknown {
     virtual HRESULT SetFiltergraph(IGraphBuilder* graph) = 0;
     virtual HRESULT GetFiltergraph(IGraphBuilder** graph) = 0;
     // Connects `source` (a pin or a filter) through `intermediate` (may be null) into `sink`.
-    virtual HRESULT RenderStream(const GUID* category, const GUID* type, IUnknown* source,
-                                 IBaseFilter* intermediate, IBaseFilter* sink) = 0;
+    virtual HRESULT RenderStream(const GUID* category, const GUID* type, IUnknown* source, IBaseFilter* intermediate,
+                                 IBaseFilter* sink) = 0;
     // Looks for `iid` on the filters and pins upstream of `filter` (with LOOK_UPSTREAM_ONLY).
     virtual HRESULT FindInterface(const GUID* category, const GUID* type, IBaseFilter* filter, REFIID iid,
                                   void** object) = 0;
@@ -57,7 +57,12 @@ protected:
     ~IFileSinkFilter2() = default;
 };
 
-enum InterleavingMode { INTERLEAVE_NONE = 0, INTERLEAVE_CAPTURE = 1, INTERLEAVE_FULL = 2, INTERLEAVE_NONE_BUFFERED = 3 };
+enum InterleavingMode {
+    INTERLEAVE_NONE = 0,
+    INTERLEAVE_CAPTURE = 1,
+    INTERLEAVE_FULL = 2,
+    INTERLEAVE_NONE_BUFFERED = 3
+};
 
 struct IConfigInterleaving : IUnknown {
     static constexpr IID Iid = PlatformGuid(0x406);

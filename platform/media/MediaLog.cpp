@@ -9,7 +9,7 @@ extern "C" {
 
 namespace {
 
-void Discard(void*, int, const char*, va_list) {}
+void Discard(void*, int, const char*, va_list) { }
 
 // The libraries set their own level when they first open a file, so verbosity is decided here,
 // in the callback, rather than by that level.

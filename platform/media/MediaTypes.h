@@ -2,9 +2,9 @@
 // PCM wave format block. Plain data; any thread.
 #pragma once
 
-#include "platform/media/PcmFormat.h"
 #include "platform/com/PlatformGuid.h"
 #include "platform/com/Unknown.h"
+#include "platform/media/PcmFormat.h"
 
 struct AM_MEDIA_TYPE {
     GUID majortype;

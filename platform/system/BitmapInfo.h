@@ -8,7 +8,7 @@
 struct BITMAPINFOHEADER {
     DWORD biSize;
     LONG biWidth;
-    LONG biHeight;  // positive: the rows run bottom-up
+    LONG biHeight; // positive: the rows run bottom-up
     WORD biPlanes;
     WORD biBitCount;
     DWORD biCompression;

@@ -76,8 +76,7 @@ bool StartDetachedProgram(const std::string& program, const std::vector<std::str
     }
     status.CloseWrite();
     int childStatus = 0;
-    while (waitpid(child, &childStatus, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(child, &childStatus, 0) < 0 && errno == EINTR) { }
     int error = 0;
     ssize_t got = 0;
     do {

@@ -1,8 +1,8 @@
 // Process-wide fault points: tests make a named platform operation fail with a chosen result
 // code. Platform operations open with `RETURN_ON_FAULT(name);`, which returns the armed code
-// from the operation before it does any work; the program never sees this file. Names are "Interface::Method" (for example "IAMTimeline::AddGroup"),
-// a function name ("RegCreateKeyA"), or "CoCreateInstance:<class name>".
-// Thread-safe: graph threads may ask while a test arms or clears.
+// from the operation before it does any work; the program never sees this file. Names are "Interface::Method" (for
+// example "IAMTimeline::AddGroup"), a function name ("RegCreateKeyA"), or "CoCreateInstance:<class name>". Thread-safe:
+// graph threads may ask while a test arms or clears.
 #pragma once
 
 #include "platform/system/WinTypes.h"
@@ -25,11 +25,11 @@ public:
 // Returns the code armed for `name` from the calling function (which returns HRESULT).
 #define RETURN_ON_FAULT(name) RETURN_ON_FAULT_AS(name, )
 // The same for a function with its own kind of result: returns `convert(code)`.
-#define RETURN_ON_FAULT_AS(name, convert)                                                      \
-    do {                                                                                       \
-        if (const HRESULT armedFault = FaultPoints::Hit(name); FAILED(armedFault)) {           \
-            return convert(armedFault);                                                        \
-        }                                                                                      \
+#define RETURN_ON_FAULT_AS(name, convert)                                                                              \
+    do {                                                                                                               \
+        if (const HRESULT armedFault = FaultPoints::Hit(name); FAILED(armedFault)) {                                   \
+            return convert(armedFault);                                                                                \
+        }                                                                                                              \
     } while (false)
 
 // Arms a fault for the lifetime of the object; clears every fault when it goes away.

@@ -81,7 +81,7 @@ DWORD MissingFileError(LPCSTR path)
         return ERROR_FILE_NOT_FOUND;
     }
     folder.resize(slash == 0 ? 1 : slash);
-    struct stat info {};
+    struct stat info { };
     return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
 }
 
@@ -119,7 +119,7 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, void*, DWORD creation, DWOR
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    struct stat before {};
+    struct stat before { };
     const bool existed = stat(path, &before) == 0;
     if (existed && S_ISDIR(before.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
@@ -134,7 +134,7 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD, void*, DWORD creation, DWOR
         return INVALID_HANDLE_VALUE;
     }
     // The path may have become a folder between the look and the open.
-    struct stat opened {};
+    struct stat opened { };
     if (fstat(fd, &opened) != 0 || S_ISDIR(opened.st_mode)) {
         close(fd);
         SetLastError(ERROR_ACCESS_DENIED);
@@ -262,7 +262,7 @@ DWORD GetFileAttributesA(LPCSTR path)
     if (!CheckPath(path)) {
         return INVALID_FILE_ATTRIBUTES;
     }
-    struct stat info {};
+    struct stat info { };
     if (stat(path, &info) != 0) {
         SetLastError(errno == ENOENT ? MissingFileError(path) : Win32ErrorFromErrno(errno));
         return INVALID_FILE_ATTRIBUTES;

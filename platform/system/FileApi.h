@@ -64,5 +64,5 @@ inline constexpr UINT CP_UTF8 = 65001;
 // `length` -1: `text` is terminated and the terminator is converted too. Returns the
 // characters written (or needed when `size` is 0); 0 with ERROR_INSUFFICIENT_BUFFER when too small.
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, LPWSTR wide, int size);
-int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int length, LPSTR text, int size,
-                        LPCSTR defaultChar, BOOL* usedDefault);
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int length, LPSTR text, int size, LPCSTR defaultChar,
+                        BOOL* usedDefault);

@@ -34,7 +34,7 @@ PrivateTempFolder PrivateTempFolder::Find()
         return refuse(Refusal::System, errno);
     }
     // lstat: a link planted by someone else must not redirect our files.
-    struct stat info {};
+    struct stat info { };
     if (lstat(found.m_path.c_str(), &info) != 0) {
         return refuse(Refusal::System, errno);
     }

@@ -4,7 +4,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstring>
 
 namespace {
@@ -76,18 +76,21 @@ bool ProcessGone(pid_t pid)
 std::unique_ptr<ProcessTaggedFile> ProcessTaggedFile::Create(const std::string& folder, const std::string& prefix,
                                                              const std::string& suffix, unsigned mode, int* error)
 {
-    const std::string base = (folder.empty() || folder.back() != '/' ? folder + '/' : folder) + prefix +
-                             std::to_string(getpid()) + '-';
+    const std::string base =
+        (folder.empty() || folder.back() != '/' ? folder + '/' : folder) + prefix + std::to_string(getpid()) + '-';
     // A name in use (a file left by an earlier process of the same id, or planted) is passed
     // over; so many in use means something is wrong there.
     constexpr int kTries = 100;
     for (int i = 0; i < kTries; ++i) {
-        const std::string path = base + std::to_string(g_serial++) + suffix;
+        std::string path = base;
+        path += std::to_string(g_serial++);
+        path += suffix;
         if (!FitsPathLimit(path)) {
             *error = ENAMETOOLONG;
             return nullptr;
         }
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+        const int fd =
+            open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
         if (fd < 0) {
             if (errno == EEXIST || errno == ELOOP) {
                 continue;
@@ -135,8 +138,7 @@ void ProcessTaggedFile::RemoveAllNow()
     }
 }
 
-void ProcessTaggedFile::RemoveLeftovers(const std::string& folder, const std::string& prefix,
-                                        const std::string& suffix)
+void ProcessTaggedFile::RemoveLeftovers(const std::string& folder, const std::string& prefix, const std::string& suffix)
 {
     DIR* listing = opendir(folder.c_str());
     if (!listing) {
@@ -152,7 +154,7 @@ void ProcessTaggedFile::RemoveLeftovers(const std::string& folder, const std::st
         if (pid == 0 || !ProcessGone(pid)) {
             continue;
         }
-        struct stat info {};
+        struct stat info { };
         if (fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
             info.st_uid != getuid()) {
             continue;

@@ -34,7 +34,7 @@ public:
     static void RemoveAllNow();
 
 private:
-    ProcessTaggedFile(std::string path, int slot) : m_path(std::move(path)), m_slot(slot) {}
+    ProcessTaggedFile(std::string path, int slot) : m_path(std::move(path)), m_slot(slot) { }
     void Forget();
 
     std::string m_path;

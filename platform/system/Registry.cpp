@@ -253,7 +253,8 @@ LONG RegSetValueA(HKEY key, LPCSTR subKey, DWORD type, LPCSTR data, DWORD)
         return ERROR_INVALID_PARAMETER;
     }
     const std::string text(data);
-    return SetValue(RegistryHive::JoinPath(*base, NameOf(subKey)), {}, REG_SZ, std::vector<BYTE>(text.begin(), text.end()));
+    return SetValue(RegistryHive::JoinPath(*base, NameOf(subKey)), {}, REG_SZ,
+                    std::vector<BYTE>(text.begin(), text.end()));
 }
 
 LONG RegQueryValueA(HKEY key, LPCSTR subKey, LPSTR data, LONG* size)

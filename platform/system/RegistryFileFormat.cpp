@@ -16,8 +16,10 @@ struct Discard {
     using value_type = char;
     const char* end() const { return nullptr; }
     template <typename Iterator>
-    void insert(const char*, Iterator, Iterator) {}
-    void push_back(char) {}
+    void insert(const char*, Iterator, Iterator)
+    {
+    }
+    void push_back(char) { }
 };
 
 constexpr char kHexDigits[] = "0123456789abcdef";
@@ -309,7 +311,7 @@ void AppendValue(std::string& text, const RegistryValue& value)
         AppendQuoted(text, std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size()));
     } else if (value.type == REG_DWORD && value.data.size() == 4) {
         const DWORD number = DWORD{value.data[0]} | (DWORD{value.data[1]} << 8) | (DWORD{value.data[2]} << 16) |
-                             (DWORD{value.data[3]} << 24);
+            (DWORD{value.data[3]} << 24);
         char digits[16];
         std::snprintf(digits, sizeof digits, "dword:%08x", static_cast<unsigned>(number));
         text += digits;

@@ -27,7 +27,7 @@ struct RegistryValue {
 };
 
 struct RegistryKey {
-    std::string path; // as first created, e.g. "Software\KORVANE\Tessaro"
+    std::string path;                  // as first created, e.g. "Software\KORVANE\Tessaro"
     std::vector<RegistryValue> values; // in the order they were first set
 
     friend bool operator==(const RegistryKey&, const RegistryKey&) = default;
@@ -96,7 +96,7 @@ private:
     // A mutex that a copied or moved hive does not share.
     struct Latch {
         Latch() = default;
-        Latch(const Latch&) noexcept {}
+        Latch(const Latch&) noexcept { }
         Latch& operator=(const Latch&) noexcept { return *this; }
         std::mutex mutex;
     };

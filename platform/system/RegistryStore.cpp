@@ -5,7 +5,6 @@
 #include "platform/system/RegistryFileFormat.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -16,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -27,7 +27,7 @@ namespace {
 // An open file descriptor, closed when the owner goes.
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
+    explicit FileDescriptor(int fd = -1) : m_fd(fd) { }
     ~FileDescriptor()
     {
         if (m_fd >= 0) {
@@ -64,7 +64,7 @@ std::string SetAside(const std::string& path)
 // link to one of them), which reading or writing could block on or never finish.
 bool IsNotRegular(const char* path, bool followLink)
 {
-    struct stat status {};
+    struct stat status { };
     if ((followLink ? stat(path, &status) : lstat(path, &status)) != 0) {
         return false;
     }
@@ -86,7 +86,7 @@ int OpenLockFile(const std::string& path)
             }
             return -1;
         }
-        struct stat status {};
+        struct stat status { };
         if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
             return fd;
         }
@@ -188,7 +188,7 @@ constexpr std::int64_t kLocalSettledNs = 100'000'000;
 
 std::int64_t NowNs()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return Nanoseconds(now);
 }
@@ -221,18 +221,18 @@ std::int64_t RegistryStore::SettledBefore(int fd, const FileStamp& stamp, std::i
     // File systems that keep their own times from this machine's clock. One whose times of
     // this file are whole seconds may keep no finer times, and two changes within a second
     // would look alike.
-    constexpr long kLocalTypes[] = {0xEF53 /* ext2-4 */, 0x58465342 /* xfs */, 0x9123683E /* btrfs */,
+    constexpr long kLocalTypes[] = {0xEF53 /* ext2-4 */,    0x58465342 /* xfs */,     0x9123683E /* btrfs */,
                                     0x01021994 /* tmpfs */, 0x794C7630 /* overlay */, 0xF2F52010 /* f2fs */};
     constexpr std::int64_t kSecondNs = 1'000'000'000;
-    struct statfs system {};
+    struct statfs system { };
     const bool local = fstatfs(fd, &system) == 0 &&
-                       std::find(std::begin(kLocalTypes), std::end(kLocalTypes), static_cast<long>(system.f_type)) !=
-                           std::end(kLocalTypes);
+        std::find(std::begin(kLocalTypes), std::end(kLocalTypes), static_cast<long>(system.f_type)) !=
+            std::end(kLocalTypes);
     const bool fineTimes = stamp.modifiedNs % kSecondNs != 0 || stamp.changedNs % kSecondNs != 0;
     return startNs - (local && fineTimes ? kLocalSettledNs : kSettledNs);
 }
 
-RegistryStore::RegistryStore(std::string filePath) : m_filePath(std::move(filePath)) {}
+RegistryStore::RegistryStore(std::string filePath) : m_filePath(std::move(filePath)) { }
 
 RegistryStore::~RegistryStore()
 {
@@ -254,7 +254,7 @@ RegistryStore::FileState RegistryStore::ReadFile(FileText& text, FileStamp& stam
     if (!file) {
         return errno == ENOENT ? FileState::Missing : FileState::Unreadable;
     }
-    struct stat status {};
+    struct stat status { };
     if (fstat(file.Get(), &status) != 0) {
         return FileState::Unreadable;
     }
@@ -321,7 +321,7 @@ std::shared_ptr<const RegistryHive> RegistryStore::UnchangedCache() const
     if (!m_cacheValid || !m_stampSettled) {
         return nullptr;
     }
-    struct stat status {};
+    struct stat status { };
     if (stat(m_filePath.c_str(), &status) != 0 || StampOf(status) != m_cachedStamp) {
         return nullptr;
     }
@@ -338,9 +338,8 @@ std::shared_ptr<const RegistryHive> RegistryStore::Read()
     FileStamp stamp;
     switch (ReadFile(text, stamp)) {
     case FileState::Missing:
-        return std::make_shared<const RegistryHive>();
     case FileState::Unreadable:
-        // Not ours to move aside (permissions, I/O): read on with defaults.
+        // Nothing to read, or not ours to move aside (permissions, I/O): read on with defaults.
         return std::make_shared<const RegistryHive>();
     case FileState::NotAFile:
         break;
@@ -471,7 +470,7 @@ bool RegistryStore::WriteAndReplace(RegistryHive&& hive)
     m_cacheValid = true;
     // The file now in place is ours, and kept open so that no later file gets its inode: a
     // stamp equal to this one is this file.
-    struct stat status {};
+    struct stat status { };
     m_stampSettled = fstat(file.Get(), &status) == 0;
     m_cachedStamp = StampOf(status);
     ReleaseWrittenFile();

@@ -57,7 +57,7 @@ public:
     // the work a call costs rather than its time.
     struct Work {
         std::uint64_t bytesScanned = 0; // whole files read and checked
-        std::uint64_t bytesParsed = 0; // of those, the lines built into values
+        std::uint64_t bytesParsed = 0;  // of those, the lines built into values
         std::uint64_t bytesWritten = 0;
         std::uint64_t hivesCopied = 0;
     };

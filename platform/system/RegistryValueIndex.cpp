@@ -22,8 +22,9 @@ char LowerAscii(char c)
 bool RegistryValueIndex::SameName(std::string_view left, std::string_view right)
 {
     if (IsAscii(left) && IsAscii(right)) {
-        return left.size() == right.size() &&
-               std::equal(left.begin(), left.end(), right.begin(), [](char a, char b) { return LowerAscii(a) == LowerAscii(b); });
+        return left.size() == right.size() && std::equal(left.begin(), left.end(), right.begin(), [](char a, char b) {
+                   return LowerAscii(a) == LowerAscii(b);
+               });
     }
     // Outside ASCII a folded name may differ in length or even be ASCII ("K" as the Kelvin sign).
     return RegistryHive::FoldName(left) == RegistryHive::FoldName(right);
@@ -61,7 +62,8 @@ std::size_t RegistryValueIndex::SlotOf(const std::vector<RegistryValue>& values,
     }
 }
 
-std::optional<std::size_t> RegistryValueIndex::Find(const std::vector<RegistryValue>& values, std::string_view name) const
+std::optional<std::size_t> RegistryValueIndex::Find(const std::vector<RegistryValue>& values,
+                                                    std::string_view name) const
 {
     if (m_count == 0 || m_slots.empty()) {
         return std::nullopt;
@@ -73,8 +75,8 @@ std::optional<std::size_t> RegistryValueIndex::Find(const std::vector<RegistryVa
     return entry.position - 1;
 }
 
-std::pair<std::size_t, bool> RegistryValueIndex::FindOrAdd(const std::vector<RegistryValue>& values, std::string_view name,
-                                                           std::size_t position)
+std::pair<std::size_t, bool> RegistryValueIndex::FindOrAdd(const std::vector<RegistryValue>& values,
+                                                           std::string_view name, std::size_t position)
 {
     Reserve(m_count + 1);
     const std::uint32_t hash = HashOf(name);

@@ -3,11 +3,11 @@
 #include "platform/system/ProcessTaggedFile.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <iterator>
 #include <mutex>
 
@@ -24,9 +24,9 @@ int g_wake[2] = {-1, -1};
 
 std::mutex g_installLock;
 int g_depth = 0;
-struct sigaction g_previousStop[std::size(kStopSignals)] {};
-struct sigaction g_previousEnding[std::size(kEndingSignals)] {};
-struct sigaction g_previousPipe {};
+struct sigaction g_previousStop[std::size(kStopSignals)]{};
+struct sigaction g_previousEnding[std::size(kEndingSignals)]{};
+struct sigaction g_previousPipe { };
 
 void RecordStop(int signal)
 {
@@ -42,7 +42,7 @@ void RecordStop(int signal)
 void RemoveFilesAndEnd(int signal)
 {
     ProcessTaggedFile::RemoveAllNow();
-    struct sigaction standard {};
+    struct sigaction standard { };
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);
     sigaction(signal, &standard, nullptr);
@@ -63,7 +63,7 @@ void Install()
 {
     g_received.store(0);
     StopSignals::DrainWake();
-    struct sigaction stop {};
+    struct sigaction stop { };
     stop.sa_handler = RecordStop;
     sigemptyset(&stop.sa_mask);
     stop.sa_flags = SA_RESTART;
@@ -75,7 +75,7 @@ void Install()
             sigaction(kStopSignals[i], &stop, nullptr);
         }
     }
-    struct sigaction ending {};
+    struct sigaction ending { };
     ending.sa_handler = RemoveFilesAndEnd;
     sigemptyset(&ending.sa_mask);
     for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
@@ -85,7 +85,7 @@ void Install()
             sigaction(kEndingSignals[i], &ending, nullptr);
         }
     }
-    struct sigaction ignore {};
+    struct sigaction ignore { };
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, &g_previousPipe);
@@ -135,8 +135,7 @@ int StopSignals::WakeDescriptor()
 void StopSignals::DrainWake()
 {
     char bytes[64];
-    while (g_wake[0] >= 0 && read(g_wake[0], bytes, sizeof bytes) > 0) {
-    }
+    while (g_wake[0] >= 0 && read(g_wake[0], bytes, sizeof bytes) > 0) { }
 }
 
 const char* StopSignals::Name(int signal)

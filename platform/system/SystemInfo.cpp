@@ -20,7 +20,10 @@ namespace {
 
 // Any distinct address serves as the pseudo module's handle.
 char g_shell32Module;
-HMODULE Shell32() { return reinterpret_cast<HMODULE>(&g_shell32Module); }
+HMODULE Shell32()
+{
+    return reinterpret_cast<HMODULE>(&g_shell32Module);
+}
 
 constexpr DWORD kPlatformWin32Nt = 2;
 constexpr int kCsidlFolderMask = 0x00FF;
@@ -124,7 +127,7 @@ BOOL GetVersionExA(OSVERSIONINFOA* info)
     info->dwBuildNumber = 0;
     info->dwPlatformId = kPlatformWin32Nt;
     std::memset(info->szCSDVersion, 0, sizeof info->szCSDVersion);
-    struct utsname names {};
+    struct utsname names { };
     if (uname(&names) == 0) {
         const std::string kernel = std::string(names.sysname) + " " + names.release;
         std::memcpy(info->szCSDVersion, kernel.c_str(), std::min(kernel.size(), sizeof info->szCSDVersion - 1));
@@ -207,7 +210,7 @@ std::string HomeFolder()
     if (const char* variable = std::getenv("HOME"); variable && variable[0] == '/') {
         home = variable;
     } else {
-        struct passwd entry {};
+        struct passwd entry { };
         struct passwd* found = nullptr;
         char buffer[4096];
         if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir) {

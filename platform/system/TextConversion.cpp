@@ -128,7 +128,8 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, LPW
     if (size < needed) {
         return Fail(ERROR_INSUFFICIENT_BUFFER);
     }
-    std::memcpy(wide, result.data(), result.size() * sizeof(wchar_t));
+    // Counted: the terminator is there only when the caller's length took it in.
+    std::copy_n(result.begin(), result.size(), wide);
     return needed;
 }
 
@@ -170,7 +171,7 @@ int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR wide, int length, LPSTR te
     if (size < needed) {
         return Fail(ERROR_INSUFFICIENT_BUFFER);
     }
-    std::memcpy(text, result.data(), result.size());
+    std::copy_n(result.begin(), result.size(), text);
     return needed;
 }
 

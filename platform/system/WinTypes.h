@@ -44,10 +44,19 @@ using HINSTANCE = HINSTANCE__*;
 struct HICON__;
 using HICON = HICON__*;
 
-constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+constexpr bool SUCCEEDED(HRESULT hr)
+{
+    return hr >= 0;
+}
+constexpr bool FAILED(HRESULT hr)
+{
+    return hr < 0;
+}
 
-constexpr HRESULT MakeResult(std::uint32_t bits) { return static_cast<HRESULT>(bits); }
+constexpr HRESULT MakeResult(std::uint32_t bits)
+{
+    return static_cast<HRESULT>(bits);
+}
 // A Win32 error number carried as a result code (facility 7).
 constexpr HRESULT HRESULT_FROM_WIN32(std::uint32_t error)
 {

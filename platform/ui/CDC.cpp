@@ -24,7 +24,7 @@ int GetSystemMetrics(int index)
     }
 }
 
-CDC::CDC() : m_hDC(reinterpret_cast<HDC>(this)) {}
+CDC::CDC() : m_hDC(reinterpret_cast<HDC>(this)) { }
 
 CDC::~CDC()
 {
@@ -77,9 +77,9 @@ void CDC::EraseBackground(const RECT* rect)
 SIZE CDC::GetTextExtent(LPCSTR text, int length) const
 {
     const QFontMetrics metrics(QtFontOf(m_font));
-    const std::string_view bytes = !text        ? std::string_view()
-                                   : length < 0 ? std::string_view(text)
-                                                : std::string_view(text, static_cast<std::size_t>(length));
+    const std::string_view bytes = !text ? std::string_view()
+        : length < 0                     ? std::string_view(text)
+                                         : std::string_view(text, static_cast<std::size_t>(length));
     const QString value = ShownText(bytes);
     return SIZE{metrics.horizontalAdvance(value), metrics.height()};
 }

@@ -73,7 +73,8 @@ std::vector<TextLine> BreakLines(const QString& text, const QFontMetrics& metric
                     if (wordEnd < 0 || wordEnd > paragraphEnd) {
                         wordEnd = paragraphEnd;
                     }
-                    if (fit > lineStart && metrics.horizontalAdvance(text.mid(lineStart, wordEnd - lineStart)) > width) {
+                    if (fit > lineStart &&
+                        metrics.horizontalAdvance(text.mid(lineStart, wordEnd - lineStart)) > width) {
                         break;
                     }
                     fit = wordEnd;

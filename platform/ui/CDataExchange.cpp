@@ -76,7 +76,10 @@ void Complain(CDataExchange* exchange, const std::string& message)
 
 } // namespace
 
-CDataExchange::CDataExchange(CWnd* dialog, BOOL saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog) {}
+CDataExchange::CDataExchange(CWnd* dialog, BOOL saveAndValidate)
+    : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog)
+{
+}
 
 void CDataExchange::PrepareCtrl(int id)
 {
@@ -187,7 +190,8 @@ void DDV_MinMaxInt(CDataExchange* exchange, int value, int minimum, int maximum)
         return;
     }
     if (value < minimum || value > maximum) {
-        Complain(exchange, "Please enter an integer between " + std::to_string(minimum) + " and " +
-                               std::to_string(maximum) + ".");
+        Complain(exchange,
+                 "Please enter an integer between " + std::to_string(minimum) + " and " + std::to_string(maximum) +
+                     ".");
     }
 }

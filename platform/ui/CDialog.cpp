@@ -1,6 +1,7 @@
 #include "platform/ui/CDialog.h"
 
 #include "platform/ui/CDataExchange.h"
+#include "platform/ui/CWinApp.h"
 #include "platform/ui/CommandLineDrop.h"
 #include "platform/ui/ControlFactory.h"
 #include "platform/ui/DialogUnits.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/ResourceCatalog.h"
 #include "platform/ui/UiSeam.h"
 #include "platform/ui/WindowRegistry.h"
-#include "platform/ui/CWinApp.h"
 
 #include <QButtonGroup>
 #include <QGuiApplication>
@@ -24,10 +24,7 @@ constexpr MessageMapEntry CDialog::kMessageEntries[] = {
 
 constexpr MessageMap CDialog::kMessageMap{nullptr, CDialog::kMessageEntries};
 
-CDialog::CDialog(UINT templateId, CWnd* parent)
-    : m_pParentWnd(parent), m_templateId(templateId), m_template(nullptr)
-{
-}
+CDialog::CDialog(UINT templateId, CWnd* parent) : m_pParentWnd(parent), m_templateId(templateId) { }
 
 CDialog::~CDialog() = default;
 
@@ -172,7 +169,7 @@ BOOL CDialog::OnInitDialog()
     return TRUE;
 }
 
-void CDialog::DoDataExchange(CDataExchange*) {}
+void CDialog::DoDataExchange(CDataExchange*) { }
 
 void CDialog::OnOK()
 {

@@ -59,7 +59,7 @@ private:
     void CancelCommand() { OnCancel(); }
 
     UINT m_templateId;
-    const DialogTemplate* m_template;
+    const DialogTemplate* m_template = nullptr;
     bool m_modalEnded = false;
     INT_PTR m_modalResult = -1;
     std::function<void()> m_endModalHook;

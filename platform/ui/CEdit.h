@@ -5,4 +5,4 @@
 
 #include "platform/ui/CWnd.h"
 
-class CEdit : public CWnd {};
+class CEdit : public CWnd { };

@@ -228,8 +228,9 @@ BOOL CListCtrl::SetItemState(int row, UINT state, UINT mask)
     for (int current = first; current <= last; ++current) {
         const QModelIndex index = list->model()->index(current, 0);
         if (mask & LVIS_SELECTED) {
-            selection->select(index, ((state & LVIS_SELECTED) ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
-                                         QItemSelectionModel::Rows);
+            selection->select(index,
+                              ((state & LVIS_SELECTED) ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                                  QItemSelectionModel::Rows);
         }
         if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED)) {
             selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);

@@ -47,7 +47,7 @@ void Describe(QWidget* widget, const std::string& text)
 // Shows the tip of a tool when Qt asks a tool's widget for its tooltip.
 class Watcher : public QObject {
 public:
-    explicit Watcher(CToolTipCtrl& owner) : m_owner(owner) {}
+    explicit Watcher(CToolTipCtrl& owner) : m_owner(owner) { }
 
     bool eventFilter(QObject* object, QEvent* event) override
     {
@@ -65,9 +65,9 @@ public:
             QToolTip::hideText();
             return true;
         }
-        const QRect area = tool->wholeClient ? widget->rect()
-                                             : QRect(QPoint(tool->rect.left, tool->rect.top),
-                                                     QPoint(tool->rect.right - 1, tool->rect.bottom - 1));
+        const QRect area = tool->wholeClient
+            ? widget->rect()
+            : QRect(QPoint(tool->rect.left, tool->rect.top), QPoint(tool->rect.right - 1, tool->rect.bottom - 1));
         const QPoint at = widget->mapToGlobal(position);
         QToolTip::showText(at, QString::fromStdString(m_owner.DisplayText(CWnd::FromHandle(record->handle), tool->id)),
                            widget, area);
@@ -79,8 +79,9 @@ private:
     const CToolTipCtrl::Tool* FindAt(HWND window, QPoint position) const
     {
         for (const CToolTipCtrl::Tool& tool : m_owner.Tools()) {
-            const bool inside = tool.wholeClient || (position.x() >= tool.rect.left && position.x() < tool.rect.right &&
-                                                     position.y() >= tool.rect.top && position.y() < tool.rect.bottom);
+            const bool inside = tool.wholeClient ||
+                (position.x() >= tool.rect.left && position.x() < tool.rect.right && position.y() >= tool.rect.top &&
+                 position.y() < tool.rect.bottom);
             if (tool.window == window && inside) {
                 return &tool;
             }

@@ -58,8 +58,7 @@ HKEY OpenSection(const std::string& path)
 
 } // namespace
 
-CWinApp::CWinApp()
-    : m_pszAppName(nullptr), m_pszRegistryKey(nullptr), m_pszHelpFilePath(nullptr), m_appName(ProgramBaseName())
+CWinApp::CWinApp() : m_appName(ProgramBaseName())
 {
     m_pszAppName = m_appName.c_str();
     m_helpFilePath = ProgramPath();
@@ -134,7 +133,7 @@ int CWinApp::GetProfileInt(LPCSTR section, LPCSTR entry, int defaultValue)
 
 std::string CWinApp::GetProfileString(LPCSTR section, LPCSTR entry, LPCSTR defaultValue)
 {
-    const std::string fallback = defaultValue ? defaultValue : "";
+    std::string fallback = defaultValue ? defaultValue : "";
     HKEY key = OpenSection(SectionPath(section));
     if (!key) {
         return fallback;
@@ -151,7 +150,8 @@ std::string CWinApp::GetProfileString(LPCSTR section, LPCSTR entry, LPCSTR defau
         return fallback;
     }
     // The text ends at its terminator, whatever the stored size says.
-    return std::string(reinterpret_cast<const char*>(data.data()), strnlen(reinterpret_cast<const char*>(data.data()), size));
+    return std::string(reinterpret_cast<const char*>(data.data()),
+                       strnlen(reinterpret_cast<const char*>(data.data()), size));
 }
 
 BOOL CWinApp::WriteProfileInt(LPCSTR section, LPCSTR entry, int value)

@@ -34,11 +34,11 @@ public:
 
     HICON LoadIcon(UINT id) const;
 
-    const char* m_pszAppName;
-    const char* m_pszRegistryKey;
+    const char* m_pszAppName = nullptr;
+    const char* m_pszRegistryKey = nullptr;
     // The application's help file: the program file's path with the extension ".hlp". Its
     // folder is the program's folder, where the help pages are installed.
-    const char* m_pszHelpFilePath;
+    const char* m_pszHelpFilePath = nullptr;
     CWnd* m_pMainWnd = nullptr;
 
 private:
@@ -55,7 +55,7 @@ CWnd* AfxGetMainWnd();
 // The application's name; the program file's base name when no application object exists.
 const char* AfxGetAppName();
 // Hosting of ActiveX controls: nothing to enable on this platform.
-inline void AfxEnableControlContainer() {}
+inline void AfxEnableControlContainer() { }
 // Creates the Qt application, then runs the application object's InitInstance (and its Run
 // when InitInstance returns TRUE). Returns the process's exit code.
 int AfxWinMain(int argc, char** argv);

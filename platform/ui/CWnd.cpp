@@ -406,7 +406,8 @@ void CWnd::GetWindowRectInParent(RECT* rect) const
         *rect = {0, 0, widget->width(), widget->height()};
     } else {
         const QRect geometry = widget->geometry();
-        *rect = {geometry.left(), geometry.top(), geometry.left() + geometry.width(), geometry.top() + geometry.height()};
+        *rect = {geometry.left(), geometry.top(), geometry.left() + geometry.width(),
+                 geometry.top() + geometry.height()};
     }
 }
 
@@ -488,13 +489,16 @@ CWnd* CWnd::GetNextDlgTabItem(CWnd* control, BOOL previous) const
     if (stops.empty()) {
         return nullptr;
     }
-    std::sort(stops.begin(), stops.end(), [](const WindowRecord* a, const WindowRecord* b) { return a->handle < b->handle; });
+    std::sort(stops.begin(), stops.end(),
+              [](const WindowRecord* a, const WindowRecord* b) { return a->handle < b->handle; });
     const HWND from = control ? control->m_hWnd : nullptr;
-    auto position = std::find_if(stops.begin(), stops.end(), [from](const WindowRecord* record) { return record->handle == from; });
+    auto position =
+        std::find_if(stops.begin(), stops.end(), [from](const WindowRecord* record) { return record->handle == from; });
     std::size_t index = 0;
     if (position == stops.end()) {
         // The control is no tab stop (disabled, say): go on from its place in the order.
-        const auto after = std::find_if(stops.begin(), stops.end(), [from](const WindowRecord* record) { return record->handle > from; });
+        const auto after = std::find_if(stops.begin(), stops.end(),
+                                        [from](const WindowRecord* record) { return record->handle > from; });
         const std::size_t next = static_cast<std::size_t>(after - stops.begin());
         index = previous ? (next + stops.size() - 1) % stops.size() : next % stops.size();
     } else {
@@ -585,12 +589,11 @@ UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, void*)
     if (!timer) {
         timer = std::make_unique<QTimer>();
         const HWND window = m_hWnd;
-        QObject::connect(timer.get(), &QTimer::timeout,
-                         [window, id] {
-                             // A timer message carries where the pointer is when it arrives.
-                             ControlEvents::TakePointerPosition();
-                             WindowRegistry::Deliver(window, WM_TIMER, static_cast<WPARAM>(id), 0);
-                         });
+        QObject::connect(timer.get(), &QTimer::timeout, [window, id] {
+            // A timer message carries where the pointer is when it arrives.
+            ControlEvents::TakePointerPosition();
+            WindowRegistry::Deliver(window, WM_TIMER, static_cast<WPARAM>(id), 0);
+        });
     }
     timer->start(static_cast<int>(std::min<UINT>(elapse, 0x7FFFFFFF)));
     return id;
@@ -671,7 +674,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProc(message, wParam, lParam);
 }
 
-void CWnd::PreSubclassWindow() {}
+void CWnd::PreSubclassWindow() { }
 
 BOOL CWnd::PreTranslateMessage(MSG*)
 {
@@ -682,7 +685,8 @@ BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
 {
     const UINT reflected = WM_REFLECT_BASE + (IsControlColour(message) ? WM_CTLCOLOR : message);
     // A reflected colour request carries its CTLCOLOR_ kind, the distance from the first kind.
-    const LPARAM reflectedLParam = IsControlColour(message) ? static_cast<LPARAM>(message - kFirstControlColour) : lParam;
+    const LPARAM reflectedLParam =
+        IsControlColour(message) ? static_cast<LPARAM>(message - kFirstControlColour) : lParam;
     const MessageMapEntry* entry = FindEntry(GetMessageMap(), reflected, wParam, reflectedLParam);
     if (!entry) {
         return FALSE;
@@ -730,8 +734,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (auto* dialog = dynamic_cast<DialogWidget*>(Widget())) {
             const auto packed = static_cast<DWORD>(lParam);
             const QPoint global = lParam == static_cast<LPARAM>(-1)
-                                      ? dialog->mapToGlobal(QPoint(0, 0))
-                                      : QPoint(static_cast<short>(LOWORD(packed)), static_cast<short>(HIWORD(packed)));
+                ? dialog->mapToGlobal(QPoint(0, 0))
+                : QPoint(static_cast<short>(LOWORD(packed)), static_cast<short>(HIWORD(packed)));
             dialog->ShowSystemMenu(global);
         }
         return 0;
@@ -790,18 +794,18 @@ void CWnd::OnClose()
     DefWindowProc(WM_CLOSE, 0, 0);
 }
 
-void CWnd::OnDestroy() {}
+void CWnd::OnDestroy() { }
 
-void CWnd::OnPaint() {}
+void CWnd::OnPaint() { }
 
-void CWnd::OnTimer(UINT_PTR) {}
+void CWnd::OnTimer(UINT_PTR) { }
 
 void CWnd::OnSysCommand(UINT command, LPARAM position)
 {
     DefWindowProc(WM_SYSCOMMAND, command, position);
 }
 
-void CWnd::OnDropFiles(HDROP) {}
+void CWnd::OnDropFiles(HDROP) { }
 
 void CWnd::AttachOwnedWidget(std::unique_ptr<QWidget> widget, HWND owner)
 {

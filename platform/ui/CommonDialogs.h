@@ -23,13 +23,13 @@ struct OPENFILENAMEA {
     DWORD lStructSize;
     HWND hwndOwner;
     HINSTANCE hInstance;
-    LPCSTR lpstrFilter;        // pairs "description\0pattern\0", ended by an empty string
+    LPCSTR lpstrFilter; // pairs "description\0pattern\0", ended by an empty string
     LPSTR lpstrCustomFilter;
     DWORD nMaxCustFilter;
-    DWORD nFilterIndex;        // 1-based; updated to the filter in use
-    LPSTR lpstrFile;           // in: initial name (may be empty); out: the result
+    DWORD nFilterIndex; // 1-based; updated to the filter in use
+    LPSTR lpstrFile;    // in: initial name (may be empty); out: the result
     DWORD nMaxFile;
-    LPSTR lpstrFileTitle;      // out: the chosen name without folder (may be null)
+    LPSTR lpstrFileTitle; // out: the chosen name without folder (may be null)
     DWORD nMaxFileTitle;
     LPCSTR lpstrInitialDir;
     LPCSTR lpstrTitle;

@@ -2,8 +2,8 @@
 
 #include "platform/ui/CDC.h"
 #include "platform/ui/CWnd.h"
-#include "platform/ui/Cursors.h"
 #include "platform/ui/ControlMessages.h"
+#include "platform/ui/Cursors.h"
 #include "platform/ui/GdiObject.h"
 #include "platform/ui/IconHandle.h"
 #include "platform/ui/KeyboardCues.h"
@@ -72,13 +72,13 @@ QCursor CursorOf(HCURSOR cursor)
 bool IsStatic(const WindowRecord& record)
 {
     return record.kind == ControlKind::StaticText || record.kind == ControlKind::StaticBlackRect ||
-           record.kind == ControlKind::StaticBlackFrame;
+        record.kind == ControlKind::StaticBlackFrame;
 }
 
 bool IsOwnerDrawnButton(const WindowRecord& record)
 {
     return (record.kind == ControlKind::PushButton || record.kind == ControlKind::DefaultPushButton) &&
-           (record.style & BS_TYPEMASK) == BS_OWNERDRAW;
+        (record.style & BS_TYPEMASK) == BS_OWNERDRAW;
 }
 
 // The mouse message of a Qt mouse event, 0 for those that have none.
@@ -199,8 +199,8 @@ bool EventFilter::PaintOwnerDrawn(QWidget* widget, const WindowRecord& record)
     const HWND handle = record.handle;
     const HWND parent = record.parent;
     const RECT face{0, 0, widget->width(), widget->height()};
-    const auto brush = reinterpret_cast<HBRUSH>(
-        SendMessageA(parent, WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(context.m_hDC), reinterpret_cast<LPARAM>(handle)));
+    const auto brush = reinterpret_cast<HBRUSH>(SendMessageA(
+        parent, WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(context.m_hDC), reinterpret_cast<LPARAM>(handle)));
     if (brush && !brush->IsHollow()) {
         context.FillSolidRect(&face, ColorRefOf(brush->Colour()));
     }
@@ -217,8 +217,8 @@ bool EventFilter::PaintOwnerDrawn(QWidget* widget, const WindowRecord& record)
     if (!widget->isEnabled()) {
         state |= ODS_DISABLED;
     }
-    DRAWITEMSTRUCT item{ODT_BUTTON, static_cast<UINT>(record.controlId), 0, ODA_DRAWENTIRE, state, handle,
-                        context.m_hDC, face, 0};
+    DRAWITEMSTRUCT item{
+        ODT_BUTTON, static_cast<UINT>(record.controlId), 0, ODA_DRAWENTIRE, state, handle, context.m_hDC, face, 0};
     SendMessageA(parent, WM_DRAWITEM, static_cast<WPARAM>(record.controlId), reinterpret_cast<LPARAM>(&item));
     return true;
 }

@@ -7,10 +7,10 @@
 #include "platform/ui/CProgressCtrl.h"
 #include "platform/ui/CStatic.h"
 #include "platform/ui/ControlEvents.h"
-#include "platform/ui/ListViewWidget.h"
 #include "platform/ui/IconHandle.h"
-#include "platform/ui/StaticIconWidget.h"
+#include "platform/ui/ListViewWidget.h"
 #include "platform/ui/ResourceCatalog.h"
+#include "platform/ui/StaticIconWidget.h"
 #include "platform/ui/StaticTextWidget.h"
 #include "platform/ui/WindowMessages.h"
 
@@ -60,8 +60,8 @@ QWidget* MakeWidget(const ControlTemplate& control, QWidget* dialog, QButtonGrou
         label->setTextFormat(Qt::PlainText);
         const DWORD alignment = control.style & 0x3u;
         const Qt::Alignment horizontal = alignment == SS_CENTER ? Qt::AlignHCenter
-                                         : alignment == SS_RIGHT ? Qt::AlignRight
-                                                                 : Qt::AlignLeft;
+            : alignment == SS_RIGHT                             ? Qt::AlignRight
+                                                                : Qt::AlignLeft;
         label->setAlignment(horizontal | ((control.style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop));
         label->setWordWrap(true);
         return label;
@@ -135,9 +135,8 @@ QWidget* ControlFactory::Create(const ControlTemplate& control, QWidget* dialog,
     widget->setEnabled(!(control.style & WS_DISABLED));
     widget->setFocusPolicy((control.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
     if (control.kind == ControlKind::StaticText || control.kind == ControlKind::StaticIcon ||
-        control.kind == ControlKind::StaticBlackRect ||
-        control.kind == ControlKind::StaticBlackFrame || control.kind == ControlKind::GroupBox ||
-        control.kind == ControlKind::ProgressBar) {
+        control.kind == ControlKind::StaticBlackRect || control.kind == ControlKind::StaticBlackFrame ||
+        control.kind == ControlKind::GroupBox || control.kind == ControlKind::ProgressBar) {
         widget->setFocusPolicy(Qt::NoFocus);
     }
     if (control.kind == ControlKind::GroupBox) {
@@ -177,8 +176,9 @@ void ControlFactory::Connect(QWidget* widget, ControlKind kind, HWND dialog, HWN
     const LPARAM from = reinterpret_cast<LPARAM>(control);
     const WORD word = static_cast<WORD>(id);
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-        QObject::connect(button, &QAbstractButton::clicked,
-                         [dialog, word, from] { SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(word, BN_CLICKED), from); });
+        QObject::connect(button, &QAbstractButton::clicked, [dialog, word, from] {
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(word, BN_CLICKED), from);
+        });
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         QObject::connect(edit, &QLineEdit::textChanged,
                          [dialog, word, from] { SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(word, EN_CHANGE), from); });

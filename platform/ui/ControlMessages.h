@@ -39,8 +39,14 @@ constexpr LPARAM MAKELPARAM(int low, int high)
     return static_cast<LPARAM>(static_cast<DWORD>(static_cast<WORD>(low)) |
                                (static_cast<DWORD>(static_cast<WORD>(high)) << 16));
 }
-constexpr int GET_X_LPARAM(LPARAM value) { return static_cast<short>(LOWORD(static_cast<std::uintptr_t>(value))); }
-constexpr int GET_Y_LPARAM(LPARAM value) { return static_cast<short>(HIWORD(static_cast<std::uintptr_t>(value))); }
+constexpr int GET_X_LPARAM(LPARAM value)
+{
+    return static_cast<short>(LOWORD(static_cast<std::uintptr_t>(value)));
+}
+constexpr int GET_Y_LPARAM(LPARAM value)
+{
+    return static_cast<short>(HIWORD(static_cast<std::uintptr_t>(value)));
+}
 
 // WM_SETCURSOR: the hit-test code in lParam's low word.
 inline constexpr WORD HTCLIENT = 1;
@@ -126,7 +132,10 @@ struct TRACKMOUSEEVENT {
     DWORD dwHoverTime;
 };
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* request);
-inline BOOL _TrackMouseEvent(TRACKMOUSEEVENT* request) { return TrackMouseEvent(request); }
+inline BOOL _TrackMouseEvent(TRACKMOUSEEVENT* request)
+{
+    return TrackMouseEvent(request);
+}
 
 // The screen position of the last mouse message, x in the low word and y in the high word.
 DWORD GetMessagePos();

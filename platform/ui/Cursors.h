@@ -29,7 +29,10 @@ inline const LPCSTR IDC_HAND = MAKEINTRESOURCEA(32649);
 // With no instance: a system cursor by its IDC_ id (shared). With the program's instance: the
 // cursor resource of that number (shared). Null when there is none.
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
-inline HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) { return LoadCursorA(instance, name); }
+inline HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name)
+{
+    return LoadCursorA(instance, name);
+}
 // Shows `cursor` over the window under the mouse; returns the cursor shown before.
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();

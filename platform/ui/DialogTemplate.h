@@ -13,7 +13,7 @@ enum class ControlKind {
     RadioButton,
     GroupBox,
     StaticText,
-    StaticIcon,          // text: the icon resource's number
+    StaticIcon, // text: the icon resource's number
     StaticBlackRect,
     StaticBlackFrame,
     Edit,
@@ -24,23 +24,22 @@ enum class ControlKind {
 
 struct ControlTemplate {
     ControlKind kind;
-    int id;              // -1 for controls the program never addresses
-    const char* text;    // caption or initial text; may be empty
+    int id;           // -1 for controls the program never addresses
+    const char* text; // caption or initial text; may be empty
     short x;
     short y;
     short cx;
     short cy;
-    DWORD style;         // WS_TABSTOP, WS_GROUP, WS_BORDER, WS_DISABLED, ES_*, LVS_*, BS_ICON, SS_*
+    DWORD style; // WS_TABSTOP, WS_GROUP, WS_BORDER, WS_DISABLED, ES_*, LVS_*, BS_ICON, SS_*
 };
 
 struct DialogTemplate {
     UINT id;
     const char* caption;
-    const char* fontName;  // mapped to the platform's sans-serif font
+    const char* fontName; // mapped to the platform's sans-serif font
     int pointSize;
-    short cx;              // client area
+    short cx; // client area
     short cy;
-    DWORD style;           // WS_CAPTION, WS_SYSMENU, WS_MINIMIZEBOX, DS_MODALFRAME, WS_VISIBLE
+    DWORD style; // WS_CAPTION, WS_SYSMENU, WS_MINIMIZEBOX, DS_MODALFRAME, WS_VISIBLE
     std::span<const ControlTemplate> controls;
 };
-

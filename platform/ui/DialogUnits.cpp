@@ -17,7 +17,7 @@ LONG MulDiv(LONG value, LONG numerator, LONG denominator)
 
 } // namespace
 
-DialogUnits::DialogUnits(int pointSize) : m_base(BaseUnits(pointSize)) {}
+DialogUnits::DialogUnits(int pointSize) : m_base(BaseUnits(pointSize)) { }
 
 SIZE DialogUnits::BaseUnits(int pointSize)
 {

@@ -82,7 +82,7 @@ void DialogWidget::closeEvent(QCloseEvent* event)
 void DialogWidget::keyPressEvent(QKeyEvent* event)
 {
     if (event->modifiers() & ~Qt::KeypadModifier) {
-        QWidget::keyPressEvent(event);
+        QDialog::keyPressEvent(event);
         return;
     }
     if (event->key() == Qt::Key_Escape) {
@@ -90,7 +90,7 @@ void DialogWidget::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
-        QWidget::keyPressEvent(event);
+        QDialog::keyPressEvent(event);
         return;
     }
     // A push button with the focus is the default one while it has it.

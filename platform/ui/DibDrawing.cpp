@@ -60,7 +60,8 @@ HBITMAP CreateDIBitmap(HDC, const BITMAPINFOHEADER* header, DWORD init, const vo
 
 COLORREF GetBitmapPixel(HBITMAP bitmap, int x, int y)
 {
-    if (!bitmap || bitmap->kind != HGDIOBJ__::Kind::Bitmap || x < 0 || y < 0 || x >= bitmap->pixels.width() || y >= bitmap->pixels.height()) {
+    if (!bitmap || bitmap->kind != HGDIOBJ__::Kind::Bitmap || x < 0 || y < 0 || x >= bitmap->pixels.width() ||
+        y >= bitmap->pixels.height()) {
         return CLR_INVALID;
     }
     const QRgb pixel = bitmap->pixels.pixel(x, y);

@@ -21,7 +21,7 @@ bool IsText(std::string_view bytes)
 
 bool Exists(const std::string& path)
 {
-    struct stat status {};
+    struct stat status { };
     return lstat(path.c_str(), &status) == 0;
 }
 
@@ -146,11 +146,11 @@ QUrl FileUrlOf(std::string_view path)
 
 std::string FileSystemPathOf(const QString& decoded)
 {
-    const std::string asWritten = decoded.toStdString();
+    std::string asWritten = decoded.toStdString();
     if (Exists(asWritten)) {
         return asWritten;
     }
-    if (const std::string typed = BytesOfShownText(decoded, {}); typed != asWritten) {
+    if (std::string typed = BytesOfShownText(decoded, {}); typed != asWritten) {
         const std::size_t slash = typed.find_last_of('/');
         if (Exists(typed) || (slash != std::string::npos && Exists(typed.substr(0, std::max<std::size_t>(slash, 1))))) {
             return typed;
@@ -165,7 +165,9 @@ std::string FileSystemPathOf(const QString& decoded)
         std::string next = path + "/" + component.toStdString();
         if (!lost && !Exists(next)) {
             if (const std::string entry = EntryShownAs(path, component); !entry.empty()) {
-                next = path + "/" + entry;
+                next = path;
+                next += '/';
+                next += entry;
             } else {
                 lost = true;
             }

@@ -11,11 +11,11 @@ using HFONT = HGDIOBJ;
 inline constexpr int LF_FACESIZE = 32;
 
 struct LOGFONTA {
-    LONG lfHeight;        // negative: character height in pixels; positive: cell height
+    LONG lfHeight; // negative: character height in pixels; positive: cell height
     LONG lfWidth;
     LONG lfEscapement;
     LONG lfOrientation;
-    LONG lfWeight;        // 400 normal, 700 bold
+    LONG lfWeight; // 400 normal, 700 bold
     BYTE lfItalic;
     BYTE lfUnderline;
     BYTE lfStrikeOut;

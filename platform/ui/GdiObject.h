@@ -13,11 +13,11 @@
 struct HGDIOBJ__ {
     enum class Kind { Brush, Pen, Bitmap, Font };
     Kind kind = Kind::Brush;
-    QColor colour;            // brush and pen; an invalid colour is the hollow brush
-    int systemColour = -1;    // a system-colour brush reads the palette when used
+    QColor colour;         // brush and pen; an invalid colour is the hollow brush
+    int systemColour = -1; // a system-colour brush reads the palette when used
     int penWidth = 1;
-    QImage pixels;            // bitmap
-    LOGFONTA logFont{};       // font
+    QImage pixels;      // bitmap
+    LOGFONTA logFont{}; // font
     QFont font;
     bool shared = false;
 

@@ -11,10 +11,10 @@
 #include <QPoint>
 
 struct HICON__ {
-    QImage image;              // the picture at its own size (a vector icon's, drawn at 1x)
-    std::span<const IconShape> shapes;  // a vector icon's shapes, drawn at paint time
-    int size = 0;              // a vector icon's side in units
+    QImage image;                      // the picture at its own size (a vector icon's, drawn at 1x)
+    std::span<const IconShape> shapes; // a vector icon's shapes, drawn at paint time
+    int size = 0;                      // a vector icon's side in units
     QPoint hotSpot;
-    int systemShape = -1;  // a Qt::CursorShape for the system's cursors, else -1
+    int systemShape = -1; // a Qt::CursorShape for the system's cursors, else -1
     bool shared = false;
 };

@@ -99,8 +99,8 @@ HICON LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int, int, UINT flag
     }
     const UINT id = static_cast<UINT>(reinterpret_cast<std::uintptr_t>(name));
     const HICON shared = type == IMAGE_ICON ? ResourceCatalog::LoadIcon(id)
-                         : type == IMAGE_CURSOR ? ResourceCatalog::LoadCursor(id)
-                                                : nullptr;
+        : type == IMAGE_CURSOR              ? ResourceCatalog::LoadCursor(id)
+                                            : nullptr;
     if (!shared || (flags & LR_SHARED)) {
         return shared;
     }
@@ -186,8 +186,8 @@ HICON CreateRecolouredIcon(HICON source, COLORREF (*recolour)(COLORREF colour))
             if (qAlpha(pixel) == 0) {
                 continue;
             }
-            const COLORREF changed = recolour(RGB(static_cast<BYTE>(qRed(pixel)), static_cast<BYTE>(qGreen(pixel)),
-                                                  static_cast<BYTE>(qBlue(pixel))));
+            const COLORREF changed = recolour(
+                RGB(static_cast<BYTE>(qRed(pixel)), static_cast<BYTE>(qGreen(pixel)), static_cast<BYTE>(qBlue(pixel))));
             pixels[column] = qRgba(GetRValue(changed), GetGValue(changed), GetBValue(changed), qAlpha(pixel));
         }
     }

@@ -34,8 +34,8 @@ using MessageThunk = LRESULT (*)(CWnd& window, WPARAM wParam, LPARAM lParam);
 
 struct MessageMapEntry {
     UINT message;
-    UINT code;      // notification code (WM_COMMAND high word, or NMHDR::code)
-    UINT id;        // control or command id (WM_COMMAND, WM_NOTIFY)
+    UINT code; // notification code (WM_COMMAND high word, or NMHDR::code)
+    UINT id;   // control or command id (WM_COMMAND, WM_NOTIFY)
     MessageThunk thunk;
 };
 

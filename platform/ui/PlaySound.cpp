@@ -51,7 +51,8 @@ public:
         SDL_PauseAudioDevice(m_device, 0);
         if (wait) {
             // Bounded by the sound's own length and a second to spare.
-            const Uint64 bytesPerSecond = static_cast<Uint64>(format.freq) * format.channels * (SDL_AUDIO_BITSIZE(format.format) / 8);
+            const Uint64 bytesPerSecond =
+                static_cast<Uint64>(format.freq) * format.channels * (SDL_AUDIO_BITSIZE(format.format) / 8);
             const Uint64 deadline = SDL_GetTicks64() + 1000 + (bytesPerSecond ? length * 1000ull / bytesPerSecond : 0);
             while (Busy() && SDL_GetTicks64() < deadline) {
                 SDL_Delay(2);

@@ -6,7 +6,6 @@
 
 #include "platform/ui/UiTypes.h"
 
-
 inline constexpr DWORD SND_SYNC = 0x00000000;
 inline constexpr DWORD SND_ASYNC = 0x00000001;
 inline constexpr DWORD SND_NODEFAULT = 0x00000002;

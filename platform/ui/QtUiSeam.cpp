@@ -73,14 +73,15 @@ public:
         const bool mustExist = fileMode() == QFileDialog::ExistingFile || fileMode() == QFileDialog::ExistingFiles;
         const QStringList files = selectedFiles();
         const auto isFile = [](const QString& file) {
-            struct stat status {};
+            struct stat status { };
             const std::string path = FileSystemPathOf(file);
             return stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
         };
         const auto isTypedBytes = [](const QString& file) { return FileSystemPathOf(file) != file.toStdString(); };
         if (mustExist && !files.isEmpty() && std::ranges::all_of(files, isFile) &&
             std::ranges::any_of(files, isTypedBytes)) {
-            QDialog::accept();
+            // Skips QFileDialog's own accept on purpose: it would refuse the name it cannot list.
+            QDialog::accept(); // NOLINT(bugprone-parent-virtual-call)
             return;
         }
         QFileDialog::accept();
@@ -143,8 +144,7 @@ int QtUiSeam::ShowMessageBox(const MessageBoxRequest& request)
     default:
         break;
     }
-    QMessageBox box(icon, ShownText(request.caption), ShownText(request.text), buttons,
-                    OwnerWidget(request.owner));
+    QMessageBox box(icon, ShownText(request.caption), ShownText(request.text), buttons, OwnerWidget(request.owner));
     box.setTextFormat(Qt::PlainText);
     const OrdinaryCursorWhileAsking cursor;
     switch (box.exec()) {
@@ -165,7 +165,7 @@ int QtUiSeam::ShowMessageBox(const MessageBoxRequest& request)
 FileDialogResult QtUiSeam::ShowFileDialog(const FileDialogRequest& request)
 {
     FileDialog dialog(OwnerWidget(request.owner), QString::fromUtf8(request.title.c_str()),
-                       DialogFolderOf(request.initialFolder));
+                      DialogFolderOf(request.initialFolder));
     QStringList filters;
     for (const auto& filter : request.filters) {
         filters << NameFilter(filter);
@@ -223,10 +223,9 @@ INT_PTR QtUiSeam::RunModal(CDialog& dialog)
 bool QtUiSeam::OpenDocument(const std::string& target)
 {
     // An address or a name in UTF-8 goes as the user would type it; other bytes name a file.
-    const QUrl url =
-        DisplayText(target) == target
-            ? QUrl::fromUserInput(QString::fromUtf8(target.c_str()), QDir::currentPath(), QUrl::AssumeLocalFile)
-            : FileUrlOf(target);
+    const QUrl url = DisplayText(target) == target
+        ? QUrl::fromUserInput(QString::fromUtf8(target.c_str()), QDir::currentPath(), QUrl::AssumeLocalFile)
+        : FileUrlOf(target);
     return url.isValid() && QDesktopServices::openUrl(url);
 }
 

@@ -11,6 +11,7 @@
 
 namespace {
 
+// Newest first, so the lookups take a later table's resource over an earlier one's.
 std::vector<ResourceTable>& Tables()
 {
     static std::vector<ResourceTable> tables;
@@ -51,7 +52,7 @@ QImage Picture(int size, std::span<const char* const> rows, std::span<const Icon
 
 void ResourceCatalog::Install(const ResourceTable& table)
 {
-    Tables().push_back(table);
+    Tables().insert(Tables().begin(), table);
 }
 
 void ResourceCatalog::Remove(const ResourceTable& table)
@@ -60,8 +61,8 @@ void ResourceCatalog::Remove(const ResourceTable& table)
     tables.erase(std::remove_if(tables.begin(), tables.end(),
                                 [&table](const ResourceTable& candidate) {
                                     return candidate.dialogs.data() == table.dialogs.data() &&
-                                           candidate.strings.data() == table.strings.data() &&
-                                           candidate.icons.data() == table.icons.data();
+                                        candidate.strings.data() == table.strings.data() &&
+                                        candidate.icons.data() == table.icons.data();
                                 }),
                  tables.end());
 }
@@ -69,8 +70,8 @@ void ResourceCatalog::Remove(const ResourceTable& table)
 const DialogTemplate* ResourceCatalog::FindDialog(UINT id)
 {
     const auto& tables = Tables();
-    for (auto table = tables.rbegin(); table != tables.rend(); ++table) {
-        for (const DialogTemplate* dialog : table->dialogs) {
+    for (const ResourceTable& table : tables) {
+        for (const DialogTemplate* dialog : table.dialogs) {
             if (dialog->id == id) {
                 return dialog;
             }
@@ -82,8 +83,8 @@ const DialogTemplate* ResourceCatalog::FindDialog(UINT id)
 const char* ResourceCatalog::FindString(UINT id)
 {
     const auto& tables = Tables();
-    for (auto table = tables.rbegin(); table != tables.rend(); ++table) {
-        for (const StringResource& entry : table->strings) {
+    for (const ResourceTable& table : tables) {
+        for (const StringResource& entry : table.strings) {
             if (entry.id == id) {
                 return entry.text;
             }
@@ -99,8 +100,8 @@ HICON ResourceCatalog::LoadIcon(UINT id)
         return cached->second.get();
     }
     const auto& tables = Tables();
-    for (auto table = tables.rbegin(); table != tables.rend(); ++table) {
-        for (const IconResource& resource : table->icons) {
+    for (const ResourceTable& table : tables) {
+        for (const IconResource& resource : table.icons) {
             if (resource.id == id) {
                 auto icon = std::make_unique<HICON__>();
                 icon->image = Picture(resource.size, resource.rows, resource.palette);
@@ -109,7 +110,7 @@ HICON ResourceCatalog::LoadIcon(UINT id)
                 return icons.emplace(id, std::move(icon)).first->second.get();
             }
         }
-        for (const VectorIconResource& resource : table->vectorIcons) {
+        for (const VectorIconResource& resource : table.vectorIcons) {
             if (resource.id == id) {
                 auto icon = std::make_unique<HICON__>();
                 icon->shapes = resource.shapes;
@@ -127,8 +128,8 @@ HICON ResourceCatalog::LoadIcon(UINT id)
 std::span<const unsigned char> ResourceCatalog::FindSound(UINT id)
 {
     const auto& tables = Tables();
-    for (auto table = tables.rbegin(); table != tables.rend(); ++table) {
-        for (const SoundResource& resource : table->sounds) {
+    for (const ResourceTable& table : tables) {
+        for (const SoundResource& resource : table.sounds) {
             if (resource.id == id) {
                 return resource.wave;
             }
@@ -144,8 +145,8 @@ HICON ResourceCatalog::LoadCursor(UINT id)
         return cached->second.get();
     }
     const auto& tables = Tables();
-    for (auto table = tables.rbegin(); table != tables.rend(); ++table) {
-        for (const CursorResource& resource : table->cursors) {
+    for (const ResourceTable& table : tables) {
+        for (const CursorResource& resource : table.cursors) {
             if (resource.id == id) {
                 auto cursor = std::make_unique<HICON__>();
                 cursor->image = Picture(resource.size, resource.rows, resource.palette);

@@ -19,7 +19,7 @@ struct StringResource {
 
 struct IconColour {
     char key;
-    std::uint32_t argb;  // 0xAARRGGBB
+    std::uint32_t argb; // 0xAARRGGBB
 };
 
 // A square picture: `rows` strings of `size` characters each, every character a key of
@@ -71,8 +71,14 @@ public:
     static std::span<const unsigned char> FindSound(UINT id);
 };
 
-inline HINSTANCE AfxGetInstanceHandle() { return reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x400000)); }
-inline HINSTANCE AfxGetResourceHandle() { return AfxGetInstanceHandle(); }
+inline HINSTANCE AfxGetInstanceHandle()
+{
+    return reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x400000));
+}
+inline HINSTANCE AfxGetResourceHandle()
+{
+    return AfxGetInstanceHandle();
+}
 // Copies string resource `id` into `buffer` (terminated); returns its length, 0 when absent.
 int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size);
 HICON LoadIconA(HINSTANCE instance, UINT id);

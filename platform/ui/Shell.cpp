@@ -7,9 +7,9 @@
 
 #include <cctype>
 #include <cstring>
-#include <strings.h>
 #include <filesystem>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 namespace {
@@ -23,12 +23,13 @@ bool IsAddress(const std::string& target)
 {
     // A scheme of two letters or more ("https:", "mailto:"); "C:" would be a drive.
     std::size_t length = 0;
-    while (length < target.size() && (std::isalnum(static_cast<unsigned char>(target[length])) ||
-                                      target[length] == '+' || target[length] == '.' || target[length] == '-')) {
+    while (length < target.size() &&
+           (std::isalnum(static_cast<unsigned char>(target[length])) || target[length] == '+' ||
+            target[length] == '.' || target[length] == '-')) {
         ++length;
     }
     return length >= 2 && length < target.size() && target[length] == ':' &&
-           std::isalpha(static_cast<unsigned char>(target[0]));
+        std::isalpha(static_cast<unsigned char>(target[0]));
 }
 
 bool IsBlank(char character)
@@ -159,8 +160,9 @@ UINT WinExec(LPCSTR commandLine, UINT)
     if (program.empty()) {
         return static_cast<UINT>(ERROR_FILE_NOT_FOUND);
     }
-    return UiSeam::Current().StartProgram(program, SplitArguments(line, position)) ? 33
-                                                                                   : static_cast<UINT>(ERROR_FILE_NOT_FOUND);
+    return UiSeam::Current().StartProgram(program, SplitArguments(line, position))
+        ? 33
+        : static_cast<UINT>(ERROR_FILE_NOT_FOUND);
 }
 
 BOOL WinHelpA(HWND, LPCSTR, UINT command, ULONG_PTR)

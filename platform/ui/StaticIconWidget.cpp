@@ -10,7 +10,7 @@ constexpr int kIconSide = 32;
 
 } // namespace
 
-StaticIconWidget::StaticIconWidget(HICON icon, QWidget* parent) : QWidget(parent), m_icon(icon) {}
+StaticIconWidget::StaticIconWidget(HICON icon, QWidget* parent) : QWidget(parent), m_icon(icon) { }
 
 void StaticIconWidget::paintEvent(QPaintEvent*)
 {

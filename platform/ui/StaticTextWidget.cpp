@@ -19,7 +19,7 @@ public:
 
 } // namespace
 
-StaticTextWidget::StaticTextWidget(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+StaticTextWidget::StaticTextWidget(const QString& text, QWidget* parent) : QLabel(text, parent) { }
 
 void StaticTextWidget::paintEvent(QPaintEvent* event)
 {

@@ -8,7 +8,7 @@
 struct StopSignalNotifier::Watch {
     QSocketNotifier notifier;
 
-    explicit Watch(int descriptor) : notifier(descriptor, QSocketNotifier::Read) {}
+    explicit Watch(int descriptor) : notifier(descriptor, QSocketNotifier::Read) { }
 };
 
 StopSignalNotifier::StopSignalNotifier(HWND window, UINT message)

@@ -21,7 +21,7 @@ struct MessageBoxRequest {
     HWND owner = nullptr;
     std::string text;
     std::string caption;
-    UINT type = 0;  // MB_ buttons | MB_ICON
+    UINT type = 0; // MB_ buttons | MB_ICON
 };
 
 enum class FileDialogKind { Open, Save };
@@ -30,28 +30,28 @@ struct FileDialogRequest {
     FileDialogKind kind = FileDialogKind::Open;
     HWND owner = nullptr;
     std::string title;
-    std::vector<std::pair<std::string, std::string>> filters;  // description, patterns
-    int filterIndex = 1;                                       // 1-based
+    std::vector<std::pair<std::string, std::string>> filters; // description, patterns
+    int filterIndex = 1;                                      // 1-based
     std::string initialFolder;
     std::string initialName;
-    DWORD flags = 0;                                           // OFN_
+    DWORD flags = 0; // OFN_
 };
 
 struct FileDialogResult {
     bool accepted = false;
-    std::vector<std::string> paths;  // full paths, '/' separated
+    std::vector<std::string> paths; // full paths, '/' separated
     int filterIndex = 1;
 };
 
 struct PopupMenuItem {
-    UINT id = 0;  // 0 for a separator
+    UINT id = 0; // 0 for a separator
     std::string text;
     bool enabled = true;
 };
 
 struct PopupMenuRequest {
     HWND owner = nullptr;
-    POINT position{};  // screen coordinates of the menu's top left corner
+    POINT position{}; // screen coordinates of the menu's top left corner
     std::vector<PopupMenuItem> items;
 };
 

@@ -20,8 +20,8 @@ enum class IconShapeKind { Polygon, Polyline, Ellipse, RoundedRect };
 
 struct IconShape {
     IconShapeKind kind;
-    std::uint32_t fill;    // 0xAARRGGBB; 0 for none
-    std::uint32_t stroke;  // 0xAARRGGBB; 0 for none
+    std::uint32_t fill;   // 0xAARRGGBB; 0 for none
+    std::uint32_t stroke; // 0xAARRGGBB; 0 for none
     float strokeWidth;
     std::span<const IconPoint> points;
 };

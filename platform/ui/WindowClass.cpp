@@ -20,11 +20,9 @@
 #include <string>
 #include <utility>
 
-
 namespace {
 
 constexpr DWORD kErrorInvalidWindowHandle = 1400;
-
 
 std::string Folded(LPCSTR name)
 {
@@ -202,7 +200,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     }
     PlainWindows().emplace(handle, std::move(window));
 
-    CREATESTRUCTA creation{parameter, instance, menu, parent, height, width, y, x, static_cast<LONG>(style),
+    CREATESTRUCTA creation{parameter,  instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
                            windowName, className, exStyle};
     const LPARAM creationParameter = reinterpret_cast<LPARAM>(&creation);
     if (!SendMessageA(handle, WM_NCCREATE, 0, creationParameter) ||

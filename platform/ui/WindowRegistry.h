@@ -27,17 +27,17 @@ struct WindowRecord {
 
     HWND handle = nullptr;
     QPointer<QWidget> widget;
-    CWnd* target = nullptr;               // receives the window's messages
-    std::unique_ptr<CWnd> wrapper;        // the framework's own object for a template control
+    CWnd* target = nullptr;        // receives the window's messages
+    std::unique_ptr<CWnd> wrapper; // the framework's own object for a template control
     HWND parent = nullptr;
     int controlId = 0;
-    std::optional<ControlKind> kind;      // empty for dialogs
+    std::optional<ControlKind> kind; // empty for dialogs
     DWORD style = 0;
     std::map<UINT_PTR, std::unique_ptr<QTimer>> timers;
     std::unique_ptr<CMenu> systemMenu;
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
-    HGDIOBJ__* font = nullptr;           // set by WM_SETFONT, owned by the caller
+    HGDIOBJ__* font = nullptr; // set by WM_SETFONT, owned by the caller
 };
 
 class WindowRegistry {

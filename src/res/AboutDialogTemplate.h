@@ -3,9 +3,9 @@
 // Positions in dialog units. Constant data; any thread may read it.
 #pragma once
 
+#include "platform/ui/DialogTemplate.h"
 #include "src/res/BuildAddresses.h"
 #include "src/res/ResourceIds.h"
-#include "platform/ui/DialogTemplate.h"
 
 inline constexpr ControlTemplate kAboutDialogControls[] = {
     {ControlKind::StaticIcon, -1, "128", 11, 17, 21, 20, 0},
@@ -22,12 +22,6 @@ inline constexpr ControlTemplate kAboutDialogControls[] = {
 };
 
 inline constexpr DialogTemplate kAboutDialogTemplate{
-    IDD_ABOUTBOX,
-    "About Tessaro",
-    "MS Sans Serif",
-    8,
-    229,
-    151,
-    WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    IDD_ABOUTBOX,         "About Tessaro", "MS Sans Serif", 8, 229, 151, WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
     kAboutDialogControls,
 };

@@ -6,8 +6,8 @@
 // Constant data; any thread may read it.
 #pragma once
 
-#include "src/res/ResourceIds.h"
 #include "platform/ui/VectorIcon.h"
+#include "src/res/ResourceIds.h"
 
 namespace button_icons {
 
@@ -66,7 +66,8 @@ inline constexpr IconPoint kJoinFromLeft[] = {{7.5f, 13.5f}, {14, 18.5f}};
 inline constexpr IconPoint kJoinFromRight[] = {{24.5f, 13.5f}, {18, 18.5f}};
 inline constexpr IconPoint kJoinArrow[] = {{12.5f, 18}, {19.5f, 18}, {16, 21.5f}};
 inline constexpr IconPoint kJoinWaveLeft[] = {{2.5f, 26}, {5, 22.5f}, {7.5f, 29.5f}, {10, 23}, {12.5f, 29}, {16, 26}};
-inline constexpr IconPoint kJoinWaveRight[] = {{16, 26}, {19.5f, 23}, {22, 29}, {24.5f, 22.5f}, {27, 29.5f}, {29.5f, 26}};
+inline constexpr IconPoint kJoinWaveRight[] = {{16, 26},       {19.5f, 23}, {22, 29},
+                                               {24.5f, 22.5f}, {27, 29.5f}, {29.5f, 26}};
 inline constexpr IconShape kJoin[] = {
     {IconShapeKind::Polyline, 0, kBlue, 2.0f, kJoinLeft},
     {IconShapeKind::Polyline, 0, kOrange, 2.0f, kJoinRight},
@@ -79,8 +80,8 @@ inline constexpr IconShape kJoin[] = {
 
 // Help: a white question mark on a blue disc.
 inline constexpr IconPoint kHelpDisc[] = {{16, 16}, {13.5f, 13.5f}};
-inline constexpr IconPoint kHelpHook[] = {{11.5f, 12}, {12.3f, 9}, {14.5f, 7.4f}, {17.5f, 7.4f}, {19.8f, 9},
-                                          {20.5f, 11.5f}, {19.5f, 13.8f}, {17.3f, 15.5f}, {16, 17.2f}, {16, 19.5f}};
+inline constexpr IconPoint kHelpHook[] = {{11.5f, 12},    {12.3f, 9},     {14.5f, 7.4f},  {17.5f, 7.4f}, {19.8f, 9},
+                                          {20.5f, 11.5f}, {19.5f, 13.8f}, {17.3f, 15.5f}, {16, 17.2f},   {16, 19.5f}};
 inline constexpr IconPoint kHelpDot[] = {{16, 24.2f}, {2.0f, 2.0f}};
 inline constexpr IconShape kHelp[] = {
     {IconShapeKind::Ellipse, kBlue, kDarkBlue, 1.0f, kHelpDisc},
@@ -109,11 +110,13 @@ inline constexpr IconShape kPreview[] = {
 };
 
 // The list buttons, on 16 units.
-inline constexpr IconPoint kUpArrow[] = {{8, 1.5f}, {14.5f, 8.5f}, {10.5f, 8.5f}, {10.5f, 14.5f}, {5.5f, 14.5f}, {5.5f, 8.5f}, {1.5f, 8.5f}};
+inline constexpr IconPoint kUpArrow[] = {{8, 1.5f},     {14.5f, 8.5f}, {10.5f, 8.5f}, {10.5f, 14.5f},
+                                         {5.5f, 14.5f}, {5.5f, 8.5f},  {1.5f, 8.5f}};
 inline constexpr IconShape kMoveUp[] = {
     {IconShapeKind::Polygon, kGreen, kDarkGreen, 1.0f, kUpArrow},
 };
-inline constexpr IconPoint kDownArrow[] = {{8, 14.5f}, {14.5f, 7.5f}, {10.5f, 7.5f}, {10.5f, 1.5f}, {5.5f, 1.5f}, {5.5f, 7.5f}, {1.5f, 7.5f}};
+inline constexpr IconPoint kDownArrow[] = {{8, 14.5f},   {14.5f, 7.5f}, {10.5f, 7.5f}, {10.5f, 1.5f},
+                                           {5.5f, 1.5f}, {5.5f, 7.5f},  {1.5f, 7.5f}};
 inline constexpr IconShape kMoveDown[] = {
     {IconShapeKind::Polygon, kGreen, kDarkGreen, 1.0f, kDownArrow},
 };
@@ -129,10 +132,8 @@ inline constexpr IconPoint kBinHandle[] = {{6, 3.5f}, {6, 1.5f}, {10, 1.5f}, {10
 inline constexpr IconPoint kBinLine1[] = {{6.2f, 7}, {6.5f, 12.5f}};
 inline constexpr IconPoint kBinLine2[] = {{9.8f, 7}, {9.5f, 12.5f}};
 inline constexpr IconShape kDeleteAll[] = {
-    {IconShapeKind::Polygon, kGrey, kInk, 1.0f, kBinBody},
-    {IconShapeKind::Polyline, 0, kInk, 1.5f, kBinLid},
-    {IconShapeKind::Polyline, 0, kInk, 1.0f, kBinHandle},
-    {IconShapeKind::Polyline, 0, kInk, 1.0f, kBinLine1},
+    {IconShapeKind::Polygon, kGrey, kInk, 1.0f, kBinBody}, {IconShapeKind::Polyline, 0, kInk, 1.5f, kBinLid},
+    {IconShapeKind::Polyline, 0, kInk, 1.0f, kBinHandle},  {IconShapeKind::Polyline, 0, kInk, 1.0f, kBinLine1},
     {IconShapeKind::Polyline, 0, kInk, 1.0f, kBinLine2},
 };
 inline constexpr IconPoint kPencilBody[] = {{4.5f, 9}, {11, 2.5f}, {13.5f, 5}, {7, 11.5f}};

@@ -3,8 +3,8 @@
 // controls that start-up hides. Positions in dialog units. Constant data; any thread may read it.
 #pragma once
 
-#include "src/res/ResourceIds.h"
 #include "platform/ui/DialogTemplate.h"
+#include "src/res/ResourceIds.h"
 
 inline constexpr ControlTemplate kMainDialogControls[] = {
     {ControlKind::PushButton, IDC_ADD, "Add", 9, 5, 66, 32, WS_TABSTOP},

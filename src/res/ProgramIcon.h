@@ -4,8 +4,8 @@
 // Constant data; any thread may read it.
 #pragma once
 
-#include "src/res/ResourceIds.h"
 #include "platform/ui/VectorIcon.h"
+#include "src/res/ResourceIds.h"
 
 namespace program_icon {
 
@@ -25,14 +25,10 @@ inline constexpr IconPoint kBarMiddle[] = {{13, 6}, {17, 26}, {1, 0}};
 inline constexpr IconPoint kBarRight[] = {{19, 9}, {23, 23}, {1, 0}};
 
 inline constexpr IconShape kShapes[] = {
-    {IconShapeKind::RoundedRect, kUpper, 0, 0, kTile},
-    {IconShapeKind::RoundedRect, kLower, 0, 0, kLowerRound},
-    {IconShapeKind::Polygon, kLower, 0, 0, kLowerTop},
-    {IconShapeKind::RoundedRect, 0, kEdge, 1.0f, kTile},
-    {IconShapeKind::Polyline, 0, kLine, 2.0f, kJoin},
-    {IconShapeKind::RoundedRect, kBar, 0, 0, kBarLeft},
-    {IconShapeKind::RoundedRect, kBar, 0, 0, kBarMiddle},
-    {IconShapeKind::RoundedRect, kBar, 0, 0, kBarRight},
+    {IconShapeKind::RoundedRect, kUpper, 0, 0, kTile},    {IconShapeKind::RoundedRect, kLower, 0, 0, kLowerRound},
+    {IconShapeKind::Polygon, kLower, 0, 0, kLowerTop},    {IconShapeKind::RoundedRect, 0, kEdge, 1.0f, kTile},
+    {IconShapeKind::Polyline, 0, kLine, 2.0f, kJoin},     {IconShapeKind::RoundedRect, kBar, 0, 0, kBarLeft},
+    {IconShapeKind::RoundedRect, kBar, 0, 0, kBarMiddle}, {IconShapeKind::RoundedRect, kBar, 0, 0, kBarRight},
     {IconShapeKind::Polygon, kLine, kLine, 1.0f, kArrow},
 };
 

@@ -1,5 +1,6 @@
 #include "src/res/ProgramResources.h"
 
+#include "platform/ui/ResourceCatalog.h"
 #include "src/res/AboutDialogTemplate.h"
 #include "src/res/ButtonIcons.h"
 #include "src/res/HandCursor.h"
@@ -10,16 +11,11 @@
 #include "src/res/ProgramIcon.h"
 #include "src/res/ResourceIds.h"
 #include "src/res/TransitionTemplate.h"
-#include "platform/ui/ResourceCatalog.h"
 
 namespace {
 
 constexpr const DialogTemplate* kDialogs[] = {
-    &kMainDialogTemplate,
-    &kAboutDialogTemplate,
-    &kOutputOptionsTemplate,
-    &kTransitionTemplate,
-    &kItemPropertyTemplate,
+    &kMainDialogTemplate, &kAboutDialogTemplate, &kOutputOptionsTemplate, &kTransitionTemplate, &kItemPropertyTemplate,
 };
 
 constexpr StringResource kStrings[] = {

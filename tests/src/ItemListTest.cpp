@@ -34,8 +34,12 @@ TEST(ItemTextTest, DurationIsShownInWholeSecondsTruncated)
         const char* text;
     };
     const Case cases[] = {
-        {29'000'000, "2"},      {9'999'999, "0"},          {0, "0"},
-        {10'000'000, "1"},      {36'000'000'000, "3600"},  {-29'000'000, "-2"},
+        {29'000'000, "2"},
+        {9'999'999, "0"},
+        {0, "0"},
+        {10'000'000, "1"},
+        {36'000'000'000, "3600"},
+        {-29'000'000, "-2"},
         {400'000'000'000'000'000, "40000000000"},
     };
     for (const Case& c : cases) {
@@ -50,9 +54,14 @@ TEST(ItemTextTest, ExactDurationIsHoursMinutesSecondsAndRoundedMilliseconds)
         const char* text;
     };
     const Case cases[] = {
-        {29'000'000, "0:00:02.900"},        {9'999'999, "0:00:01.000"},   {9'994'999, "0:00:00.999"},
-        {0, "0:00:00.000"},                 {-5, "0:00:00.000"},          {36'000'000'000, "1:00:00.000"},
-        {35'999'990'000, "0:59:59.999"},    {1'234'567'890'123, "34:17:36.789"},
+        {29'000'000, "0:00:02.900"},
+        {9'999'999, "0:00:01.000"},
+        {9'994'999, "0:00:00.999"},
+        {0, "0:00:00.000"},
+        {-5, "0:00:00.000"},
+        {36'000'000'000, "1:00:00.000"},
+        {35'999'990'000, "0:59:59.999"},
+        {1'234'567'890'123, "34:17:36.789"},
         {400'000'000'000'000'000, "11111111:06:40.000"},
     };
     for (const Case& c : cases) {
@@ -151,9 +160,14 @@ TEST_F(ItemListTest, RemoveItemMovesTheFollowingItemsUpWithTheirValues)
         const char* names;
     };
     const Case cases[] = {
-        {5, 0, "BCDE"}, {5, 2, "ABDE"}, {5, 4, "ABCD"}, {1, 0, ""},
+        {5, 0, "BCDE"},
+        {5, 2, "ABDE"},
+        {5, 4, "ABCD"},
+        {1, 0, ""},
         // Out of range: nothing changes rather than the count going wrong.
-        {3, 3, "ABC"}, {3, -1, "ABC"}, {0, 0, ""},
+        {3, 3, "ABC"},
+        {3, -1, "ABC"},
+        {0, 0, ""},
     };
     for (const Case& c : cases) {
         Fill(c.count);

@@ -3,10 +3,10 @@
 // minimized dialog paints its icon centred.
 #include "tests/src/MainDialogFixture.h"
 
-#include "src/res/ResourceIds.h"
 #include "platform/system/FaultPoints.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/MessageBox.h"
+#include "src/res/ResourceIds.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -47,7 +47,11 @@ struct CloseWay {
 const CloseWay kCloseWays[] = {
     {"close box", CloseBox},
     {"Exit", Exit},
-    {"Enter", [](InspectableMainDlg& dialog) { Key(dialog, Qt::Key_Return); ScriptedUiSeam::DeliverPostedMessages(); }},
+    {"Enter",
+     [](InspectableMainDlg& dialog) {
+         Key(dialog, Qt::Key_Return);
+         ScriptedUiSeam::DeliverPostedMessages();
+     }},
     {"Escape", [](InspectableMainDlg& dialog) { Key(dialog, Qt::Key_Escape); }},
     {"system menu", [](InspectableMainDlg& dialog) { dialog.SendMessage(WM_SYSCOMMAND, SC_CLOSE); }},
 };

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "src/app/CAudioJoinApp.h"
-#include "tests/support/ScriptedUiSeam.h"
 #include "tests/src/InspectableMainDlg.h"
+#include "tests/support/ScriptedUiSeam.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // music folder, the list columns, the hidden controls, the failure messages of start-up.
 #include "tests/src/MainDialogFixture.h"
 
-#include "src/res/ResourceIds.h"
 #include "platform/system/FaultPoints.h"
 #include "platform/system/FileApi.h"
 #include "platform/system/Registry.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/MessageBox.h"
+#include "src/res/ResourceIds.h"
 
 #include <QWidget>
 
@@ -114,7 +114,7 @@ struct MusicFolderFault {
     const char* message;
 };
 
-class MusicFolderFaultTest : public MainDialogFixture, public ::testing::WithParamInterface<MusicFolderFault> {};
+class MusicFolderFaultTest : public MainDialogFixture, public ::testing::WithParamInterface<MusicFolderFault> { };
 
 TEST_P(MusicFolderFaultTest, FailedLookupIsReportedAndFallsBackToTheHomeFolder)
 {
@@ -159,15 +159,15 @@ TEST_F(MainDialogStartTest, FrameRateComesFromTheStoredIndex)
 {
     struct Case {
         int storedIndex;
-        const char* storedRate;  // null: none stored
+        const char* storedRate; // null: none stored
         int index;
         double rate;
     };
     const Case cases[] = {
-        {7, nullptr, 0, 23.976}, {-1, nullptr, 0, 23.976}, {0, "50", 0, 23.976}, {1, nullptr, 1, 24.0},
-        {2, "99", 2, 25.0},      {3, nullptr, 3, 29.97},   {4, nullptr, 4, 30.0},  {5, "12.5", 5, 12.5},
-        {5, nullptr, 5, 23.976}, {5, " 59.94fps", 5, 59.94}, {5, "abc", 5, 0.0},
-        {5, "inf", 5, 0.0},      {5, "-nan", 5, 0.0},
+        {7, nullptr, 0, 23.976}, {-1, nullptr, 0, 23.976},   {0, "50", 0, 23.976},  {1, nullptr, 1, 24.0},
+        {2, "99", 2, 25.0},      {3, nullptr, 3, 29.97},     {4, nullptr, 4, 30.0}, {5, "12.5", 5, 12.5},
+        {5, nullptr, 5, 23.976}, {5, " 59.94fps", 5, 59.94}, {5, "abc", 5, 0.0},    {5, "inf", 5, 0.0},
+        {5, "-nan", 5, 0.0},
     };
     for (const Case& c : cases) {
         std::error_code ignored;

@@ -44,7 +44,7 @@ std::vector<int> FileOpenCounter::Take()
                 break;
             }
             for (std::size_t offset = 0; offset < static_cast<std::size_t>(length);) {
-                inotify_event event {};
+                inotify_event event{};
                 std::memcpy(&event, buffer + offset, sizeof event);
                 if (event.mask & IN_Q_OVERFLOW) {
                     return {};

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,7 +30,7 @@ std::string Number(double value)
 std::string SineSource(const ToneSpec& spec)
 {
     return "sine=frequency=" + Number(spec.frequency) + ":sample_rate=" + std::to_string(spec.sampleRate) +
-           ":duration=" + Number(spec.seconds);
+        ":duration=" + Number(spec.seconds);
 }
 
 std::string VideoSource(double seconds)
@@ -69,16 +69,39 @@ std::string MakeToneFile(const std::string& path, const ToneSpec& spec)
     std::vector<std::string> arguments;
     switch (spec.kind) {
     case ToneKind::Mp3:
-        arguments = {"-f", "lavfi", "-i", SineSource(spec), "-ar", rate, "-ac", channels, "-c:a", "libmp3lame", "-b:a", "128k", path};
+        arguments = {"-f",     "lavfi", "-i",         SineSource(spec), "-ar",  rate, "-ac",
+                     channels, "-c:a",  "libmp3lame", "-b:a",           "128k", path};
         break;
     case ToneKind::Mp3VbrNoXing:
-        arguments = {"-f", "lavfi", "-i", SineSource(spec), "-ar", rate, "-ac", channels, "-c:a", "libmp3lame",
-                     "-q:a", "5", "-write_xing", "0", path};
+        arguments = {"-f",         "lavfi", "-i", SineSource(spec), "-ar", rate, "-ac", channels, "-c:a",
+                     "libmp3lame", "-q:a",  "5",  "-write_xing",    "0",   path};
         break;
     case ToneKind::Mp3WithCover:
-        arguments = {"-f", "lavfi", "-i", SineSource(spec), "-f", "lavfi", "-i", "testsrc=size=64x64:duration=1",
-                     "-map", "0", "-map", "1", "-frames:v", "1", "-c:v", "mjpeg", "-disposition:v", "attached_pic",
-                     "-ar", rate, "-ac", channels, "-c:a", "libmp3lame", path};
+        arguments = {"-f",
+                     "lavfi",
+                     "-i",
+                     SineSource(spec),
+                     "-f",
+                     "lavfi",
+                     "-i",
+                     "testsrc=size=64x64:duration=1",
+                     "-map",
+                     "0",
+                     "-map",
+                     "1",
+                     "-frames:v",
+                     "1",
+                     "-c:v",
+                     "mjpeg",
+                     "-disposition:v",
+                     "attached_pic",
+                     "-ar",
+                     rate,
+                     "-ac",
+                     channels,
+                     "-c:a",
+                     "libmp3lame",
+                     path};
         break;
     case ToneKind::OggVorbis:
         arguments = {"-f", "lavfi", "-i", SineSource(spec), "-ar", rate, "-ac", channels, "-c:a", "libvorbis", path};
@@ -90,15 +113,23 @@ std::string MakeToneFile(const std::string& path, const ToneSpec& spec)
         arguments = {"-f", "lavfi", "-i", SineSource(spec), "-ar", rate, "-ac", channels, "-c:a", "pcm_s16le", path};
         break;
     case ToneKind::Mp4WithVideo:
-        arguments = {"-f", "lavfi", "-i", VideoSource(spec.seconds + spec.audioOffset), "-itsoffset", Number(spec.audioOffset),
-                     "-f", "lavfi", "-i", SineSource(spec), "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac",
-                     "-ar", rate, "-ac", channels, path};
+        arguments = {"-f",         "lavfi",
+                     "-i",         VideoSource(spec.seconds + spec.audioOffset),
+                     "-itsoffset", Number(spec.audioOffset),
+                     "-f",         "lavfi",
+                     "-i",         SineSource(spec),
+                     "-c:v",       "libx264",
+                     "-pix_fmt",   "yuv420p",
+                     "-c:a",       "aac",
+                     "-ar",        rate,
+                     "-ac",        channels,
+                     path};
         break;
     case ToneKind::M4aAac:
         // The movie counts in samples, as music encoders write it, so that the edit list
         // holding priming and remainder is exact to the sample rather than the millisecond.
-        arguments = {"-f", "lavfi", "-i", SineSource(spec), "-ar", rate, "-ac", channels, "-c:a", "aac",
-                     "-movie_timescale", rate, path};
+        arguments = {"-f",     "lavfi", "-i",  SineSource(spec),   "-ar", rate, "-ac",
+                     channels, "-c:a",  "aac", "-movie_timescale", rate,  path};
         break;
     case ToneKind::OggOpus:
     case ToneKind::WebmOpus:
@@ -187,8 +218,8 @@ std::vector<std::int16_t> DecodeToPcm(const std::string& path, int rate, int cha
 {
     const std::string raw = path + ".decoded.raw";
     std::vector<std::int16_t> samples;
-    if (RunFfmpeg({"-i", path, "-map", "0:a:0", "-ar", std::to_string(rate), "-ac", std::to_string(channels), "-f", "s16le",
-                   "-c:a", "pcm_s16le", raw})) {
+    if (RunFfmpeg({"-i", path, "-map", "0:a:0", "-ar", std::to_string(rate), "-ac", std::to_string(channels), "-f",
+                   "s16le", "-c:a", "pcm_s16le", raw})) {
         std::ifstream in(raw, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         samples.resize(bytes.size() / sizeof(std::int16_t));

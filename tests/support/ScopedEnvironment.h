@@ -19,7 +19,7 @@ public:
             unsetenv(name);
         }
     }
-    ScopedEnvironment(const char* name, const std::string& value) : ScopedEnvironment(name, value.c_str()) {}
+    ScopedEnvironment(const char* name, const std::string& value) : ScopedEnvironment(name, value.c_str()) { }
     ~ScopedEnvironment()
     {
         if (m_previous) {

@@ -27,7 +27,7 @@ int SafeAnswer(UINT type)
 
 } // namespace
 
-ScriptedUiSeam::ScriptedUiSeam() : m_previous(UiSeam::Install(this)) {}
+ScriptedUiSeam::ScriptedUiSeam() : m_previous(UiSeam::Install(this)) { }
 
 ScriptedUiSeam::~ScriptedUiSeam()
 {

@@ -27,8 +27,8 @@ public:
         HWND owner;
         std::string text;
         std::string caption;
-        UINT buttons;  // type & MB_TYPEMASK
-        UINT icon;     // type & MB_ICONMASK
+        UINT buttons; // type & MB_TYPEMASK
+        UINT icon;    // type & MB_ICONMASK
         int answer;
         bool scripted;
     };
@@ -52,7 +52,7 @@ public:
     };
     struct StartedProgram {
         int sequence;
-        bool document;  // opened with the desktop's opener (else started as a program)
+        bool document; // opened with the desktop's opener (else started as a program)
         std::string target;
         std::vector<std::string> arguments;
     };

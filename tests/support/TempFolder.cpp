@@ -7,7 +7,7 @@ TempFolder::TempFolder()
 {
     static std::atomic<int> serial{0};
     m_path = std::filesystem::temp_directory_path() /
-             ("folder-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
+        ("folder-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
     std::filesystem::remove_all(m_path);
     std::filesystem::create_directories(m_path);
 }

@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     // temporary folder rather than the private one each process gets below.
     setenv("TESSARO_TEST_MEDIA_CACHE", MediaCacheFolder().c_str(), 0);
     const auto base = std::filesystem::temp_directory_path() /
-                      ("tessaro-test-" + std::to_string(getpid()) + "-" + std::to_string(std::rand()));
+        ("tessaro-test-" + std::to_string(getpid()) + "-" + std::to_string(std::rand()));
     std::filesystem::create_directories(base / "config");
     std::filesystem::create_directories(base / "tmp");
     std::filesystem::create_directories(base / "home" / "Music");

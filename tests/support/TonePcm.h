@@ -9,13 +9,13 @@
 #include <vector>
 
 struct PcmTone {
-    enum class Shape { Sine, Cosine };  // cosine: the very first sample is loud
+    enum class Shape { Sine, Cosine }; // cosine: the very first sample is loud
 
     int rate = 44100;
     int channels = 2;
     int bits = 16;
     double left = 440.0;
-    double right = 1000.0;  // every channel after the first
+    double right = 1000.0; // every channel after the first
     Shape shape = Shape::Sine;
 };
 

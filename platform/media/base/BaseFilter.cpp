@@ -6,7 +6,7 @@
 
 #include <cwchar>
 
-BaseFilter::BaseFilter(const CLSID& clsid) : m_clsid(clsid) {}
+BaseFilter::BaseFilter(const CLSID& clsid) : m_clsid(clsid) { }
 
 BaseFilter::~BaseFilter() = default;
 

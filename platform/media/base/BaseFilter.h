@@ -85,11 +85,11 @@ protected:
     // Called when leaving Stopped (to Paused or Running); a failure keeps the filter stopped.
     virtual HRESULT OnStart() { return S_OK; }
     // Called after entering Paused or Running.
-    virtual void OnRunStateChanged(FILTER_STATE) {}
+    virtual void OnRunStateChanged(FILTER_STATE) { }
     // Called first on Stop, before waiting for Receive calls in progress: abort queues.
-    virtual void OnStopRequested() {}
+    virtual void OnStopRequested() { }
     // Called last on Stop: join threads, close files. No Receive is in progress any more.
-    virtual void OnStop() {}
+    virtual void OnStop() { }
 
 private:
     HRESULT ChangeState(FILTER_STATE target);

@@ -2,7 +2,7 @@
 
 #include "platform/media/base/BaseFilter.h"
 
-BaseInputPin::BaseInputPin(BaseFilter& filter, std::wstring name) : BasePin(filter, std::move(name), PINDIR_INPUT) {}
+BaseInputPin::BaseInputPin(BaseFilter& filter, std::wstring name) : BasePin(filter, std::move(name), PINDIR_INPUT) { }
 
 HRESULT BaseInputPin::Connect(IPin*, const AM_MEDIA_TYPE*)
 {

@@ -21,12 +21,13 @@ bool MatchesPartial(const AM_MEDIA_TYPE* partial, const AM_MEDIA_TYPE& type)
     }
     const auto fits = [](const GUID& wanted, const GUID& offered) { return wanted == GUID_NULL || wanted == offered; };
     return fits(partial->majortype, type.majortype) && fits(partial->subtype, type.subtype) &&
-           fits(partial->formattype, type.formattype);
+        fits(partial->formattype, type.formattype);
 }
 
 } // namespace
 
-BaseOutputPin::BaseOutputPin(BaseFilter& filter, std::wstring name) : BasePin(filter, std::move(name), PINDIR_OUTPUT) {}
+BaseOutputPin::BaseOutputPin(BaseFilter& filter, std::wstring name)
+    : BasePin(filter, std::move(name), PINDIR_OUTPUT) { }
 
 HRESULT BaseOutputPin::Connect(IPin* receivePin, const AM_MEDIA_TYPE* type)
 {
@@ -72,7 +73,8 @@ HRESULT BaseOutputPin::AttemptConnection(IPin* receivePin, const AM_MEDIA_TYPE& 
         ClearConnection();
         return hr;
     }
-    hr = receivePin->QueryInterface(IidOf<IMemInputPin>(), reinterpret_cast<void**>(m_peerInput.ReleaseAndGetAddressOf()));
+    hr = receivePin->QueryInterface(IidOf<IMemInputPin>(),
+                                    reinterpret_cast<void**>(m_peerInput.ReleaseAndGetAddressOf()));
     if (SUCCEEDED(hr)) {
         hr = OnConnected();
     }

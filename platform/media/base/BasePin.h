@@ -43,9 +43,9 @@ public:
     const MediaType& ConnectedType() const { return m_type; }
 
     // The filter calls this when it leaves Stopped (true) and when it stops (false).
-    virtual void SetActive(bool) {}
+    virtual void SetActive(bool) { }
     // The filter waits on this after OnStopRequested; input pins block while a Receive runs.
-    virtual void WaitForStreamingCalls() {}
+    virtual void WaitForStreamingCalls() { }
 
 protected:
     // Whether this pin may connect to `peer` now: unconnected, filter stopped, and `peer`
@@ -55,7 +55,7 @@ protected:
     virtual HRESULT CheckMediaType(const AM_MEDIA_TYPE& type) = 0;
     // After the connection is made, both sides agreed; a failure undoes the connection.
     virtual HRESULT OnConnected() { return S_OK; }
-    virtual void OnDisconnected() {}
+    virtual void OnDisconnected() { }
     // Extra interfaces of the pin (IAMStreamConfig, ...): set *object without AddRef.
     virtual bool QueryPinInterface(REFIID, void**) { return false; }
 

@@ -34,7 +34,7 @@ protected:
     // Writes up to `maxFrames` frames into `buffer` and sets *written; 0 written ends the stream.
     using FillFunction = std::function<HRESULT(BYTE* buffer, std::int64_t maxFrames, std::int64_t* written)>;
 
-    explicit BaseSourceFilter(const CLSID& clsid) : BaseFilter(clsid) {}
+    explicit BaseSourceFilter(const CLSID& clsid) : BaseFilter(clsid) { }
 
     // Starts a thread pushing samples of `framesPerSample` frames of `format` into `pin`.
     void StartStream(BaseOutputPin* pin, const PcmFormat& format, std::int64_t framesPerSample, FillFunction fill);

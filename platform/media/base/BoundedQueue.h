@@ -13,7 +13,7 @@
 template <typename T>
 class BoundedQueue {
 public:
-    explicit BoundedQueue(std::size_t capacity) : m_capacity(capacity > 0 ? capacity : 1) {}
+    explicit BoundedQueue(std::size_t capacity) : m_capacity(capacity > 0 ? capacity : 1) { }
 
     // False when the queue was aborted or closed; the item is then dropped.
     bool Push(T item)

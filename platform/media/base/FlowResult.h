@@ -45,7 +45,7 @@ public:
     constexpr HRESULT Code() const { return m_code; }
 
 private:
-    constexpr FlowResult(Kind kind, HRESULT code) : m_kind(kind), m_code(code) {}
+    constexpr FlowResult(Kind kind, HRESULT code) : m_kind(kind), m_code(code) { }
 
     Kind m_kind;
     HRESULT m_code;

@@ -20,9 +20,9 @@ MediaType MediaType::Adopt(AM_MEDIA_TYPE& type)
     return result;
 }
 
-MediaType::MediaType(const MediaType& other) : MediaType(other.m_type) {}
+MediaType::MediaType(const MediaType& other) : MediaType(other.m_type) { }
 
-MediaType::MediaType(MediaType&& other) noexcept : m_type(std::exchange(other.m_type, AM_MEDIA_TYPE{})) {}
+MediaType::MediaType(MediaType&& other) noexcept : m_type(std::exchange(other.m_type, AM_MEDIA_TYPE{})) { }
 
 MediaType& MediaType::operator=(MediaType other) noexcept
 {

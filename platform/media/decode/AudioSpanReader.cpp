@@ -1,9 +1,9 @@
 #include "platform/media/decode/AudioSpanReader.h"
 
+#include "platform/media/MediaErrors.h"
 #include "platform/media/decode/MeasuredFiles.h"
 #include "platform/media/decode/SoundLengthMargin.h"
 #include "platform/media/encode/FfmpegResult.h"
-#include "platform/media/MediaErrors.h"
 #include "platform/system/FaultPoints.h"
 
 extern "C" {
@@ -87,8 +87,10 @@ bool AudioSpanReader::StartDecoding(REFERENCE_TIME mediaStart)
     // its offset inside the span.
     REFERENCE_TIME offset = 0;
     if (stream->start_time != AV_NOPTS_VALUE && input->start_time != AV_NOPTS_VALUE) {
-        const REFERENCE_TIME streamStart = av_rescale_q(stream->start_time, stream->time_base, AVRational{1, static_cast<int>(kUnitsPerSecond)});
-        const REFERENCE_TIME containerStart = av_rescale_q(input->start_time, AV_TIME_BASE_Q, AVRational{1, static_cast<int>(kUnitsPerSecond)});
+        const REFERENCE_TIME streamStart =
+            av_rescale_q(stream->start_time, stream->time_base, AVRational{1, static_cast<int>(kUnitsPerSecond)});
+        const REFERENCE_TIME containerStart =
+            av_rescale_q(input->start_time, AV_TIME_BASE_Q, AVRational{1, static_cast<int>(kUnitsPerSecond)});
         offset = std::max<REFERENCE_TIME>(streamStart - containerStart, 0);
     }
     const std::int64_t offsetFrames = TimeToFrame(offset, m_format.sampleRate);
@@ -103,7 +105,8 @@ bool AudioSpanReader::StartDecoding(REFERENCE_TIME mediaStart)
     if (!m_file->HasVideo()) {
         m_soundExpectedFrames = m_framesTotal;
     } else if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
-        const std::int64_t streamFrames = av_rescale_q(stream->duration, stream->time_base, AVRational{1, m_format.sampleRate});
+        const std::int64_t streamFrames =
+            av_rescale_q(stream->duration, stream->time_base, AVRational{1, m_format.sampleRate});
         m_soundExpectedFrames = std::clamp<std::int64_t>(offsetFrames + streamFrames - startFrames, 0, m_framesTotal);
     }
     return true;
@@ -162,8 +165,8 @@ HRESULT AudioSpanReader::CheckSoundEnd()
     m_soundEndChecked = true;
     const int rate = m_format.sampleRate;
     // Frames the decoder refused still held sound: the data ends where its packets do.
-    const REFERENCE_TIME soundEnd = std::max(m_mediaStart + av_rescale(m_framesTotal - m_framesLeft, kUnitsPerSecond, rate),
-                                             m_soundOffset + m_packetTime);
+    const REFERENCE_TIME soundEnd = std::max(
+        m_mediaStart + av_rescale(m_framesTotal - m_framesLeft, kUnitsPerSecond, rate), m_soundOffset + m_packetTime);
     const REFERENCE_TIME expectedEnd = m_mediaStart + av_rescale(m_soundExpectedFrames, kUnitsPerSecond, rate);
     if (!FallsShort(soundEnd, expectedEnd)) {
         return S_OK;
@@ -241,10 +244,10 @@ HRESULT AudioSpanReader::DecodeMore()
         }
         if (m_packet->stream_index == m_stream) {
             m_sentSound = true;
-            m_packetTime += std::max<std::int64_t>(
-                av_rescale_q(m_packet->duration, m_file->Format()->streams[m_stream]->time_base,
-                             AVRational{1, static_cast<int>(kUnitsPerSecond)}),
-                0);
+            m_packetTime +=
+                std::max<std::int64_t>(av_rescale_q(m_packet->duration, m_file->Format()->streams[m_stream]->time_base,
+                                                    AVRational{1, static_cast<int>(kUnitsPerSecond)}),
+                                       0);
             m_lastPacketAtFileEnd =
                 m_packet->pos >= 0 && static_cast<std::uintmax_t>(m_packet->pos) + m_packet->size >= m_file->Size();
             const int sent = avcodec_send_packet(m_decoder.get(), m_packet.get());

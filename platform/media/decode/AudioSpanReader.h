@@ -9,9 +9,9 @@
 // resampler; one thread at a time (the render engine's streaming thread).
 #pragma once
 
+#include "platform/media/PcmFormat.h"
 #include "platform/media/decode/FileIdentity.h"
 #include "platform/media/decode/MediaFile.h"
-#include "platform/media/PcmFormat.h"
 #include "platform/media/ffmpeg/FfmpegHandles.h"
 #include "platform/media/ffmpeg/Resampler.h"
 
@@ -80,8 +80,8 @@ private:
     std::int64_t m_framesToSkip = 0;   // converted frames before the media start
     bool m_soundEnded = true;          // past the last decoded sample: silence from here
     bool m_decoderDrained = false;
-    bool m_decodedSound = false;       // a frame came out of the decoder
-    bool m_sentSound = false;          // a packet of the sound went to the decoder
+    bool m_decodedSound = false; // a frame came out of the decoder
+    bool m_sentSound = false;    // a packet of the sound went to the decoder
     bool m_lastPacketAtFileEnd = false;
 
     std::unique_ptr<MediaFile> m_file;

@@ -4,7 +4,7 @@
 
 std::optional<FileIdentity> FileIdentityOf(const std::string& path)
 {
-    struct stat status {};
+    struct stat status { };
     if (stat(path.c_str(), &status) != 0) {
         return std::nullopt;
     }

@@ -52,7 +52,7 @@ REFERENCE_TIME StartOf(const AVStream& stream)
 class StreamEnds {
 public:
     // `streams` of `file`, the streams looked for (-1 for none).
-    StreamEnds(const AVFormatContext& file, std::array<int, 2> streams) : m_file(file), m_streams(streams) {}
+    StreamEnds(const AVFormatContext& file, std::array<int, 2> streams) : m_file(file), m_streams(streams) { }
 
     // Notes a packet read from `reader`, a second handle on the same file, whose streams may
     // be numbered otherwise where the demuxer makes them as it meets them (MPEG streams).
@@ -158,7 +158,7 @@ MediaEnd::Means MediaEnd::CheapestMeans() const
         }
     }
     const bool pcmAlone = m_audioStream >= 0 && m_videoStream < 0 && m_file.nb_streams == 1 &&
-                          av_get_exact_bits_per_sample(m_file.streams[m_audioStream]->codecpar->codec_id) > 0;
+        av_get_exact_bits_per_sample(m_file.streams[m_audioStream]->codecpar->codec_id) > 0;
     return pcmAlone ? Means::PcmBytes : Means::DecodeThrough;
 }
 
@@ -247,7 +247,8 @@ REFERENCE_TIME MediaEnd::FromIndexTail() const
         }
         ++which;
     }
-    if (seekStream < 0 || av_seek_frame(input.get(), seekStream, seekTime, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) < 0) {
+    if (seekStream < 0 ||
+        av_seek_frame(input.get(), seekStream, seekTime, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) < 0) {
         return -1;
     }
     ReadToEnd(*input, ends);

@@ -35,8 +35,8 @@ bool HeadersSuffice(const AVFormatContext* input)
     const AVStream* stream = input->streams[0];
     const AVCodecParameters* codec = stream->codecpar;
     return codec->codec_type == AVMEDIA_TYPE_AUDIO && av_get_exact_bits_per_sample(codec->codec_id) > 0 &&
-           codec->sample_rate > 0 && codec->ch_layout.nb_channels > 0 && codec->block_align > 0 &&
-           stream->time_base.num == 1 && stream->time_base.den == codec->sample_rate;
+        codec->sample_rate > 0 && codec->ch_layout.nb_channels > 0 && codec->block_align > 0 &&
+        stream->time_base.num == 1 && stream->time_base.den == codec->sample_rate;
 }
 
 bool HasDecoder(const AVStream* stream)
@@ -138,7 +138,8 @@ bool StatesTimesInAnotherUnit(const AVFormatContext* input, const AVStream* stre
     if (codec->frame_size <= 0 || stream->nb_frames <= 0 || stream->duration == AV_NOPTS_VALUE) {
         return true;
     }
-    const REFERENCE_TIME listed = av_rescale(stream->nb_frames * codec->frame_size, kUnitsPerSecond, codec->sample_rate);
+    const REFERENCE_TIME listed =
+        av_rescale(stream->nb_frames * codec->frame_size, kUnitsPerSecond, codec->sample_rate);
     const REFERENCE_TIME tables = av_rescale_q(stream->duration, stream->time_base, kReferenceTimeBase);
     return FallsShort(listed, tables) || FallsShort(tables, listed);
 }
@@ -237,8 +238,8 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& path, HRESULT* err
         const double lowestBitRate = codec->sample_rate >= 32000 ? 32000.0 : 8000.0;
         const double mostSeconds = static_cast<double>(size) * 8.0 / lowestBitRate;
         const double stated = static_cast<double>(file->m_statedDuration) / kUnitsPerSecond;
-        file->m_statedLength = sizeSeconds < 0.99 * stated || mostSeconds < stated ? StatedLength::TooLong
-                                                                                    : StatedLength::SizeChecked;
+        file->m_statedLength =
+            sizeSeconds < 0.99 * stated || mostSeconds < stated ? StatedLength::TooLong : StatedLength::SizeChecked;
     } else {
         file->m_statedDuration = av_rescale_q(input->duration, AV_TIME_BASE_Q, kReferenceTimeBase);
         file->m_statedLength = StatedLength::Checked;
@@ -312,7 +313,8 @@ REFERENCE_TIME MediaFile::MeasureDuration() const
         return FallsShort(measured, stated) ? measured : stated;
     }
     case StatedLength::WrongRate:
-        return std::max<REFERENCE_TIME>(MediaEnd(*m_format, m_path, m_size, m_audioStream, m_videoStream).DecodeThrough(), 0);
+        return std::max<REFERENCE_TIME>(
+            MediaEnd(*m_format, m_path, m_size, m_audioStream, m_videoStream).DecodeThrough(), 0);
     }
     return m_statedDuration;
 }

@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 
-
 class MediaFile {
 public:
     // The file, or nullptr with *error set: VFW_E_NOT_FOUND for a missing or unreadable file,

@@ -12,7 +12,7 @@ namespace {
 // The decoder's synthesis filter delays its output by this many samples.
 constexpr int kDecoderDelay = 529;
 // The first frame is looked for this far after any ID3v2 tags, as the demuxer's resync does.
-constexpr std::size_t kSearchBytes = 64 * 1024;
+constexpr std::size_t kSearchBytes = std::size_t{64} * 1024;
 
 // Sample rates by MPEG version (2.5, reserved, 2, 1) and rate index.
 constexpr std::array<std::array<int, 3>, 4> kSampleRates{{
@@ -29,7 +29,7 @@ constexpr std::array<std::string_view, 3> kHonouredEncoders{"LAME", "Lavf", "Lav
 std::uint32_t BigEndian32(const std::uint8_t* bytes)
 {
     return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
-           std::uint32_t{bytes[3]};
+        std::uint32_t{bytes[3]};
 }
 
 // Bytes to skip for the ID3v2 tags at `offset`, 0 when there is none.
@@ -64,7 +64,8 @@ std::optional<FrameHeader> ParseFrameHeader(std::uint32_t header)
     const std::uint32_t layer = (header >> 17) & 3;
     const std::uint32_t bitRate = (header >> 12) & 15;
     const std::uint32_t rate = (header >> 10) & 3;
-    if ((header & 0xffe00000) != 0xffe00000 || version == 1 || layer != 1 || bitRate == 0 || bitRate == 15 || rate == 3) {
+    if ((header & 0xffe00000) != 0xffe00000 || version == 1 || layer != 1 || bitRate == 0 || bitRate == 15 ||
+        rate == 3) {
         return std::nullopt;
     }
     return FrameHeader{version == 3, ((header >> 6) & 3) == 3, kSampleRates[version][rate]};

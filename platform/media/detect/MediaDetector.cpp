@@ -50,7 +50,8 @@ HRESULT DecodeFrameAt(const MediaFile& file, double seconds, AVFrame* frame)
             av_frame_unref(frame);
             av_frame_move_ref(frame, candidate.get());
             haveFrame = true;
-            const int64_t pts = frame->best_effort_timestamp == AV_NOPTS_VALUE ? startTime : frame->best_effort_timestamp;
+            const int64_t pts =
+                frame->best_effort_timestamp == AV_NOPTS_VALUE ? startTime : frame->best_effort_timestamp;
             if ((pts - startTime) * av_q2d(stream->time_base) + 1e-6 >= seconds) {
                 return S_OK;
             }
@@ -102,7 +103,7 @@ HRESULT MediaDetector::put_Filename(BSTR file)
     for (unsigned index = 0; index < input->nb_streams; ++index) {
         const AVStream* stream = input->streams[index];
         const bool audio = stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && stream->codecpar->sample_rate > 0 &&
-                           avcodec_find_decoder(stream->codecpar->codec_id);
+            avcodec_find_decoder(stream->codecpar->codec_id);
         const bool video = static_cast<int>(index) == media->VideoStreamIndex();
         if (!audio && !video) {
             continue;
@@ -210,9 +211,9 @@ HRESULT MediaDetector::GetBitmapBits(double seconds, long* size, char* buffer, l
         return decoded;
     }
 
-    ScalerContextHandle scaler(
-        sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), static_cast<int>(width),
-                       static_cast<int>(height), AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    ScalerContextHandle scaler(sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                              static_cast<int>(width), static_cast<int>(height), AV_PIX_FMT_BGR24,
+                                              SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!scaler) {
         return E_FAIL;
     }

@@ -9,7 +9,7 @@
 
 class DeviceMoniker final : public ComObject<IMoniker> {
 public:
-    explicit DeviceMoniker(std::wstring friendlyName) : m_friendlyName(std::move(friendlyName)) {}
+    explicit DeviceMoniker(std::wstring friendlyName) : m_friendlyName(std::move(friendlyName)) { }
 
     HRESULT BindToStorage(IUnknown* bindContext, IMoniker* left, REFIID iid, void** object) override;
 

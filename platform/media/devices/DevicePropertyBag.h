@@ -9,7 +9,7 @@
 
 class DevicePropertyBag final : public ComObject<IPropertyBag> {
 public:
-    explicit DevicePropertyBag(std::wstring friendlyName) : m_friendlyName(std::move(friendlyName)) {}
+    explicit DevicePropertyBag(std::wstring friendlyName) : m_friendlyName(std::move(friendlyName)) { }
 
     HRESULT Read(LPCWSTR name, VARIANT* value, IUnknown* errorLog) override;
 

@@ -9,7 +9,7 @@
 
 class MonikerEnumerator final : public ComObject<IEnumMoniker> {
 public:
-    explicit MonikerEnumerator(std::vector<ComPtr<IMoniker>> monikers) : m_monikers(std::move(monikers)) {}
+    explicit MonikerEnumerator(std::vector<ComPtr<IMoniker>> monikers) : m_monikers(std::move(monikers)) { }
 
     HRESULT Next(ULONG count, IMoniker** monikers, ULONG* fetched) override;
     HRESULT Skip(ULONG count) override;

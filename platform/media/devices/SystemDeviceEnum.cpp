@@ -27,7 +27,7 @@ std::vector<ComPtr<IMoniker>> EncodersOf(AVMediaType kind)
             continue;
         }
         const char* name = codec->long_name && *codec->long_name ? codec->long_name : codec->name;
-        monikers.push_back(MakeComObject<DeviceMoniker>(WideText(name)));
+        monikers.emplace_back(MakeComObject<DeviceMoniker>(WideText(name)));
     }
     return monikers;
 }

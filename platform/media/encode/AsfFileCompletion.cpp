@@ -21,7 +21,7 @@ constexpr Guid kDataObject = {0x36, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
 constexpr Guid kSimpleIndexObject = {0x90, 0x08, 0x00, 0x33, 0xB1, 0xE5, 0xCF, 0x11,
                                      0x89, 0xF4, 0x00, 0xA0, 0xC9, 0x03, 0x49, 0xCB};
 
-constexpr std::size_t kObjectHeader = 24;   // identifier and size
+constexpr std::size_t kObjectHeader = 24;      // identifier and size
 constexpr std::size_t kHeaderObjectStart = 30; // header object's own fields before its objects
 constexpr std::size_t kDataObjectStart = 50;   // data object's fields before its packets
 // Fields of the file properties object, from its start.
@@ -81,13 +81,13 @@ std::int64_t PacketSendTime(const std::uint8_t* packet, std::size_t size)
     const unsigned lengthTypes = packet[at];
     at += 2; // the length type flags and the property flags
     at += CodedFieldSize((lengthTypes >> 5) & 3) + CodedFieldSize((lengthTypes >> 1) & 3) +
-          CodedFieldSize((lengthTypes >> 3) & 3);
+        CodedFieldSize((lengthTypes >> 3) & 3);
     return at + 4 <= size ? static_cast<std::int64_t>(ReadLittle(packet + at, 4)) : -1;
 }
 
 class AsfFile {
 public:
-    explicit AsfFile(const std::string& path) : m_file(path, std::ios::in | std::ios::out | std::ios::binary) {}
+    explicit AsfFile(const std::string& path) : m_file(path, std::ios::in | std::ios::out | std::ios::binary) { }
 
     bool ReadLayout()
     {

@@ -24,7 +24,7 @@ public:
 
     // `position`: the stream position (sample frames) of the first frame coded, the leading
     // silence or the pre-roll.
-    WmaChunk(Lead lead, std::int64_t position) : m_lead(lead), m_position(position) {}
+    WmaChunk(Lead lead, std::int64_t position) : m_lead(lead), m_position(position) { }
 
     // Interleaved PCM in whole sample frames: the pre-roll frame, if any, then the chunk's own.
     // Not while a coder thread has the chunk.

@@ -36,8 +36,8 @@ struct BitRateRow {
 // source's own noise floor lies above what these rates keep. A rate between two rows takes
 // the next row up.
 constexpr BitRateRow kBitRates[] = {
-    {8'000, 32'000, 32'000},   {11'025, 32'000, 32'000}, {16'000, 32'000, 48'000},  {22'050, 32'000, 64'000},
-    {32'000, 48'000, 96'000},  {44'100, 64'000, 128'000}, {48'000, 64'000, 128'000},
+    {8'000, 32'000, 32'000},  {11'025, 32'000, 32'000},  {16'000, 32'000, 48'000},  {22'050, 32'000, 64'000},
+    {32'000, 48'000, 96'000}, {44'100, 64'000, 128'000}, {48'000, 64'000, 128'000},
 };
 
 constexpr DWORD kMinimumRate = 8'000;
@@ -72,8 +72,8 @@ HRESULT SetMetadata(AVFormatContext& format, const WmaFileMetadata& metadata)
     }
     for (const WmaChapter& chapter : metadata.chapters) {
         // The muxer context owns the chapters and frees them with itself.
-        auto** grown = static_cast<AVChapter**>(
-            av_realloc_array(format.chapters, format.nb_chapters + 1, sizeof *format.chapters));
+        auto** grown =
+            static_cast<AVChapter**>(av_realloc_array(format.chapters, format.nb_chapters + 1, sizeof(AVChapter*)));
         if (!grown) {
             return E_OUTOFMEMORY;
         }
@@ -142,7 +142,7 @@ WmaFileEncoder::Coding WmaFileEncoder::Coding::ForThisMachine()
 bool WmaFileEncoder::Supports(DWORD samplesPerSecond, WORD channels, WORD bitsPerSample)
 {
     return samplesPerSecond >= kMinimumRate && samplesPerSecond <= kMaximumRate && (channels == 1 || channels == 2) &&
-           (bitsPerSample == 8 || bitsPerSample == 16);
+        (bitsPerSample == 8 || bitsPerSample == 16);
 }
 
 DWORD WmaFileEncoder::BitRateFor(DWORD samplesPerSecond, WORD channels)
@@ -153,7 +153,7 @@ DWORD WmaFileEncoder::BitRateFor(DWORD samplesPerSecond, WORD channels)
     return channels == 1 ? chosen.mono : chosen.stereo;
 }
 
-WmaFileEncoder::WmaFileEncoder() : m_engine(std::make_unique<Engine>()) {}
+WmaFileEncoder::WmaFileEncoder() : m_engine(std::make_unique<Engine>()) { }
 
 WmaFileEncoder::~WmaFileEncoder()
 {
@@ -443,10 +443,10 @@ std::int64_t WmaFileEncoder::WriteEnd()
     // times; the last packets are stamped just early enough that their frames fit before it.
     // Their sound still follows on without a gap, as each frame's length says.
     std::int64_t latest = length - av_rescale_q_rnd(engine.frameSize, coded, muxed, AV_ROUND_UP);
-    for (auto packet = engine.held.rbegin(); packet != engine.held.rend(); ++packet) {
-        latest = std::min((*packet)->pts, latest);
-        (*packet)->pts = (*packet)->dts = latest--;
-    }
+    std::for_each(engine.held.rbegin(), engine.held.rend(), [&latest](PacketHandle& packet) {
+        latest = std::min(packet->pts, latest);
+        packet->pts = packet->dts = latest--;
+    });
     for (PacketHandle& packet : engine.held) {
         // Never at or before a packet already written; then the frame is cut a little instead.
         packet->pts = packet->dts = std::max(packet->pts, engine.lastTime + 1);
@@ -509,12 +509,13 @@ HRESULT WmaFileEncoder::Finish()
     }
     HRESULT completed = S_OK;
     if (result >= 0) {
-        const std::int64_t warmUp = av_rescale(kWarmUpFrames * engine.frameSize, kUnitsPerSecond, engine.pcm.sampleRate);
+        const std::int64_t warmUp =
+            av_rescale(kWarmUpFrames * engine.frameSize, kUnitsPerSecond, engine.pcm.sampleRate);
         completed = AsfFileCompletion::Complete(m_path, soundLength, warmUp);
     }
-    m_finishResult = FAILED(m_error)    ? m_error
-                     : result < 0       ? FfmpegResult(result)
-                     : FAILED(completed) ? completed
-                                         : S_OK;
+    m_finishResult = FAILED(m_error) ? m_error
+        : result < 0                 ? FfmpegResult(result)
+        : FAILED(completed)          ? completed
+                                     : S_OK;
     return m_finishResult;
 }

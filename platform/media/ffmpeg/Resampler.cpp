@@ -95,8 +95,8 @@ std::unique_ptr<Resampler> Resampler::Create(const AVChannelLayout& input, int i
     SwrContext* raw = nullptr;
     // The layouts are only read; this FFmpeg's signature just lacks the const.
     int result = swr_alloc_set_opts2(&raw, &output.layout, static_cast<AVSampleFormat>(mixedFormat), outputRate,
-                                     const_cast<AVChannelLayout*>(&input), static_cast<AVSampleFormat>(inputSampleFormat),
-                                     inputRate, 0, nullptr);
+                                     const_cast<AVChannelLayout*>(&input),
+                                     static_cast<AVSampleFormat>(inputSampleFormat), inputRate, 0, nullptr);
     resampler->m_context.reset(raw);
     if (result >= 0 && !matrix.empty()) {
         result = swr_set_matrix(raw, matrix.data(), input.nb_channels);
@@ -143,7 +143,7 @@ std::unique_ptr<Resampler> Resampler::ToPlanarFloat(const PcmFormat& input)
 bool Resampler::Takes(const AVFrame& frame) const
 {
     return frame.sample_rate == m_inputRate && frame.format == m_inputSampleFormat &&
-           frame.ch_layout.nb_channels == m_inputChannels;
+        frame.ch_layout.nb_channels == m_inputChannels;
 }
 
 int Resampler::OutputRoom(int inputFrames) const
@@ -159,8 +159,8 @@ int Resampler::Convert(std::uint8_t* const* output, int outputFrames, const std:
     }
     m_mixed.resize(static_cast<std::size_t>(std::max(outputFrames, 0)) * m_outputChannels);
     auto* mixed = reinterpret_cast<std::uint8_t*>(m_mixed.data());
-    const int frames = swr_convert(m_context.get(), &mixed, outputFrames, const_cast<const std::uint8_t**>(input),
-                                   inputFrames);
+    const int frames =
+        swr_convert(m_context.get(), &mixed, outputFrames, const_cast<const std::uint8_t**>(input), inputFrames);
     if (frames > 0) {
         m_limiter->Process(m_mixed.data(), frames);
         StoreLimited(output[0], frames);

@@ -93,7 +93,7 @@ public:
     void SetPlaying(bool playing) { m_sdl.PauseAudioDevice(m_id, playing ? 0 : 1); }
 
 private:
-    explicit Device(const SdlAudioLibrary& sdl) : m_sdl(sdl) {}
+    explicit Device(const SdlAudioLibrary& sdl) : m_sdl(sdl) { }
     const SdlAudioLibrary& m_sdl;
     SDL_AudioDeviceID m_id = 0;
 };
@@ -145,8 +145,8 @@ private:
             }
             const auto played = m_playedBefore + (std::chrono::steady_clock::now() - m_resumed);
             const auto microseconds = std::chrono::duration_cast<std::chrono::microseconds>(played).count();
-            const auto due = static_cast<std::uint64_t>(microseconds) * m_bytesPerSecond / 1'000'000 / m_blockAlign *
-                             m_blockAlign;
+            const auto due =
+                static_cast<std::uint64_t>(microseconds) * m_bytesPerSecond / 1'000'000 / m_blockAlign * m_blockAlign;
             // Sound that was not there in time is not made up later, as a device would not.
             m_taken += m_queue.Discard(static_cast<std::size_t>(due - std::min(due, m_taken)));
             m_taken = std::max(m_taken, due);

@@ -2,8 +2,8 @@
 
 #include "platform/media/MediaErrors.h"
 #include "platform/media/decode/AudioSpanReader.h"
-#include "platform/media/decode/MediaFile.h"
 #include "platform/media/decode/MeasuredFiles.h"
+#include "platform/media/decode/MediaFile.h"
 
 #include <algorithm>
 
@@ -22,15 +22,18 @@ public:
     {
     }
 
-    HRESULT GetMediaType(int position, AM_MEDIA_TYPE* type) override { return m_offered.CopyAsOnlyType(position, type); }
+    HRESULT GetMediaType(int position, AM_MEDIA_TYPE* type) override
+    {
+        return m_offered.CopyAsOnlyType(position, type);
+    }
 
 protected:
     HRESULT CheckMediaType(const AM_MEDIA_TYPE& type) override
     {
         return type.majortype == m_offered.Get().majortype && type.subtype == m_offered.Get().subtype &&
-                       type.formattype == m_offered.Get().formattype
-                   ? S_OK
-                   : VFW_E_TYPE_NOT_ACCEPTED;
+                type.formattype == m_offered.Get().formattype
+            ? S_OK
+            : VFW_E_TYPE_NOT_ACCEPTED;
     }
 
 private:
@@ -142,8 +145,8 @@ HRESULT FileSourceFilter::OnStart()
 {
     if (m_audioPin && m_audioPin->IsConnected()) {
         HRESULT hr = S_OK;
-        m_reader = AudioSpanReader::Open(m_path, kPlaybackFormat, TimeToFrame(m_stopPosition, kPlaybackFormat.sampleRate),
-                                         0, &hr);
+        m_reader = AudioSpanReader::Open(m_path, kPlaybackFormat,
+                                         TimeToFrame(m_stopPosition, kPlaybackFormat.sampleRate), 0, &hr);
         if (!m_reader) {
             return FAILED(hr) ? hr : VFW_E_CANNOT_RENDER;
         }

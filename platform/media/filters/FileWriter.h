@@ -2,11 +2,10 @@
 // On a MEDIATYPE_Stream connection each sample's start time is the byte position to write it
 // at (so a sender can go back and fix a header); on any other type samples are appended.
 // The file is created (truncated) when the filter starts, so a missing folder or a refused
-// path makes Run fail with that reason; a symbolic link at the path is refused, not followed. End of stream closes the file and then reports
-// EC_COMPLETE; Stop closes it too. A failed write (disk full) reports EC_ERRORABORT with its
-// code once and refuses later data.
-// Names and modes are set on the graph's thread while stopped; Receive runs on the upstream
-// streaming thread.
+// path makes Run fail with that reason; a symbolic link at the path is refused, not followed. End of stream closes the
+// file and then reports EC_COMPLETE; Stop closes it too. A failed write (disk full) reports EC_ERRORABORT with its code
+// once and refuses later data. Names and modes are set on the graph's thread while stopped; Receive runs on the
+// upstream streaming thread.
 #pragma once
 
 #include "platform/media/CaptureInterfaces.h"

@@ -19,12 +19,12 @@ bool PcmConverter::IsSupported(const WAVEFORMATEX& wave)
 {
     const WORD bytes = wave.wBitsPerSample / 8;
     return wave.wFormatTag == WAVE_FORMAT_PCM && (wave.wBitsPerSample == 8 || wave.wBitsPerSample == 16) &&
-           (wave.nChannels == 1 || wave.nChannels == 2) && wave.nSamplesPerSec >= kMinRate &&
-           wave.nSamplesPerSec <= kMaxRate && wave.nBlockAlign == wave.nChannels * bytes &&
-           wave.nAvgBytesPerSec == wave.nBlockAlign * wave.nSamplesPerSec;
+        (wave.nChannels == 1 || wave.nChannels == 2) && wave.nSamplesPerSec >= kMinRate &&
+        wave.nSamplesPerSec <= kMaxRate && wave.nBlockAlign == wave.nChannels * bytes &&
+        wave.nAvgBytesPerSec == wave.nBlockAlign * wave.nSamplesPerSec;
 }
 
-PcmConverter::PcmConverter(const PcmFormat& input, const PcmFormat& output) : m_input(input), m_output(output) {}
+PcmConverter::PcmConverter(const PcmFormat& input, const PcmFormat& output) : m_input(input), m_output(output) { }
 
 PcmConverter::~PcmConverter() = default;
 
@@ -98,8 +98,8 @@ HRESULT PcmConverter::Finish(std::vector<BYTE>& output)
     const std::int64_t missing = TargetFrames() - m_framesOut;
     if (missing > 0) {
         const BYTE silence = m_output.SilenceByte();
-        output.insert(output.end(), static_cast<std::size_t>(missing) * static_cast<std::size_t>(m_output.BytesPerFrame()),
-                      silence);
+        output.insert(output.end(),
+                      static_cast<std::size_t>(missing) * static_cast<std::size_t>(m_output.BytesPerFrame()), silence);
         m_framesOut += missing;
     }
     return S_OK;

@@ -4,7 +4,6 @@
 
 namespace {
 
-
 class DiscardingInputPin final : public BaseInputPin {
 public:
     using BaseInputPin::BaseInputPin;

@@ -8,8 +8,7 @@
 #include <algorithm>
 
 FilterGraph::FilterGraph(FileRecipe renderFile)
-    : m_renderFile(renderFile),
-      m_videoWindow(*static_cast<IGraphBuilder*>(this), *this),
+    : m_renderFile(renderFile), m_videoWindow(*static_cast<IGraphBuilder*>(this), *this),
       m_volume(*static_cast<IGraphBuilder*>(this), *this)
 {
 }
@@ -117,7 +116,8 @@ HRESULT FilterGraph::ChangeState(FILTER_STATE target)
     std::lock_guard lock(m_mutex);
     const std::vector<IBaseFilter*> order = m_members.DownstreamFirst();
     if (m_runState.State() == State_Stopped) {
-        m_completion.Start(static_cast<std::size_t>(std::count_if(order.begin(), order.end(), GraphWalker::IsRenderer)));
+        m_completion.Start(
+            static_cast<std::size_t>(std::count_if(order.begin(), order.end(), GraphWalker::IsRenderer)));
         m_events.ResetCompletion();
     }
     return m_runState.Change(order, target);
@@ -248,13 +248,13 @@ HRESULT FilterGraph::Notify(long code, LONG_PTR param1, LONG_PTR param2)
 
 HRESULT FilterGraph::QueryInterface(REFIID iid, void** object)
 {
-    const char* faultName = iid == IMediaControl::Iid   ? "IFilterGraph::QueryInterface(IMediaControl)"
-                            : iid == IMediaEventEx::Iid ? "IFilterGraph::QueryInterface(IMediaEventEx)"
-                            : iid == IMediaSeeking::Iid ? "IFilterGraph::QueryInterface(IMediaSeeking)"
-                            : iid == IVideoWindow::Iid  ? "IFilterGraph::QueryInterface(IVideoWindow)"
-                            : iid == IBasicVideo::Iid   ? "IFilterGraph::QueryInterface(IBasicVideo)"
-                            : iid == IBasicAudio::Iid   ? "IFilterGraph::QueryInterface(IBasicAudio)"
-                                                        : nullptr;
+    const char* faultName = iid == IMediaControl::Iid ? "IFilterGraph::QueryInterface(IMediaControl)"
+        : iid == IMediaEventEx::Iid                   ? "IFilterGraph::QueryInterface(IMediaEventEx)"
+        : iid == IMediaSeeking::Iid                   ? "IFilterGraph::QueryInterface(IMediaSeeking)"
+        : iid == IVideoWindow::Iid                    ? "IFilterGraph::QueryInterface(IVideoWindow)"
+        : iid == IBasicVideo::Iid                     ? "IFilterGraph::QueryInterface(IBasicVideo)"
+        : iid == IBasicAudio::Iid                     ? "IFilterGraph::QueryInterface(IBasicAudio)"
+                                                      : nullptr;
     if (faultName) {
         if (HRESULT fault = FaultPoints::Hit(faultName); FAILED(fault)) {
             if (object) {

@@ -37,9 +37,8 @@
 #include <mutex>
 #include <string>
 
-class FilterGraph final
-    : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, IMediaSeeking, IMediaEventSink>,
-      private MemberFilters {
+class FilterGraph final : public ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, IMediaSeeking, IMediaEventSink>,
+                          private MemberFilters {
 public:
     // What RenderFile builds for the file at `path`, through the graph's building calls.
     using FileRecipe = HRESULT (*)(IFilterGraph& graph, const std::string& path);

@@ -29,7 +29,8 @@ std::wstring FilterSet::UniqueName(LPCWSTR wanted) const
     std::wstring base = wanted && *wanted ? std::wstring(wanted) : std::wstring(L"Filter");
     base.resize(std::min(base.size(), kMaxNameLength - 5));
     const auto taken = [this](const std::wstring& name) {
-        return std::any_of(m_members.begin(), m_members.end(), [&](const Member& member) { return member.name == name; });
+        return std::any_of(m_members.begin(), m_members.end(),
+                           [&](const Member& member) { return member.name == name; });
     };
     std::wstring name = base;
     for (int serial = 1; taken(name) && serial < 10000; ++serial) {
@@ -118,7 +119,7 @@ std::vector<IBaseFilter*> FilterSet::DownstreamFirst() const
     };
     const auto inGraph = [&left, &ordered](IBaseFilter* filter) {
         return std::find(left.begin(), left.end(), filter) != left.end() ||
-               std::find(ordered.begin(), ordered.end(), filter) != ordered.end();
+            std::find(ordered.begin(), ordered.end(), filter) != ordered.end();
     };
     while (!left.empty()) {
         bool progress = false;

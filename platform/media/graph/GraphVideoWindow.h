@@ -13,7 +13,7 @@
 
 class GraphVideoWindow final : public ComPart<IVideoWindow, IBasicVideo> {
 public:
-    GraphVideoWindow(IUnknown& graph, MemberFilters& members) : ComPart(graph), m_members(members) {}
+    GraphVideoWindow(IUnknown& graph, MemberFilters& members) : ComPart(graph), m_members(members) { }
 
     // IVideoWindow
     HRESULT get_Visible(long* visible) override;

@@ -12,7 +12,7 @@
 
 class GraphVolume final : public ComPart<IBasicAudio> {
 public:
-    GraphVolume(IUnknown& graph, MemberFilters& members) : ComPart(graph), m_members(members) {}
+    GraphVolume(IUnknown& graph, MemberFilters& members) : ComPart(graph), m_members(members) { }
 
     HRESULT put_Volume(long volume) override;
     HRESULT get_Volume(long* volume) override;

@@ -43,7 +43,8 @@ MediaSample::MediaSample(std::unique_ptr<BYTE[]> buffer, long size)
 }
 
 MediaSample::MediaSample(std::vector<BYTE> bytes)
-    : m_adopted(std::move(bytes)), m_data(m_adopted.data()), m_size(static_cast<long>(m_adopted.size())), m_length(m_size)
+    : m_adopted(std::move(bytes)), m_data(m_adopted.data()), m_size(static_cast<long>(m_adopted.size())),
+      m_length(m_size)
 {
 }
 

@@ -10,7 +10,7 @@
 #include <optional>
 
 struct FinalEvent {
-    long code = 0;      // EC_COMPLETE, EC_ERRORABORT or EC_USERABORT
+    long code = 0;       // EC_COMPLETE, EC_ERRORABORT or EC_USERABORT
     LONG_PTR param1 = 0; // the failure's code for an abort
 };
 

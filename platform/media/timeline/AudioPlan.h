@@ -13,8 +13,8 @@
 class TimelineGroup;
 
 struct AudioSegment {
-    std::string path;               // empty: silence
-    REFERENCE_TIME mediaStart = 0;  // where in the file's sound the segment begins
+    std::string path;              // empty: silence
+    REFERENCE_TIME mediaStart = 0; // where in the file's sound the segment begins
     std::int64_t frames = 0;
 };
 

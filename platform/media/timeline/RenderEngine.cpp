@@ -45,7 +45,7 @@ HRESULT CheckSources(const Timeline& timeline, SourceFailureRecord& failures)
                 if (!path.empty() && !checked.insert(path).second) {
                     continue;
                 }
-                struct stat status {};
+                struct stat status { };
                 if (path.empty() || stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
                     faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0) {
                     failures.Note({path, VFW_E_NOT_FOUND, {}});
@@ -123,7 +123,8 @@ HRESULT RenderEngine::ConnectFrontEnd()
     }
 
     ComPtr<IGraphBuilder> graph;
-    if (const HRESULT created = CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&graph));
+    if (const HRESULT created =
+            CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&graph));
         FAILED(created)) {
         return created;
     }

@@ -39,9 +39,9 @@ HRESULT TimelineGroup::SetMediaType(AM_MEDIA_TYPE* type)
     if (type->majortype != MEDIATYPE_Audio) {
         return VFW_E_INVALIDMEDIATYPE;
     }
-    if (const WAVEFORMATEX* wave = WaveFormatOf(*type);
-        wave && (wave->nChannels < 1 || wave->nChannels > 2 || wave->nSamplesPerSec < 1000 ||
-                 wave->nSamplesPerSec > 192000 || (wave->wBitsPerSample != 8 && wave->wBitsPerSample != 16))) {
+    if (const WAVEFORMATEX* wave = WaveFormatOf(*type); wave &&
+        (wave->nChannels < 1 || wave->nChannels > 2 || wave->nSamplesPerSec < 1000 || wave->nSamplesPerSec > 192000 ||
+         (wave->wBitsPerSample != 8 && wave->wBitsPerSample != 16))) {
         return VFW_E_INVALIDMEDIATYPE;
     }
     m_type = MediaType(*type);
@@ -84,7 +84,8 @@ HRESULT TimelineGroup::VTrackInsBefore(IAMTimelineObj* object, long priority)
     if (priority < -1) {
         return E_INVALIDARG;
     }
-    const std::size_t at = priority == -1 ? m_tracks.size() : std::min(static_cast<std::size_t>(priority), m_tracks.size());
+    const std::size_t at =
+        priority == -1 ? m_tracks.size() : std::min(static_cast<std::size_t>(priority), m_tracks.size());
     m_tracks.insert(m_tracks.begin() + static_cast<std::ptrdiff_t>(at), ComPtr<TimelineTrack>(track));
     track->SetInGroup();
     return S_OK;

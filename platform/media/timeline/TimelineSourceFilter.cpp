@@ -1,8 +1,8 @@
 #include "platform/media/timeline/TimelineSourceFilter.h"
 
+#include "platform/com/ComRuntime.h"
 #include "platform/com/PlatformGuid.h"
 #include "platform/media/MediaErrors.h"
-#include "platform/com/ComRuntime.h"
 #include "platform/media/decode/AudioSpanReader.h"
 
 #include <algorithm>
@@ -17,15 +17,17 @@ constexpr CLSID kTimelineSourceClassId = PlatformGuid(0x730);
 class GroupOutputPin final : public BaseOutputPin {
 public:
     GroupOutputPin(BaseFilter& filter, std::wstring name, const PcmFormat& format)
-        : BaseOutputPin(filter, std::move(name)),
-          m_offered([&format] {
+        : BaseOutputPin(filter, std::move(name)), m_offered([&format] {
               AM_MEDIA_TYPE type = MakePcmMediaType(format);
               return MediaType::Adopt(type);
           }())
     {
     }
 
-    HRESULT GetMediaType(int position, AM_MEDIA_TYPE* type) override { return m_offered.CopyAsOnlyType(position, type); }
+    HRESULT GetMediaType(int position, AM_MEDIA_TYPE* type) override
+    {
+        return m_offered.CopyAsOnlyType(position, type);
+    }
 
 protected:
     HRESULT CheckMediaType(const AM_MEDIA_TYPE& type) override
@@ -63,8 +65,8 @@ public:
                 const AudioSegment& segment = m_plan->Segments()[m_next++];
                 HRESULT opened = S_OK;
                 m_reader = segment.path.empty()
-                               ? AudioSpanReader::Silence(format, segment.frames)
-                               : AudioSpanReader::Open(segment.path, format, segment.frames, segment.mediaStart, &opened);
+                    ? AudioSpanReader::Silence(format, segment.frames)
+                    : AudioSpanReader::Open(segment.path, format, segment.frames, segment.mediaStart, &opened);
                 m_path = segment.path;
                 if (!m_reader) {
                     const HRESULT failed = FAILED(opened) ? opened : E_FAIL;
@@ -95,8 +97,7 @@ private:
 
 } // namespace
 
-TimelineSourceFilter::TimelineSourceFilter(std::vector<AudioPlan> plans,
-                                           std::shared_ptr<SourceFailureRecord> failures)
+TimelineSourceFilter::TimelineSourceFilter(std::vector<AudioPlan> plans, std::shared_ptr<SourceFailureRecord> failures)
     : BaseSourceFilter(kTimelineSourceClassId), m_plans(std::move(plans)), m_failures(std::move(failures))
 {
     for (std::size_t group = 0; group < m_plans.size(); ++group) {

@@ -44,10 +44,9 @@ HRESULT TimelineTrack::SrcAdd(IAMTimelineObj* object)
             return E_INVALIDARG;
         }
     }
-    const auto after = std::upper_bound(m_sources.begin(), m_sources.end(), source->Start(),
-                                        [](REFERENCE_TIME start, const ComPtr<TimelineSource>& other) {
-                                            return start < other->Start();
-                                        });
+    const auto after = std::upper_bound(
+        m_sources.begin(), m_sources.end(), source->Start(),
+        [](REFERENCE_TIME start, const ComPtr<TimelineSource>& other) { return start < other->Start(); });
     m_sources.insert(after, ComPtr<TimelineSource>(source));
     source->SetOnTrack();
     return S_OK;

@@ -56,7 +56,7 @@ private:
 
 class ComScope {
 public:
-    ComScope() : m_result(CoInitialize(nullptr)) {}
+    ComScope() : m_result(CoInitialize(nullptr)) { }
     ~ComScope()
     {
         if (SUCCEEDED(m_result)) {

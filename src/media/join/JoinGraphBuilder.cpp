@@ -198,8 +198,8 @@ HRESULT JoinGraphBuilder::CompleteGraph(const std::string& outputPath, const std
     return S_OK;
 }
 
-HRESULT JoinGraphBuilder::RouteGroupOutput(IRenderEngine& engine, ICaptureGraphBuilder2& builder,
-                                           IBaseFilter& wrapper, IBaseFilter& mux, const WaveFormatChoice& waveFormat)
+HRESULT JoinGraphBuilder::RouteGroupOutput(IRenderEngine& engine, ICaptureGraphBuilder2& builder, IBaseFilter& wrapper,
+                                           IBaseFilter& mux, const WaveFormatChoice& waveFormat)
 {
     // The timeline has one group; only its output is routed.
     ComPtr<IPin> groupPin;

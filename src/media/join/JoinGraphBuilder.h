@@ -7,9 +7,9 @@
 // The thread that runs the join.
 #pragma once
 
+#include "src/media/MessageSink.h"
 #include "src/media/join/JoinGraph.h"
 #include "src/media/join/JoinMetadata.h"
-#include "src/media/MessageSink.h"
 #include "src/media/join/WaveFormatChoice.h"
 
 #include "platform/media/CaptureInterfaces.h"
@@ -18,7 +18,7 @@
 
 class JoinGraphBuilder {
 public:
-    explicit JoinGraphBuilder(MessageSink& messages) : m_messages(messages) {}
+    explicit JoinGraphBuilder(MessageSink& messages) : m_messages(messages) { }
 
     // Returns S_OK with `job` built and its events routed, or the failure of the step that
     // stopped the build. `metadata` goes to the mux with the output's name.

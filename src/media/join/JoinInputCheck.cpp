@@ -14,7 +14,7 @@ std::string JoinInputCheck::Problem(const std::string& path)
     if (path.size() >= MAX_PATH) {
         return "Cannot read " + path + ": the path is longer than " + std::to_string(MAX_PATH - 1) + " bytes.";
     }
-    struct stat status {};
+    struct stat status { };
     if (stat(path.c_str(), &status) != 0) {
         return "Cannot read " + path + ": " + std::strerror(errno) + ".";
     }

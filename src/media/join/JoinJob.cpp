@@ -38,7 +38,7 @@ bool IsSystemError(HRESULT code)
 // Passes every message on and remembers that one came.
 class CountingSink : public MessageSink {
 public:
-    explicit CountingSink(MessageSink& next) : m_next(next) {}
+    explicit CountingSink(MessageSink& next) : m_next(next) { }
     void ShowMessage(const std::string& text, const std::string& caption) override
     {
         ++m_count;
@@ -59,7 +59,7 @@ std::string FolderRefusal(const std::string& outputPath)
     if (name.empty()) {
         return "The output " + outputPath + " names a folder, not a file. Please choose another output file.";
     }
-    struct stat status {};
+    struct stat status { };
     if (stat(folder.c_str(), &status) != 0) {
         if (errno == ENOENT) {
             return "The folder " + folder + " does not exist.";
@@ -126,7 +126,7 @@ std::string JoinJob::StoppedText(const std::string& outputPath, Kept kept, REFER
     return " before any sound was written; " + outputPath + " was not changed.";
 }
 
-JoinJob::JoinJob(Settings settings, MessageSink& messages) : m_settings(std::move(settings)), m_messages(messages) {}
+JoinJob::JoinJob(Settings settings, MessageSink& messages) : m_settings(std::move(settings)), m_messages(messages) { }
 
 JoinJob::~JoinJob()
 {
@@ -149,8 +149,8 @@ bool JoinJob::Start()
     int error = 0;
     m_wave = ProcessTaggedFile::Create(temporary.Path(), kWavePrefix, kWaveSuffix, 0600, &error);
     if (!m_wave) {
-        return Fail(E_FAIL, "Could not create a temporary file in " + temporary.Path() + ": " + std::strerror(error) +
-                                ".");
+        return Fail(E_FAIL,
+                    "Could not create a temporary file in " + temporary.Path() + ": " + std::strerror(error) + ".");
     }
     m_output = StagedOutputFile::Create(m_settings.outputPath, &error);
     if (!m_output) {
@@ -168,8 +168,8 @@ bool JoinJob::Start()
     WAVEFORMATEX format{};
     ApplyWaveFormatChoice(m_settings.waveFormat, format);
     // Named after OUTPUT, not the staged file that becomes it.
-    const JoinMetadata metadata = JoinMetadata::Describe(entries, m_settings.outputPath,
-                                                         static_cast<int>(format.nSamplesPerSec), m_settings.description);
+    const JoinMetadata metadata = JoinMetadata::Describe(
+        entries, m_settings.outputPath, static_cast<int>(format.nSamplesPerSec), m_settings.description);
     JoinGraphBuilder builder(m_messages);
     HRESULT hr = builder.Build(*m_timeline, m_output->StagedPath(), m_wave->Path(), m_settings.waveFormat,
                                m_settings.notifyWindow, m_settings.notifyMessage, m_graph, metadata);

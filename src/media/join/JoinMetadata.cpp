@@ -58,11 +58,11 @@ JoinMetadata JoinMetadata::Describe(std::span<const TimelineEntry> entries, cons
         start += entry.duration;
     }
     metadata.m_title = !asked.title.empty() ? asked.title
-                       : !album.Value().empty() ? album.Value()
-                                                : NameWithoutExtension(outputPath);
+        : !album.Value().empty()            ? album.Value()
+                                            : NameWithoutExtension(outputPath);
     metadata.m_artist = !asked.artist.empty() ? asked.artist
-                        : !artist.Value().empty() ? artist.Value()
-                                                  : albumArtist.Value();
+        : !artist.Value().empty()             ? artist.Value()
+                                              : albumArtist.Value();
     metadata.m_album = asked.album;
     return metadata;
 }

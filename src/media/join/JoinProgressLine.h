@@ -14,7 +14,7 @@ enum class ProgressDisplay { TerminalLine, Nothing };
 
 class JoinProgressLine {
 public:
-    JoinProgressLine(std::ostream& stream, ProgressDisplay display) : m_stream(stream), m_display(display) {}
+    JoinProgressLine(std::ostream& stream, ProgressDisplay display) : m_stream(stream), m_display(display) { }
     ~JoinProgressLine() { End(); }
     JoinProgressLine(const JoinProgressLine&) = delete;
     JoinProgressLine& operator=(const JoinProgressLine&) = delete;

@@ -11,7 +11,7 @@ constexpr REFERENCE_TIME kLeastKeptSound = kUnitsPerSecond / 20;
 // A file that does not read back is simply not kept; there is nothing to tell the user.
 class SilentMessageSink : public MessageSink {
 public:
-    void ShowMessage(const std::string&, const std::string&) override {}
+    void ShowMessage(const std::string&, const std::string&) override { }
 };
 
 } // namespace

@@ -22,7 +22,7 @@ bool OutputPathGuard::IsOneOf(const std::string& outputPath, std::span<const std
 
 std::string OutputPathGuard::RefusalOfExisting(const std::string& outputPath)
 {
-    struct stat status {};
+    struct stat status { };
     if (stat(outputPath.c_str(), &status) != 0 || S_ISREG(status.st_mode)) {
         return {};
     }
@@ -37,5 +37,5 @@ std::string OutputPathGuard::RefusalOfExisting(const std::string& outputPath)
         what = "a socket";
     }
     return "The output " + outputPath + " is " + what +
-           ", not a regular file, and is never replaced. Please choose another output file.";
+        ", not a regular file, and is never replaced. Please choose another output file.";
 }

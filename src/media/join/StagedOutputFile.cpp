@@ -18,7 +18,7 @@ constexpr const char* kStagedSuffix = ".wma";
 
 std::string FollowLink(const std::string& path)
 {
-    struct stat status {};
+    struct stat status { };
     if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
         return path;
     }
@@ -57,7 +57,7 @@ const std::string& StagedOutputFile::StagedPath() const
 
 bool StagedOutputFile::StagedExists() const
 {
-    struct stat staged {};
+    struct stat staged { };
     return lstat(StagedPath().c_str(), &staged) == 0 && S_ISREG(staged.st_mode);
 }
 
@@ -66,7 +66,7 @@ std::string StagedOutputFile::Commit()
     if (!StagedExists()) {
         return "The output file was not written: " + m_finalPath;
     }
-    struct stat replaced {};
+    struct stat replaced { };
     if (stat(m_finalPath.c_str(), &replaced) == 0) {
         // Something else may have appeared there while the join ran; only a file is replaced.
         if (!S_ISREG(replaced.st_mode)) {

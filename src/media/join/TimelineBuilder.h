@@ -18,7 +18,7 @@ struct TimelineEntry {
 
 class TimelineBuilder {
 public:
-    explicit TimelineBuilder(MessageSink& messages) : m_messages(messages) {}
+    explicit TimelineBuilder(MessageSink& messages) : m_messages(messages) { }
 
     // `itemDurations` are the visible list's durations (their sum is the timeline's length);
     // `audioTrack` gives the sources. Returns S_OK, or the creation error when no timeline was

@@ -11,7 +11,7 @@
 
 class MediaDurationProbe {
 public:
-    explicit MediaDurationProbe(MessageSink& messages) : m_messages(messages) {}
+    explicit MediaDurationProbe(MessageSink& messages) : m_messages(messages) { }
 
     // True with `duration` (100 ns units) set; false leaves `duration` unchanged.
     bool Probe(const char* path, REFERENCE_TIME& duration);

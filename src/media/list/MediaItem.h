@@ -8,11 +8,11 @@
 #include <string>
 
 struct MediaItem {
-    char path[MAX_PATH] = {};                  // full path, terminated
-    REFERENCE_TIME duration = 0;               // as measured by the duration probe
-    int transitionEffect = 0;                  // 0..46
+    char path[MAX_PATH] = {};    // full path, terminated
+    REFERENCE_TIME duration = 0; // as measured by the duration probe
+    int transitionEffect = 0;    // 0..46
     REFERENCE_TIME transitionDuration = 0;
-    REFERENCE_TIME savedDuration = 0;          // held only while the preview shortens the items
+    REFERENCE_TIME savedDuration = 0; // held only while the preview shortens the items
 
     // Stores `text` as the path. A path that does not fit is refused (false, path unchanged),
     // never cut.

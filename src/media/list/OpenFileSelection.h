@@ -9,7 +9,7 @@
 #include <vector>
 
 struct OpenFileSelection {
-    bool several = false;             // a folder with names rather than one full path
+    bool several = false; // a folder with names rather than one full path
     std::vector<std::string> paths;
 
     // Reads `buffer` (at most `size` characters, so an unterminated buffer is not overrun).

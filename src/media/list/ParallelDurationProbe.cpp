@@ -12,8 +12,11 @@ namespace {
 
 class KeptMessages final : public MessageSink {
 public:
-    explicit KeptMessages(std::vector<ParallelDurationProbe::Message>& kept) : m_kept(kept) {}
-    void ShowMessage(const std::string& text, const std::string& caption) override { m_kept.push_back({text, caption}); }
+    explicit KeptMessages(std::vector<ParallelDurationProbe::Message>& kept) : m_kept(kept) { }
+    void ShowMessage(const std::string& text, const std::string& caption) override
+    {
+        m_kept.push_back({text, caption});
+    }
 
 private:
     std::vector<ParallelDurationProbe::Message>& m_kept;

@@ -26,8 +26,8 @@ public:
     };
     struct Outcome {
         bool measured = false;
-        REFERENCE_TIME duration = 0;     // set only when measured
-        std::vector<Message> messages;   // the probe's own, in the order it gave them
+        REFERENCE_TIME duration = 0;   // set only when measured
+        std::vector<Message> messages; // the probe's own, in the order it gave them
         bool operator==(const Outcome&) const = default;
     };
 
@@ -55,8 +55,8 @@ private:
 
     const std::vector<std::string> m_paths;
     std::vector<Outcome> m_outcomes;
-    std::vector<char> m_done;   // per file, guarded by m_mutex
-    std::size_t m_next = 0;     // the next file a worker takes, guarded by m_mutex
+    std::vector<char> m_done; // per file, guarded by m_mutex
+    std::size_t m_next = 0;   // the next file a worker takes, guarded by m_mutex
     bool m_stopping = false;
     std::mutex m_mutex;
     std::condition_variable m_finished;

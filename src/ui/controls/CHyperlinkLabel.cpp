@@ -1,7 +1,6 @@
 #include "src/ui/controls/CHyperlinkLabel.h"
 
 #include "platform/ui/CDC.h"
-#include "platform/ui/CDC.h"
 #include "platform/ui/GdiObjects.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Shell.h"
@@ -107,7 +106,7 @@ int CHyperlinkLabel::OpenUrl(LPCSTR address, int showCommand)
     if (ReadRegistryDefault(HKEY_CLASSES_ROOT, ".htm", fileType) != ERROR_SUCCESS) {
         return shellResult;
     }
-    const std::string commandKey = std::string(fileType) + "\\shell\\open\\command";
+    const std::string commandKey = std::string(fileType) + R"(\shell\open\command)";
     char handler[kRegistryValueSize] = {};
     if (ReadRegistryDefault(HKEY_CLASSES_ROOT, commandKey.c_str(), handler) != ERROR_SUCCESS) {
         return shellResult;
@@ -208,7 +207,8 @@ void CHyperlinkLabel::FitToText()
     } else {
         window.right = window.left + extent.cx;
     }
-    SetWindowPos(nullptr, window.left, window.top, window.right - window.left, window.bottom - window.top, SWP_NOZORDER);
+    SetWindowPos(nullptr, window.left, window.top, window.right - window.left, window.bottom - window.top,
+                 SWP_NOZORDER);
 }
 
 void CHyperlinkLabel::PreSubclassWindow()
@@ -303,7 +303,8 @@ void CHyperlinkLabel::OnTimer(UINT_PTR)
     ScreenToClient(&point);
     RECT client;
     GetClientRect(&client);
-    const bool inside = point.x >= client.left && point.x < client.right && point.y >= client.top && point.y < client.bottom;
+    const bool inside =
+        point.x >= client.left && point.x < client.right && point.y >= client.top && point.y < client.bottom;
     if (!inside) {
         m_hovering = false;
         KillTimer(m_timerId);

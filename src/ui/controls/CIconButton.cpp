@@ -29,7 +29,8 @@ COLORREF Grey(COLORREF colour)
     if (colour == RGB(0, 0, 0)) {
         return colour;
     }
-    const auto grey = static_cast<BYTE>(0.299 * GetRValue(colour) + 0.587 * GetGValue(colour) + 0.114 * GetBValue(colour));
+    const auto grey =
+        static_cast<BYTE>(0.299 * GetRValue(colour) + 0.587 * GetGValue(colour) + 0.114 * GetBValue(colour));
     return RGB(grey, grey, grey);
 }
 
@@ -43,7 +44,8 @@ void Offset(RECT* rect, LONG x, LONG y)
 
 HICON LoadIconResource(int id)
 {
-    return LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(static_cast<UINT>(id)), IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR);
+    return LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(static_cast<UINT>(id)), IMAGE_ICON, 0, 0,
+                      LR_DEFAULTCOLOR);
 }
 
 } // namespace
@@ -386,7 +388,8 @@ LRESULT CIconButton::OnMenuChar(WPARAM wParam, LPARAM lParam)
 LRESULT CIconButton::OnMeasureItem(WPARAM, LPARAM lParam)
 {
     auto* item = reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam);
-    if (item && item->CtlType == ODT_MENU && QVMenu::IsMenu(reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(item->itemID)))) {
+    if (item && item->CtlType == ODT_MENU &&
+        QVMenu::IsMenu(reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(item->itemID)))) {
         m_menu.MeasureItem(item);
         return TRUE;
     }
@@ -479,7 +482,7 @@ void CIconButton::ResetColours()
 {
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     const COLORREF text = GetSysColor(COLOR_BTNTEXT);
-    for (int state = 0; state < 3; ++state) {
+    for (std::size_t state = 0; state < 3; ++state) {
         m_colours[state * 2] = face;
         m_colours[state * 2 + 1] = text;
     }
@@ -584,9 +587,18 @@ void CIconButton::PaintBorder(CDC* context, RECT* face)
     };
     const Stroke strokes[] = {
         {COLOR_BTNHIGHLIGHT, {face->left, face->bottom - 1}, {face->left, face->top}, {face->right, face->top}},
-        {COLOR_3DLIGHT, {face->left + 1, face->bottom - 1}, {face->left + 1, face->top + 1}, {face->right, face->top + 1}},
-        {COLOR_3DDKSHADOW, {face->left, face->bottom - 1}, {face->right - 1, face->bottom - 1}, {face->right - 1, face->top - 1}},
-        {COLOR_BTNSHADOW, {face->left + 1, face->bottom - 2}, {face->right - 2, face->bottom - 2}, {face->right - 2, face->top}},
+        {COLOR_3DLIGHT,
+         {face->left + 1, face->bottom - 1},
+         {face->left + 1, face->top + 1},
+         {face->right, face->top + 1}},
+        {COLOR_3DDKSHADOW,
+         {face->left, face->bottom - 1},
+         {face->right - 1, face->bottom - 1},
+         {face->right - 1, face->top - 1}},
+        {COLOR_BTNSHADOW,
+         {face->left + 1, face->bottom - 2},
+         {face->right - 2, face->bottom - 2},
+         {face->right - 2, face->top}},
     };
     for (const Stroke& stroke : strokes) {
         HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(stroke.colour));
@@ -644,7 +656,7 @@ void CIconButton::PaintCaption(CDC* context, LPCSTR text, const RECT*, RECT* cap
         context->DrawText(text, -1, caption, DT_WORDBREAK | DT_CENTER);
         return;
     }
-    int pair = 1;
+    std::size_t pair = 1;
     if (m_hot || pressed) {
         pair = 0;
     } else if (m_focused) {

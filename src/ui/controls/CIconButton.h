@@ -9,11 +9,11 @@
 // icon, bitmaps, a click sound, a web address, a popup menu). User-interface thread only.
 #pragma once
 
-#include "src/ui/controls/QVMenu.h"
 #include "platform/ui/CButton.h"
 #include "platform/ui/CDC.h"
 #include "platform/ui/CToolTipCtrl.h"
 #include "platform/ui/PlaySound.h"
+#include "src/ui/controls/QVMenu.h"
 
 #include <memory>
 #include <string>
@@ -66,7 +66,8 @@ protected:
     virtual void PaintBackground(CDC* context, RECT* face);
     virtual void PaintBorder(CDC* context, RECT* face);
     virtual void PaintIcon(CDC* context, BOOL hasCaption, const RECT* item, RECT* caption, BOOL pressed, BOOL disabled);
-    virtual void PaintBitmap(CDC* context, BOOL hasCaption, const RECT* item, RECT* caption, BOOL pressed, BOOL disabled);
+    virtual void PaintBitmap(CDC* context, BOOL hasCaption, const RECT* item, RECT* caption, BOOL pressed,
+                             BOOL disabled);
     virtual void PaintCaption(CDC* context, LPCSTR text, const RECT* item, RECT* caption, BOOL pressed, BOOL disabled);
 
     LRESULT OnSetCursor(WPARAM wParam, LPARAM lParam);

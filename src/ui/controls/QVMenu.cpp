@@ -30,11 +30,11 @@ QVMenu::~QVMenu()
     DestroyMenu();
 }
 
-void QVMenu::Serialize() {}
+void QVMenu::Serialize() { }
 
-void QVMenu::DrawItem(LPDRAWITEMSTRUCT) {}
+void QVMenu::DrawItem(LPDRAWITEMSTRUCT) { }
 
-void QVMenu::MeasureItem(LPMEASUREITEMSTRUCT) {}
+void QVMenu::MeasureItem(LPMEASUREITEMSTRUCT) { }
 
 BOOL QVMenu::LoadMenu(UINT id)
 {
@@ -49,14 +49,15 @@ BOOL QVMenu::LoadMenu(LPCSTR)
 BOOL QVMenu::DestroyMenu()
 {
     g_menuHandles.erase(m_hMenu);
-    for (auto subMenu = m_subMenus.rbegin(); subMenu != m_subMenus.rend(); ++subMenu) {
-        g_menuHandles.erase(*subMenu);
-        CMenu* object = CMenu::FromHandle(*subMenu);
+    while (!m_subMenus.empty()) {
+        const HMENU subMenu = m_subMenus.back();
+        m_subMenus.pop_back();
+        g_menuHandles.erase(subMenu);
+        CMenu* object = CMenu::FromHandle(subMenu);
         if (object && object != this && object->IsKindOf(&classQVMenu)) {
             delete object;
         }
     }
-    m_subMenus.clear();
     m_items.clear();
     if (m_imagesOwned) {
         delete m_images;

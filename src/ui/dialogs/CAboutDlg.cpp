@@ -1,10 +1,10 @@
 #include "src/ui/dialogs/CAboutDlg.h"
 
+#include "platform/ui/CDataExchange.h"
 #include "src/res/ResourceIds.h"
 #include "src/ui/dialogs/ProductAddresses.h"
-#include "platform/ui/CDataExchange.h"
 
-CAboutDlg::CAboutDlg(CWnd* parent) : CDialog(IDD_ABOUTBOX, parent) {}
+CAboutDlg::CAboutDlg(CWnd* parent) : CDialog(IDD_ABOUTBOX, parent) { }
 
 void CAboutDlg::DoDataExchange(CDataExchange* exchange)
 {

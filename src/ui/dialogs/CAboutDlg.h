@@ -4,8 +4,8 @@
 // close it. Made, run and destroyed by the main dialog; user-interface thread only.
 #pragma once
 
-#include "src/ui/controls/CHyperlinkLabel.h"
 #include "platform/ui/CDialog.h"
+#include "src/ui/controls/CHyperlinkLabel.h"
 
 class CAboutDlg : public CDialog {
 public:

@@ -1,24 +1,23 @@
 #include "src/ui/dialogs/CItemPropertyDlg.h"
 
+#include "platform/system/FileApi.h"
+#include "platform/ui/CDataExchange.h"
+#include "platform/ui/CommonDialogs.h"
+#include "platform/ui/MessageBox.h"
 #include "src/media/list/MediaDurationProbe.h"
 #include "src/media/list/ReadableFile.h"
 #include "src/media/list/TransitionEffectNames.h"
 #include "src/res/ItemPropertyTemplate.h"
 #include "src/ui/dialogs/DialogMessageSink.h"
-#include "platform/system/FileApi.h"
-#include "platform/ui/CDataExchange.h"
-#include "platform/ui/CommonDialogs.h"
-#include "platform/ui/MessageBox.h"
 
 namespace {
 
 constexpr int kMaximumSeconds = 600;
 
 // Description and pattern, each terminated; the literal's own terminator ends the list.
-constexpr char kVideoFilter[] =
-    "Video Files (*.mpeg;*.mpg;*.avi;*.asf;*.wmv;*.dat;*.vob;*.ogm;*.divx;*.div)\0"
-    "*.mpeg;*.mpg;*.avi;*.asf;*.wmv;*.dat;*.vob;*.ogm;*.divx;*.div\0"
-    "Any Files (*.*)\0*.*;\0";
+constexpr char kVideoFilter[] = "Video Files (*.mpeg;*.mpg;*.avi;*.asf;*.wmv;*.dat;*.vob;*.ogm;*.divx;*.div)\0"
+                                "*.mpeg;*.mpg;*.avi;*.asf;*.wmv;*.dat;*.vob;*.ogm;*.divx;*.div\0"
+                                "Any Files (*.*)\0*.*;\0";
 
 // An item's path never holds more than the path limit; a longer name is refused rather than
 // cut, since a cut name points at another file or at none.
@@ -37,7 +36,7 @@ constexpr MessageMapEntry CItemPropertyDlg::kMessageEntries[] = {
 
 constexpr MessageMap CItemPropertyDlg::kMessageMap{&CDialog::kMessageMap, CItemPropertyDlg::kMessageEntries};
 
-CItemPropertyDlg::CItemPropertyDlg(CWnd* parent) : CDialog(IDD_ITEM_PROPERTY, parent) {}
+CItemPropertyDlg::CItemPropertyDlg(CWnd* parent) : CDialog(IDD_ITEM_PROPERTY, parent) { }
 
 const MessageMap* CItemPropertyDlg::GetMessageMap() const
 {

@@ -16,9 +16,9 @@ public:
     explicit CItemPropertyDlg(CWnd* parent = nullptr);
 
     std::string m_fileName;
-    int m_effect = 0;             // -1 when the list has no selection
-    int m_seconds = 0;            // transition length, 0 to 600
-    REFERENCE_TIME m_duration = 0;  // the item's measured length
+    int m_effect = 0;              // -1 when the list has no selection
+    int m_seconds = 0;             // transition length, 0 to 600
+    REFERENCE_TIME m_duration = 0; // the item's measured length
 
     const MessageMap* GetMessageMap() const override;
 

@@ -1,11 +1,11 @@
 #include "src/ui/dialogs/CTransitionDlg.h"
 
-#include "src/ui/settings/SettingsKeys.h"
+#include "platform/ui/CDataExchange.h"
+#include "platform/ui/CWinApp.h"
 #include "src/media/list/TransitionDefaults.h"
 #include "src/media/list/TransitionEffectNames.h"
 #include "src/res/TransitionTemplate.h"
-#include "platform/ui/CDataExchange.h"
-#include "platform/ui/CWinApp.h"
+#include "src/ui/settings/SettingsKeys.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ constexpr MessageMapEntry CTransitionDlg::kMessageEntries[] = {
 
 constexpr MessageMap CTransitionDlg::kMessageMap{&CDialog::kMessageMap, CTransitionDlg::kMessageEntries};
 
-CTransitionDlg::CTransitionDlg(CWnd* parent) : CDialog(IDD_TRANSITION, parent) {}
+CTransitionDlg::CTransitionDlg(CWnd* parent) : CDialog(IDD_TRANSITION, parent) { }
 
 const MessageMap* CTransitionDlg::GetMessageMap() const
 {

@@ -11,9 +11,9 @@ class CTransitionDlg : public CDialog {
 public:
     explicit CTransitionDlg(CWnd* parent = nullptr);
 
-    int m_mode = 0;     // 0 Random, 1 Sequence, 2 Same; other values are kept as they are
-    int m_effect = 0;   // the effect of mode Same; -1 when the list has no selection
-    int m_seconds = 1;  // 0 to 600
+    int m_mode = 0;    // 0 Random, 1 Sequence, 2 Same; other values are kept as they are
+    int m_effect = 0;  // the effect of mode Same; -1 when the list has no selection
+    int m_seconds = 1; // 0 to 600
 
     const MessageMap* GetMessageMap() const override;
 

@@ -8,7 +8,7 @@
 
 class DialogMessageSink : public MessageSink {
 public:
-    explicit DialogMessageSink(CWnd& owner) : m_owner(owner) {}
+    explicit DialogMessageSink(CWnd& owner) : m_owner(owner) { }
 
     void ShowMessage(const std::string& text, const std::string& caption) override;
 

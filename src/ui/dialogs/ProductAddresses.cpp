@@ -1,7 +1,7 @@
 #include "src/ui/dialogs/ProductAddresses.h"
 
-#include "src/res/BuildAddresses.h"
 #include "platform/ui/CWinApp.h"
+#include "src/res/BuildAddresses.h"
 
 #include <cctype>
 
@@ -10,12 +10,13 @@ namespace {
 bool HasScheme(const std::string& address)
 {
     std::size_t length = 0;
-    while (length < address.size() && (std::isalnum(static_cast<unsigned char>(address[length])) ||
-                                       address[length] == '+' || address[length] == '.' || address[length] == '-')) {
+    while (length < address.size() &&
+           (std::isalnum(static_cast<unsigned char>(address[length])) || address[length] == '+' ||
+            address[length] == '.' || address[length] == '-')) {
         ++length;
     }
     return length >= 2 && length < address.size() && address[length] == ':' &&
-           std::isalpha(static_cast<unsigned char>(address[0]));
+        std::isalpha(static_cast<unsigned char>(address[0]));
 }
 
 } // namespace
@@ -30,7 +31,7 @@ std::string ProductAddresses::ProgramFolder()
 
 std::string ProductAddresses::Resolve(const char* address)
 {
-    const std::string value = address ? address : "";
+    std::string value = address ? address : "";
     if (value.empty() || value.front() == '/' || HasScheme(value)) {
         return value;
     }

@@ -52,7 +52,8 @@ bool AddBatch::MeasureNext(const char* path, REFERENCE_TIME& duration)
     const std::string shownPath = DisplayText(path, ControlCharacters::Escape);
     for (const ParallelDurationProbe::Message& message : outcome.messages) {
         std::string text = message.text;
-        for (std::size_t at = *path ? text.find(path) : std::string::npos; at != std::string::npos; at = text.find(path, at + shownPath.size())) {
+        for (std::size_t at = *path ? text.find(path) : std::string::npos; at != std::string::npos;
+             at = text.find(path, at + shownPath.size())) {
             text.replace(at, std::strlen(path), shownPath);
         }
         messages.ShowMessage(text, message.caption);

@@ -1,20 +1,20 @@
 #include "src/ui/main/CMainDlg.h"
 
-#include "src/ui/settings/FrameRateTable.h"
-#include "src/ui/main/GraphReferences.h"
-#include "src/ui/settings/SettingsKeys.h"
-#include "src/media/join/JoinJob.h"
 #include "platform/com/ComRuntime.h"
-#include "src/res/ProgramResources.h"
-#include "src/res/ResourceIds.h"
 #include "platform/system/FileApi.h"
 #include "platform/ui/CDataExchange.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/CPaintDC.h"
 #include "platform/ui/CWinApp.h"
-#include "platform/ui/StopSignalNotifier.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ResourceCatalog.h"
+#include "platform/ui/StopSignalNotifier.h"
+#include "src/media/join/JoinJob.h"
+#include "src/res/ProgramResources.h"
+#include "src/res/ResourceIds.h"
+#include "src/ui/main/GraphReferences.h"
+#include "src/ui/settings/FrameRateTable.h"
+#include "src/ui/settings/SettingsKeys.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -126,7 +126,8 @@ BOOL CMainDlg::OnInitDialog()
 
     CreateThumbnail();
 
-    const std::string output = DefaultOutputPath(settings::kSettingsSection, settings::kOutputName, HomeFolder() + "tessaro.wma", CSIDL_MYMUSIC);
+    const std::string output = DefaultOutputPath(settings::kSettingsSection, settings::kOutputName,
+                                                 HomeFolder() + "tessaro.wma", CSIDL_MYMUSIC);
     std::memcpy(m_outputPath, output.c_str(), output.size() + 1);
 
     m_outputWidth = application->GetProfileInt(settings::kSettingsSection, settings::kOutputWidth, 352);
@@ -138,8 +139,8 @@ BOOL CMainDlg::OnInitDialog()
 
     m_frameRateIndex = application->GetProfileInt(settings::kSettingsSection, settings::kOutputFrameRateIndex, 0);
     const std::string customRate = m_frameRateIndex == FrameRateTable::kCustomIndex
-                                       ? application->GetProfileString(settings::kSettingsSection, settings::kOutputFrameRate, "23.976")
-                                       : std::string();
+        ? application->GetProfileString(settings::kSettingsSection, settings::kOutputFrameRate, "23.976")
+        : std::string();
     m_frameRate = FrameRateTable::RateOf(m_frameRateIndex, FrameRateTable::LeadingDecimal(customRate));
 
     for (int id : kHiddenControls) {
@@ -161,8 +162,8 @@ std::string CMainDlg::DefaultOutputPath(LPCSTR section, LPCSTR entry, const std:
     std::string computed = fallback;
     if (m_osVersion.dwMajorVersion >= 6) {
         HMODULE shell = LoadLibraryA("shell32.dll");
-        auto getFolderPath = shell ? reinterpret_cast<SHGetFolderPathAFunction>(GetProcAddress(shell, "SHGetFolderPathA"))
-                                   : nullptr;
+        auto getFolderPath =
+            shell ? reinterpret_cast<SHGetFolderPathAFunction>(GetProcAddress(shell, "SHGetFolderPathA")) : nullptr;
         if (!getFolderPath) {
             if (shell) {
                 FreeLibrary(shell);
@@ -175,7 +176,8 @@ std::string CMainDlg::DefaultOutputPath(LPCSTR section, LPCSTR entry, const std:
             } else {
                 // The fallback's own name, from its last separator on, goes into the folder.
                 const std::size_t separator = fallback.find_last_of("/\\");
-                std::string name = separator == std::string::npos ? "/" + fallback : "/" + fallback.substr(separator + 1);
+                std::string name =
+                    separator == std::string::npos ? "/" + fallback : "/" + fallback.substr(separator + 1);
                 std::string folderText = folderPath;
                 if (!folderText.empty() && folderText.back() == '/') {
                     folderText.pop_back();
@@ -190,7 +192,7 @@ std::string CMainDlg::DefaultOutputPath(LPCSTR section, LPCSTR entry, const std:
     if (!FitsPathLimit(computed)) {
         computed.clear();
     }
-    const std::string stored = AfxGetApp()->GetProfileString(section, entry, computed.c_str());
+    std::string stored = AfxGetApp()->GetProfileString(section, entry, computed.c_str());
     if (!FitsPathLimit(stored)) {
         MessageBox("The output file name in the settings is too long and is not used.", "Error", MB_OK);
         return computed;

@@ -6,17 +6,17 @@
 // Created and run by the application object; every member runs on the user-interface thread.
 #pragma once
 
-#include "src/media/join/WaveFormatChoice.h"
-#include "src/media/list/MediaItemList.h"
-#include "src/ui/main/ThumbnailView.h"
-#include "src/ui/controls/CIconButton.h"
-#include "src/ui/dialogs/DialogMessageSink.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/CProgressCtrl.h"
 #include "platform/ui/CStatic.h"
 #include "platform/ui/CToolTipCtrl.h"
+#include "src/media/join/WaveFormatChoice.h"
+#include "src/media/list/MediaItemList.h"
+#include "src/ui/controls/CIconButton.h"
+#include "src/ui/dialogs/DialogMessageSink.h"
+#include "src/ui/main/ThumbnailView.h"
 
 #include <memory>
 #include <string>

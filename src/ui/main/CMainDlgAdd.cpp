@@ -1,9 +1,6 @@
 // Adding items: the Open dialog of the Add button and files dropped on the dialog.
 #include "src/ui/main/CMainDlg.h"
 
-#include "src/ui/settings/SettingsKeys.h"
-#include "src/media/list/OpenFileSelection.h"
-#include "src/media/list/TransitionDefaults.h"
 #include "platform/system/FileApi.h"
 #include "platform/system/TextConversion.h"
 #include "platform/ui/CWinApp.h"
@@ -11,7 +8,10 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Shell.h"
+#include "src/media/list/OpenFileSelection.h"
+#include "src/media/list/TransitionDefaults.h"
 #include "src/ui/main/AddBatch.h"
+#include "src/ui/settings/SettingsKeys.h"
 
 #include <string>
 #include <vector>
@@ -34,7 +34,7 @@ std::string PathTooLongText(const char* path)
 {
     // The name alone: the whole path is too long to read in a box.
     return std::string("Can not add ") + ShownName(FileNameOf(path)) + ": its path is longer than " +
-           std::to_string(MAX_PATH - 1) + " characters.";
+        std::to_string(MAX_PATH - 1) + " characters.";
 }
 
 // The paths an add may measure: the ones a list item can hold.
@@ -96,7 +96,7 @@ void CMainDlg::ReportListFull(int notAdded)
         return;
     }
     const std::string text = "The list is full: it holds at most " + std::to_string(kMaxItems) + " files. " +
-                             std::to_string(notAdded) + " file(s) were not added.";
+        std::to_string(notAdded) + " file(s) were not added.";
     AfxMessageBox(text.c_str(), MB_OK);
 }
 
@@ -158,7 +158,8 @@ void CMainDlg::OnAdd()
     // With no item to take it from, the folder the user last added from stays as it was.
     if (m_items.count > 0) {
         const MediaItem& last = m_items.items[static_cast<std::size_t>(m_items.count - 1)];
-        application->WriteProfileString(settings::kOptionSection, settings::kLastPhotoFolder, FolderPartOf(last.path).c_str());
+        application->WriteProfileString(settings::kOptionSection, settings::kLastPhotoFolder,
+                                        FolderPartOf(last.path).c_str());
     }
     MirrorAudioTrack();
     // Last, so the list behind the box is already complete.
@@ -194,14 +195,14 @@ void CMainDlg::OnDropFiles(HDROP drop)
         // named on the command line was probably mistyped.
         if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
             if (named) {
-                ReportCommandLineFileNotAdded(path.data(), attributes == INVALID_FILE_ATTRIBUTES
-                                                               ? "no such file; not added"
-                                                               : "is a folder; not added");
+                ReportCommandLineFileNotAdded(path.data(),
+                                              attributes == INVALID_FILE_ATTRIBUTES ? "no such file; not added"
+                                                                                    : "is a folder; not added");
             }
             continue;
         }
         dropped.push_back({path.data(), Handling::Accept});
-        toMeasure.push_back(path.data());
+        toMeasure.emplace_back(path.data());
     }
     {
         AddBatch batch(*this, std::move(toMeasure));
@@ -211,9 +212,11 @@ void CMainDlg::OnDropFiles(HDROP drop)
                 file.handling == Handling::TooLong ? AcceptResult::PathTooLong : AcceptFile(file.path.c_str(), batch);
             ReportFileNotAdded(file.path.c_str(), result, notAddedForSpace);
             if (named && result != AcceptResult::Added) {
-                ReportCommandLineFileNotAdded(file.path, result == AcceptResult::NotMeasured ? "can not get its duration; not added"
-                                                         : result == AcceptResult::PathTooLong ? "its path is too long; not added"
-                                                                                               : "the list is full; not added");
+                ReportCommandLineFileNotAdded(
+                    file.path,
+                    result == AcceptResult::NotMeasured       ? "can not get its duration; not added"
+                        : result == AcceptResult::PathTooLong ? "its path is too long; not added"
+                                                              : "the list is full; not added");
             }
         }
         RefreshItemList();

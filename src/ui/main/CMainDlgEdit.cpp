@@ -3,6 +3,7 @@
 
 #include "platform/ui/MessageBox.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -55,18 +56,20 @@ void CMainDlg::OnMoveDown()
     if (m_items.count < 2) {
         return;
     }
-    const std::vector<int> selected = SelectedRows(m_list, m_items.count);
+    std::vector<int> selected = SelectedRows(m_list, m_items.count);
     if (selected.empty()) {
         AskForSelection();
         return;
     }
-    for (auto row = selected.rbegin(); row != selected.rend(); ++row) {
-        if (*row == m_items.count - 1) {
+    // Bottom-most first, so a run of selected rows moves as a block; one at the bottom stops them all.
+    std::reverse(selected.begin(), selected.end());
+    for (const int row : selected) {
+        if (row == m_items.count - 1) {
             m_list.SetFocus();
             break;
         }
-        std::swap(m_items.items[static_cast<std::size_t>(*row)], m_items.items[static_cast<std::size_t>(*row + 1)]);
-        ShowRowsAfterMoveDown(*row);
+        std::swap(m_items.items[static_cast<std::size_t>(row)], m_items.items[static_cast<std::size_t>(row) + 1]);
+        ShowRowsAfterMoveDown(row);
     }
     MirrorAudioTrack();
 }

@@ -1,14 +1,14 @@
 // The icon buttons' set-up, the About box, help, the home page and the transition defaults.
 #include "src/ui/main/CMainDlg.h"
 
-#include "src/res/ResourceIds.h"
-#include "src/ui/dialogs/CAboutDlg.h"
-#include "src/ui/dialogs/ProductAddresses.h"
 #include "platform/ui/CDataExchange.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ResourceCatalog.h"
 #include "platform/ui/Shell.h"
+#include "src/res/ResourceIds.h"
+#include "src/ui/dialogs/CAboutDlg.h"
+#include "src/ui/dialogs/ProductAddresses.h"
 
 #include <cstdint>
 
@@ -17,7 +17,7 @@ namespace {
 struct ButtonSetup {
     int control;
     CIconButton CMainDlg::*button;
-    int icon;  // 0: a text button without icon
+    int icon; // 0: a text button without icon
     const char* tip;
 };
 
@@ -93,9 +93,8 @@ void CMainDlg::OnHomepage()
     const auto result = reinterpret_cast<std::intptr_t>(
         ShellExecuteA(nullptr, "open", product.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     if (result <= 32) {
-        const std::string text =
-            "Failed to launch web brower.\nPlease launch your web browser manually to access " + ProductAddresses::HomePage();
+        const std::string text = "Failed to launch web brower.\nPlease launch your web browser manually to access " +
+            ProductAddresses::HomePage();
         MessageBox(text.c_str(), "unknown errors", MB_OK);
     }
 }
-

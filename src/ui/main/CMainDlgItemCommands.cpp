@@ -1,12 +1,12 @@
 // Commands on single items: playing them, the first-frame thumbnail, the item property dialog.
 #include "src/ui/main/CMainDlg.h"
 
-#include "src/media/list/ReadableFile.h"
-#include "src/res/ResourceIds.h"
-#include "src/ui/dialogs/CItemPropertyDlg.h"
 #include "platform/system/TextConversion.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Shell.h"
+#include "src/media/list/ReadableFile.h"
+#include "src/res/ResourceIds.h"
+#include "src/ui/dialogs/CItemPropertyDlg.h"
 
 #include <string>
 

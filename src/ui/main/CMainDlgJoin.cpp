@@ -3,11 +3,11 @@
 // window's questions, texts, caption and timer.
 #include "src/ui/main/CMainDlg.h"
 
-#include "src/ui/main/GraphReferences.h"
 #include "src/media/join/JoinJob.h"
 #include "src/media/join/TimelineBuilder.h"
 #include "src/media/list/ReadableFile.h"
 #include "src/res/ResourceIds.h"
+#include "src/ui/main/GraphReferences.h"
 
 #include "platform/ui/MessageBox.h"
 
@@ -92,10 +92,12 @@ bool CMainDlg::OutputFileExists() const
 HRESULT CMainDlg::BuildTimeline()
 {
     std::vector<REFERENCE_TIME> durations;
+    durations.reserve(static_cast<std::size_t>(m_items.count));
     for (int i = 0; i < m_items.count; ++i) {
         durations.push_back(m_items.items[i].duration);
     }
     std::vector<TimelineEntry> entries;
+    entries.reserve(static_cast<std::size_t>(m_audioTrack.count));
     for (int i = 0; i < m_audioTrack.count; ++i) {
         entries.push_back({m_audioTrack.items[i].path, m_audioTrack.items[i].duration});
     }

@@ -88,7 +88,7 @@ void CMainDlg::RemoveItem(int index)
     }
     for (int j = index; j < m_items.count - 1; ++j) {
         MediaItem& target = m_items.items[static_cast<std::size_t>(j)];
-        const MediaItem& source = m_items.items[static_cast<std::size_t>(j + 1)];
+        const MediaItem& source = m_items.items[static_cast<std::size_t>(j) + 1];
         CopyPath(target.path, source.path);
         target.duration = source.duration;
         target.transitionEffect = source.transitionEffect;

@@ -2,10 +2,10 @@
 // preview window posts the same command when it is asked to close.
 #include "src/ui/main/CMainDlg.h"
 
+#include "src/res/ResourceIds.h"
 #include "src/ui/main/GraphReferences.h"
 #include "src/ui/preview/PreviewDurationLimit.h"
 #include "src/ui/preview/PreviewReferences.h"
-#include "src/res/ResourceIds.h"
 
 #include "platform/com/ComRuntime.h"
 #include "platform/media/MediaClasses.h"

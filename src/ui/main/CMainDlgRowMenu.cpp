@@ -4,11 +4,11 @@
 // refuse or change nothing. Elsewhere in the window the system menu's items are offered.
 #include "src/ui/main/CMainDlg.h"
 
-#include "src/res/ResourceIds.h"
 #include "platform/ui/CMenu.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/ResourceCatalog.h"
+#include "src/res/ResourceIds.h"
 
 namespace {
 
@@ -80,8 +80,8 @@ LRESULT CMainDlg::OnContextMenu(WPARAM window, LPARAM position)
         }
         m_list.ClientToScreen(&at);
     }
-    const UINT chosen = static_cast<UINT>(
-        TrackPopupMenu(menu.GetSafeHmenu(), TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, 0, m_hWnd, nullptr));
+    const UINT chosen = static_cast<UINT>(TrackPopupMenu(
+        menu.GetSafeHmenu(), TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, 0, m_hWnd, nullptr));
     if (chosen == IDM_ABOUTBOX) {
         SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
     } else if (chosen != 0) {

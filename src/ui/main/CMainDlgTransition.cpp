@@ -1,9 +1,9 @@
 // The transition defaults: the dialog that edits them and the refresh of the items' own values.
 #include "src/ui/main/CMainDlg.h"
 
+#include "platform/ui/MessageBox.h"
 #include "src/media/list/TransitionDefaults.h"
 #include "src/ui/dialogs/CTransitionDlg.h"
-#include "platform/ui/MessageBox.h"
 
 #include <cstdlib>
 
@@ -39,9 +39,8 @@ void CMainDlg::OnTransition()
     const bool secondsChanged = dialog.m_seconds != m_transitionSeconds;
     m_transitionSeconds = dialog.m_seconds;
     const bool changed = dialog.m_mode != m_transitionMode ||
-                         (dialog.m_mode == static_cast<int>(TransitionMode::Same) &&
-                          dialog.m_effect != m_transitionFixedEffect) ||
-                         secondsChanged;
+        (dialog.m_mode == static_cast<int>(TransitionMode::Same) && dialog.m_effect != m_transitionFixedEffect) ||
+        secondsChanged;
     if (m_items.count > 0 && changed &&
         MessageBox("The default parameters have been changed. Do you want to refresh the items of the photo list now?",
                    "Refresh photo list", MB_YESNO) == IDYES) {

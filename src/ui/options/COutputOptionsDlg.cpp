@@ -4,15 +4,15 @@
 #include "platform/com/ComRuntime.h"
 #include "platform/media/DeviceInterfaces.h"
 #include "platform/media/MediaClasses.h"
-#include "src/ui/settings/FrameRateTable.h"
-#include "src/ui/settings/SettingsKeys.h"
-#include "src/res/OutputOptionsTemplate.h"
 #include "platform/system/FileApi.h"
+#include "platform/system/TextConversion.h"
 #include "platform/ui/CDataExchange.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/system/TextConversion.h"
+#include "src/res/OutputOptionsTemplate.h"
+#include "src/ui/settings/FrameRateTable.h"
+#include "src/ui/settings/SettingsKeys.h"
 
 #include <algorithm>
 #include <cassert>
@@ -35,7 +35,6 @@ constexpr int kMinimumVideoSize = 16;
 
 constexpr char kWmaFilter[] = "Windows Media Audio file(*.wma)\0*.wma\0";
 constexpr char kWmaExtension[] = ".wma";
-
 
 void FillList(CComboBox& list, std::span<const char* const> items)
 {
@@ -102,7 +101,7 @@ constexpr MessageMapEntry COutputOptionsDlg::kMessageEntries[] = {
 
 constexpr MessageMap COutputOptionsDlg::kMessageMap{&CDialog::kMessageMap, COutputOptionsDlg::kMessageEntries};
 
-COutputOptionsDlg::COutputOptionsDlg(CWnd* parent) : CDialog(IDD_OUTPUT_OPTIONS, parent) {}
+COutputOptionsDlg::COutputOptionsDlg(CWnd* parent) : CDialog(IDD_OUTPUT_OPTIONS, parent) { }
 
 const MessageMap* COutputOptionsDlg::GetMessageMap() const
 {
@@ -172,7 +171,8 @@ void COutputOptionsDlg::FillCompressorList(CComboBox& list, const char* firstIte
     list.AddString(firstItem);
 
     ComPtr<ICreateDevEnum> deviceEnumerator;
-    if (FAILED(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&deviceEnumerator)))) {
+    if (FAILED(
+            CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&deviceEnumerator)))) {
         AfxMessageBox("Failed to create system enumerator");
         return;
     }
@@ -182,7 +182,7 @@ void COutputOptionsDlg::FillCompressorList(CComboBox& list, const char* firstIte
         return;
     }
     if (!monikers) {
-        return;  // an empty category has no enumerator
+        return; // an empty category has no enumerator
     }
     monikers->Reset();
     ComPtr<IMoniker> moniker;
@@ -258,20 +258,25 @@ void COutputOptionsDlg::OnOK()
     int frameRateIndex = m_frameRateList.GetCurSel();
     application->WriteProfileInt(settings::kSettingsSection, settings::kOutputFrameRateIndex, frameRateIndex);
     const double frameRate = FrameRateTable::RateOf(frameRateIndex, customRate);
-    application->WriteProfileString(settings::kSettingsSection, settings::kOutputFrameRate, FormatFixed(frameRate, 6).c_str());
+    application->WriteProfileString(settings::kSettingsSection, settings::kOutputFrameRate,
+                                    FormatFixed(frameRate, 6).c_str());
 
     m_outputPath = path;
     application->WriteProfileString(settings::kSettingsSection, settings::kOutputName, m_outputPath.c_str());
 
     std::string sizeText;
     m_widthEdit.GetWindowText(sizeText);
-    application->WriteProfileInt(settings::kSettingsSection, settings::kOutputWidth, ToVideoSize(LeadingInteger(sizeText)));
+    application->WriteProfileInt(settings::kSettingsSection, settings::kOutputWidth,
+                                 ToVideoSize(LeadingInteger(sizeText)));
     m_heightEdit.GetWindowText(sizeText);
-    application->WriteProfileInt(settings::kSettingsSection, settings::kOutputHeight, ToVideoSize(LeadingInteger(sizeText)));
+    application->WriteProfileInt(settings::kSettingsSection, settings::kOutputHeight,
+                                 ToVideoSize(LeadingInteger(sizeText)));
 
     // The first, fixed entry of each list means "no compressor" and is stored as -1.
-    application->WriteProfileInt(settings::kVideoCompressSection, settings::kCompressorNumber, m_videoCompressorList.GetCurSel() - 1);
-    application->WriteProfileInt(settings::kAudioCompressSection, settings::kCompressorNumber, m_audioCompressorList.GetCurSel() - 1);
+    application->WriteProfileInt(settings::kVideoCompressSection, settings::kCompressorNumber,
+                                 m_videoCompressorList.GetCurSel() - 1);
+    application->WriteProfileInt(settings::kAudioCompressSection, settings::kCompressorNumber,
+                                 m_audioCompressorList.GetCurSel() - 1);
 
     m_waveFormat.sampleRateIndex = m_sampleRateList.GetCurSel();
     m_waveFormat.channelsIndex = m_channelsList.GetCurSel();

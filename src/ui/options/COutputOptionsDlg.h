@@ -6,10 +6,10 @@
 #pragma once
 
 #include "platform/com/Guid.h"
-#include "src/media/join/WaveFormatChoice.h"
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CEdit.h"
+#include "src/media/join/WaveFormatChoice.h"
 
 #include <string>
 

@@ -34,7 +34,7 @@ void ShowFailure(const char* format, Values... values)
 
 } // namespace
 
-CPreviewPlayer::CPreviewPlayer(HINSTANCE instance, HWND owner) : m_owner(owner), m_instance(instance) {}
+CPreviewPlayer::CPreviewPlayer(HINSTANCE instance, HWND owner) : m_owner(owner), m_instance(instance) { }
 
 CPreviewPlayer::~CPreviewPlayer()
 {
@@ -130,7 +130,8 @@ void CPreviewPlayer::DetectAudioOnly()
     } else if (hr == E_NOINTERFACE) {
         m_audioOnly = TRUE;
     } else {
-        ShowFailure("Failed(%08lx) in pVW->get_Visible()!\r\n", static_cast<unsigned long>(static_cast<std::uint32_t>(hr)));
+        ShowFailure("Failed(%08lx) in pVW->get_Visible()!\r\n",
+                    static_cast<unsigned long>(static_cast<std::uint32_t>(hr)));
         m_audioOnly = FALSE;
     }
 }

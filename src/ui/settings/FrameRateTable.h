@@ -10,7 +10,7 @@ class FrameRateTable {
 public:
     struct Entry {
         const char* label;
-        double rate;  // 0 for the custom entry, whose rate is typed or stored
+        double rate; // 0 for the custom entry, whose rate is typed or stored
     };
 
     static constexpr int kCustomIndex = 5;

@@ -11,7 +11,8 @@ const CLSID kClassId = MakeGuid(0x5E4A1C20, 0x1D2B, 0x4C3D, 0x9E, 0x8F, 0x70, 0x
 
 class PcmOutputPin final : public BaseOutputPin {
 public:
-    PcmOutputPin(BaseFilter& filter, std::wstring name, ToneFormat format) : BaseOutputPin(filter, std::move(name)), m_format(format)
+    PcmOutputPin(BaseFilter& filter, std::wstring name, ToneFormat format)
+        : BaseOutputPin(filter, std::move(name)), m_format(format)
     {
     }
 
@@ -29,10 +30,10 @@ protected:
     HRESULT CheckMediaType(const AM_MEDIA_TYPE& type) override
     {
         const WAVEFORMATEX* wave = WaveFormatOf(type);
-        return wave && wave->nSamplesPerSec == static_cast<DWORD>(m_format.rate) && wave->nChannels == m_format.channels &&
-                       wave->wBitsPerSample == m_format.bits
-                   ? S_OK
-                   : VFW_E_TYPE_NOT_ACCEPTED;
+        return wave && wave->nSamplesPerSec == static_cast<DWORD>(m_format.rate) &&
+                wave->nChannels == m_format.channels && wave->wBitsPerSample == m_format.bits
+            ? S_OK
+            : VFW_E_TYPE_NOT_ACCEPTED;
     }
 
 private:

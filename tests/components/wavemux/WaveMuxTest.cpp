@@ -282,10 +282,11 @@ TEST_F(WaveMuxTest, ModuleMakesTheFilterWithItsPinsAndInterleavingSetting)
     for (const Offer& offer : {Offer{{44100, 2, 16}, S_OK}, Offer{{22050, 1, 8}, S_OK}, Offer{{8000, 2, 8}, S_OK},
                                Offer{{48000, 1, 16}, S_OK}, Offer{{96000, 2, 16}, S_FALSE},
                                Offer{{44100, 6, 16}, S_FALSE}, Offer{{44100, 2, 24}, S_FALSE}}) {
-        AM_MEDIA_TYPE type = MakePcmMediaType(static_cast<DWORD>(offer.format.rate), static_cast<WORD>(offer.format.channels),
-                                              static_cast<WORD>(offer.format.bits));
-        EXPECT_EQ(input->QueryAccept(&type), offer.accepted) << offer.format.rate << "/" << offer.format.channels << "/"
-                                                             << offer.format.bits;
+        AM_MEDIA_TYPE type =
+            MakePcmMediaType(static_cast<DWORD>(offer.format.rate), static_cast<WORD>(offer.format.channels),
+                             static_cast<WORD>(offer.format.bits));
+        EXPECT_EQ(input->QueryAccept(&type), offer.accepted)
+            << offer.format.rate << "/" << offer.format.channels << "/" << offer.format.bits;
         FreeMediaType(type);
     }
 
@@ -320,7 +321,8 @@ TEST_F(WaveMuxTest, MissingModuleOrRegistrationIsClassNotRegistered)
         }
         SetClassRegistrationFile(file);
         ComPtr<IBaseFilter> mux;
-        EXPECT_EQ(CoCreateInstance(CLSID_WaveMux, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&mux)), REGDB_E_CLASSNOTREG);
+        EXPECT_EQ(CoCreateInstance(CLSID_WaveMux, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&mux)),
+                  REGDB_E_CLASSNOTREG);
         EXPECT_FALSE(mux);
     }
 }
@@ -334,7 +336,7 @@ TEST_F(WaveMuxTest, JoinWritesTheWmaBeforeTheWaveStreamCompletes)
     };
     // The program's output formats, both wave modes, and the mux as the last filter.
     const Case cases[] = {
-        {{44100, 2, 16}, "0", true}, {{22050, 1, 8}, "1", true},  {{11025, 2, 16}, "1", true},
+        {{44100, 2, 16}, "0", true}, {{22050, 1, 8}, "1", true},   {{11025, 2, 16}, "1", true},
         {{8000, 2, 8}, "0", true},   {{11025, 1, 16}, "0", false}, {{44100, 2, 16}, "1", true},
     };
     constexpr long long kSourceFrames = 44100 * 3 / 2;
@@ -461,8 +463,8 @@ TEST_F(WaveMuxTest, RunAndStopRepeatedlyAlwaysLeavesAValidWma)
         EXPECT_EQ(probe.codec, "wmav2");
         EXPECT_GE(probe.seconds, 0.0);
         // At most what was delivered, the last frame's padding and the frame of silence after it.
-        EXPECT_LE(DecodedSound::FromFile(wmaPath).Frames(), static_cast<long long>(graph.Source().DeliveredBytes() / 4) +
-                                                                2 * CoderFrame(44100));
+        EXPECT_LE(DecodedSound::FromFile(wmaPath).Frames(),
+                  static_cast<long long>(graph.Source().DeliveredBytes() / 4) + 2 * CoderFrame(44100));
     }
 }
 

@@ -79,7 +79,7 @@ TEST(ComObjectTest, QueryInterfaceFindsEveryInterfaceOnEveryChain)
         const char* name;
     };
     const Case found[] = {
-        {&IUnknown::Iid, "IUnknown"}, {&IAnimal::Iid, "IAnimal"}, {&IDog::Iid, "IDog"},
+        {&IUnknown::Iid, "IUnknown"}, {&IAnimal::Iid, "IAnimal"},   {&IDog::Iid, "IDog"},
         {&IPuppy::Iid, "IPuppy"},     {&ISwimmer::Iid, "ISwimmer"},
     };
     for (const auto& c : found) {

@@ -6,8 +6,8 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/com/PlatformGuid.h"
-#include "tests/support/TempFolder.h"
 #include "platform/system/FaultPoints.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +116,8 @@ TEST_F(ComRuntimeTest, CreatesABuiltInClass)
     {
         ScopedFault fault("CoCreateInstance:TestCounter", E_OUTOFMEMORY);
         ComPtr<ICounter> failed;
-        EXPECT_EQ(CoCreateInstance(CLSID_TestCounter, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&failed)), E_OUTOFMEMORY);
+        EXPECT_EQ(CoCreateInstance(CLSID_TestCounter, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&failed)),
+                  E_OUTOFMEMORY);
         EXPECT_FALSE(failed);
     }
     EXPECT_EQ(CoCreateInstance(CLSID_TestCounter, nullptr, CLSCTX_INPROC_SERVER, ICounter::Iid, nullptr), E_POINTER);
@@ -129,11 +130,13 @@ TEST_F(ComRuntimeTest, AnUnknownClassIsNotRegistered)
 {
     WriteRegistration("# nothing but a comment\n");
     ComPtr<IUnknown> object;
-    EXPECT_EQ(CoCreateInstance(CLSID_Unknown, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&object)), REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(CoCreateInstance(CLSID_Unknown, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&object)),
+              REGDB_E_CLASSNOTREG);
     EXPECT_FALSE(object);
     // Without any registration file at all, too.
     std::filesystem::remove(m_registration);
-    EXPECT_EQ(CoCreateInstance(CLSID_Unknown, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&object)), REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(CoCreateInstance(CLSID_Unknown, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&object)),
+              REGDB_E_CLASSNOTREG);
 }
 
 TEST_F(ComRuntimeTest, CreatesAClassOfAnOutsideModule)
@@ -151,7 +154,8 @@ TEST_F(ComRuntimeTest, CreatesAClassOfAnOutsideModule)
     // The module's class has a fault point by its class id.
     ScopedFault fault("CoCreateInstance:" + GuidToString(CLSID_TestModuleAnswer), E_ACCESSDENIED);
     ComPtr<ITestAnswer> failed;
-    EXPECT_EQ(CoCreateInstance(CLSID_TestModuleAnswer, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&failed)), E_ACCESSDENIED);
+    EXPECT_EQ(CoCreateInstance(CLSID_TestModuleAnswer, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&failed)),
+              E_ACCESSDENIED);
 }
 
 TEST_F(ComRuntimeTest, ModulePathsRelativeToTheRegistrationAndWithSpaces)
@@ -181,27 +185,32 @@ TEST_F(ComRuntimeTest, AMissingModuleOrLineIsNotRegistered)
 
     // The module file is deleted: creation fails, even though it was loaded before.
     std::filesystem::remove(copy);
-    EXPECT_EQ(CoCreateInstance(CLSID_TestModuleAnswer, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&answer)), REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(CoCreateInstance(CLSID_TestModuleAnswer, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&answer)),
+              REGDB_E_CLASSNOTREG);
     EXPECT_FALSE(answer);
 
     // The module is there but its line is gone.
     WriteRegistration("# " + GuidToString(CLSID_TestModuleAnswer) + " " + m_module + "\n");
-    EXPECT_EQ(CoCreateInstance(CLSID_TestModuleAnswer, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&answer)), REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(CoCreateInstance(CLSID_TestModuleAnswer, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&answer)),
+              REGDB_E_CLASSNOTREG);
 
     // A line with no module file.
     WriteRegistration(GuidToString(CLSID_TestModuleAnswer) + "\n");
-    EXPECT_EQ(CoCreateInstance(CLSID_TestModuleAnswer, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&answer)), REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(CoCreateInstance(CLSID_TestModuleAnswer, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&answer)),
+              REGDB_E_CLASSNOTREG);
 
     // A file that is not a module at all.
     const std::string notModule = m_folder.File("not-a-module.so");
     std::ofstream(notModule) << "text";
     WriteRegistration(GuidToString(CLSID_TestModuleAnswer) + " " + notModule + "\n");
-    EXPECT_EQ(CoCreateInstance(CLSID_TestModuleAnswer, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&answer)), REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(CoCreateInstance(CLSID_TestModuleAnswer, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&answer)),
+              REGDB_E_CLASSNOTREG);
 
     // A module that does not know the class it is listed for.
     WriteRegistration(GuidToString(CLSID_Unknown) + " " + m_module + "\n");
     ComPtr<IUnknown> unknown;
-    EXPECT_EQ(CoCreateInstance(CLSID_Unknown, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&unknown)), CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(CoCreateInstance(CLSID_Unknown, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&unknown)),
+              CLASS_E_CLASSNOTAVAILABLE);
 }
 
 TEST_F(ComRuntimeTest, TheDefaultRegistrationSitsBesideTheExecutable)

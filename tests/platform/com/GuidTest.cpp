@@ -53,7 +53,7 @@ TEST(GuidTest, BadStringsAreRefused)
         "{3C78B8E2-6C4D-11D1-ADE2-0000F875A8 B}",
         "{-C78B8E2-6C4D-11D1-ADE2-0000F875A88B}",
         "{3C78B8E2-6C4D-11D1-ADE2--000F875A88B}",
-        "3C78B8E26C4D11D1ADE20000F875A88B",        // no dashes
+        "3C78B8E26C4D11D1ADE20000F875A88B", // no dashes
     };
     for (const char* text : bad) {
         SCOPED_TRACE(text);

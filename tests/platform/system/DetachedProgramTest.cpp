@@ -53,8 +53,8 @@ TEST(DetachedProgramTest, ArgumentsArriveAsTheirBytes)
     // Open before the writer, so its open does not block and its close is seen as the end.
     const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
-    const std::vector<std::string> arguments{"-c", "printf '%s|%s' \"$1\" \"$2\" > \"$3\"", "sh", "caf\xE9.wav",
-                                             "two\nlines and space \xC3", fifo};
+    const std::vector<std::string> arguments{
+        "-c", "printf '%s|%s' \"$1\" \"$2\" > \"$3\"", "sh", "caf\xE9.wav", "two\nlines and space \xC3", fifo};
     ASSERT_TRUE(StartDetachedProgram("sh", arguments));
     EXPECT_EQ(ReadAll(reader), "caf\xE9.wav|two\nlines and space \xC3");
     close(reader);

@@ -1,7 +1,7 @@
 // Files, attributes, the last error, the private temporary folder and their fault points.
-#include "tests/support/TempFolder.h"
-#include "platform/system/FaultPoints.h"
 #include "platform/system/FileApi.h"
+#include "platform/system/FaultPoints.h"
+#include "tests/support/TempFolder.h"
 
 #include "tests/support/ScopedEnvironment.h"
 
@@ -50,7 +50,8 @@ TEST(FileApiTest, WriteThenReadBack)
 
     // The existence test of the program: read, shared read, open existing, sequential scan.
     const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
+                       nullptr);
     EXPECT_EQ(SetErrorMode(previousMode), SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     char buffer[64] = {};
@@ -175,7 +176,7 @@ TEST(FileApiTest, TempPathIsAPrivateFolderWithATrailingSlash)
     ScopedEnvironment tmpdir("TMPDIR", base.Path().string() + "/");
     const std::string expected = base.Path().string() + "/tessaro-" + std::to_string(getuid()) + "/";
     EXPECT_EQ(TempPath(), expected);
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(lstat(expected.c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0700u);

@@ -57,7 +57,7 @@ TEST(ProcessTaggedFile, IsMadeExclusivelyPassingOverWhatIsPlanted)
     ASSERT_TRUE(file);
     EXPECT_EQ(error, 0);
     EXPECT_EQ(file->Path(), tag + std::to_string(serial + 4) + ".tmp");
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(lstat(file->Path().c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -91,12 +91,9 @@ TEST(ProcessTaggedFile, LeftoversOfEndedProcessesAreRemovedAndNothingElse)
         bool removed;
     };
     const Case cases[] = {
-        {"job-" + ended + "-3.tmp", true},
-        {"job-" + ended + ".tmp", true}, // named by an earlier version
-        {"job-" + running + "-1.tmp", false},
-        {"job-" + std::to_string(getpid()) + "-1.tmp", false},
-        {"job-" + ended + "-x.tmp", false},
-        {"job-" + ended + "-3.wav", false},
+        {"job-" + ended + "-3.tmp", true},    {"job-" + ended + ".tmp", true}, // named by an earlier version
+        {"job-" + running + "-1.tmp", false}, {"job-" + std::to_string(getpid()) + "-1.tmp", false},
+        {"job-" + ended + "-x.tmp", false},   {"job-" + ended + "-3.wav", false},
         {"other-" + ended + "-3.tmp", false},
     };
     for (const Case& c : cases) {

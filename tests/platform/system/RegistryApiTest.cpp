@@ -42,7 +42,8 @@ TEST_F(RegistryTest, CreateKeyCreatesEveryMissingKeyOnThePath)
                               REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, key.Out(), &disposition),
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
-    for (const char* path : {"Software", "Software\\KORVANE", "software\\korvane\\tessaro", "SOFTWARE\\KORVANE\\TESSARO\\SETTINGS"}) {
+    for (const char* path :
+         {"Software", "Software\\KORVANE", "software\\korvane\\tessaro", "SOFTWARE\\KORVANE\\TESSARO\\SETTINGS"}) {
         OpenKey opened;
         EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, opened.Out()), ERROR_SUCCESS) << path;
     }
@@ -52,14 +53,16 @@ TEST_F(RegistryTest, CreateKeyCreatesEveryMissingKeyOnThePath)
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
     // The key keeps the case it was created with.
-    EXPECT_NE(ReadText(HivePath()).find("[HKEY_CURRENT_USER\\Software\\KORVANE\\Tessaro\\Settings]"), std::string::npos);
+    EXPECT_NE(ReadText(HivePath()).find("[HKEY_CURRENT_USER\\Software\\KORVANE\\Tessaro\\Settings]"),
+              std::string::npos);
 }
 
 TEST_F(RegistryTest, OpeningAMissingKeyFails)
 {
     OpenKey key;
-    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\DivXNetworks\\DivX4Windows", 0, KEY_READ | KEY_WRITE, key.Out()),
-              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(
+        RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\DivXNetworks\\DivX4Windows", 0, KEY_READ | KEY_WRITE, key.Out()),
+        ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(key.Get(), nullptr);
     // Looking does not create anything.
     EXPECT_FALSE(std::filesystem::exists(HivePath()));
@@ -72,9 +75,11 @@ TEST_F(RegistryTest, KeysOpenedThroughSubkeyHandlesNameTheFullPath)
     OpenKey app;
     ASSERT_EQ(RegCreateKeyA(software.Get(), "KORVANE\\Tessaro", app.Out()), ERROR_SUCCESS);
     const DWORD width = 352;
-    ASSERT_EQ(RegSetValueExA(app.Get(), "OutputWidth", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&width), 4), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(app.Get(), "OutputWidth", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&width), 4),
+              ERROR_SUCCESS);
     OpenKey reopened;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\korvane\\tessaro", 0, KEY_READ, reopened.Out()), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\korvane\\tessaro", 0, KEY_READ, reopened.Out()),
+              ERROR_SUCCESS);
     DWORD value = 0;
     DWORD size = sizeof value;
     DWORD type = 0;
@@ -142,7 +147,8 @@ TEST_F(RegistryTest, QueryReportsSizesAndMissingValues)
     OpenKey key;
     ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Sizes", key.Out()), ERROR_SUCCESS);
     const char text[] = "hello";
-    ASSERT_EQ(RegSetValueExA(key.Get(), "Text", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key.Get(), "Text", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text),
+              ERROR_SUCCESS);
 
     struct Case {
         DWORD bufferSize;
@@ -154,15 +160,15 @@ TEST_F(RegistryTest, QueryReportsSizesAndMissingValues)
         {0, false, ERROR_SUCCESS, 6},  // size asked: terminator included
         {0, true, ERROR_MORE_DATA, 6}, // no room
         {5, true, ERROR_MORE_DATA, 6}, // room for the text but not its terminator
-        {6, true, ERROR_SUCCESS, 6},
-        {260, true, ERROR_SUCCESS, 6},
+        {6, true, ERROR_SUCCESS, 6},   {260, true, ERROR_SUCCESS, 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bufferSize);
         char buffer[260] = {};
         DWORD size = c.bufferSize;
         DWORD type = 0;
-        EXPECT_EQ(RegQueryValueExA(key.Get(), "Text", nullptr, &type, c.withBuffer ? reinterpret_cast<BYTE*>(buffer) : nullptr, &size),
+        EXPECT_EQ(RegQueryValueExA(key.Get(), "Text", nullptr, &type,
+                                   c.withBuffer ? reinterpret_cast<BYTE*>(buffer) : nullptr, &size),
                   c.result);
         EXPECT_EQ(size, c.sizeAfter);
         EXPECT_EQ(type, REG_SZ);
@@ -185,35 +191,43 @@ TEST_F(RegistryTest, DefaultValuesThroughSetValueAndQueryValue)
     HKEY handOff = nullptr;
     ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\KORVANE\\TESSARO", &handOff), ERROR_SUCCESS);
     const char* output = "/home/ann/Music/tessaro.wma";
-    ASSERT_EQ(RegSetValueA(handOff, "OutputWMAName", REG_SZ, output, static_cast<DWORD>(std::strlen(output))), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueA(handOff, "OutputWMAName", REG_SZ, output, static_cast<DWORD>(std::strlen(output))),
+              ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueA(handOff, "OUTPUTWAVE", REG_SZ, "0", 1), ERROR_SUCCESS);
     ASSERT_EQ(RegCloseKey(handOff), ERROR_SUCCESS);
 
     const std::string text = ReadText(HivePath());
-    EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\KORVANE\\TESSARO\\OutputWMAName]\n@=\"/home/ann/Music/tessaro.wma\"\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(
+            "[HKEY_CURRENT_USER\\Software\\KORVANE\\TESSARO\\OutputWMAName]\n@=\"/home/ann/Music/tessaro.wma\"\n"),
+        std::string::npos)
         << text;
 
     char buffer[260] = {};
     LONG size = sizeof buffer;
-    ASSERT_EQ(RegQueryValueA(HKEY_CURRENT_USER, "software\\korvane\\tessaro\\outputwmaname", buffer, &size), ERROR_SUCCESS);
+    ASSERT_EQ(RegQueryValueA(HKEY_CURRENT_USER, "software\\korvane\\tessaro\\outputwmaname", buffer, &size),
+              ERROR_SUCCESS);
     EXPECT_STREQ(buffer, output);
     EXPECT_EQ(size, static_cast<LONG>(std::strlen(output) + 1));
 
     // The same value through RegQueryValueExA with an empty name.
     OpenKey wave;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\KORVANE\\TESSARO\\OUTPUTWAVE", 0, KEY_READ, wave.Out()), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\KORVANE\\TESSARO\\OUTPUTWAVE", 0, KEY_READ, wave.Out()),
+              ERROR_SUCCESS);
     DWORD exSize = sizeof buffer;
     DWORD type = 0;
-    ASSERT_EQ(RegQueryValueExA(wave.Get(), "", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &exSize), ERROR_SUCCESS);
+    ASSERT_EQ(RegQueryValueExA(wave.Get(), "", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &exSize),
+              ERROR_SUCCESS);
     EXPECT_STREQ(buffer, "0");
     exSize = sizeof buffer;
-    ASSERT_EQ(RegQueryValueExA(wave.Get(), nullptr, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &exSize), ERROR_SUCCESS);
+    ASSERT_EQ(RegQueryValueExA(wave.Get(), nullptr, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &exSize),
+              ERROR_SUCCESS);
     EXPECT_STREQ(buffer, "0");
 
     // Too small a buffer, a missing key, and a key without a default value.
     size = 4;
-    EXPECT_EQ(RegQueryValueA(HKEY_CURRENT_USER, "Software\\KORVANE\\TESSARO\\OutputWMAName", buffer, &size), ERROR_MORE_DATA);
+    EXPECT_EQ(RegQueryValueA(HKEY_CURRENT_USER, "Software\\KORVANE\\TESSARO\\OutputWMAName", buffer, &size),
+              ERROR_MORE_DATA);
     EXPECT_EQ(size, static_cast<LONG>(std::strlen(output) + 1));
     size = sizeof buffer;
     EXPECT_EQ(RegQueryValueA(HKEY_CURRENT_USER, "Software\\Nowhere", buffer, &size), ERROR_FILE_NOT_FOUND);
@@ -230,7 +244,8 @@ TEST_F(RegistryTest, ClassesRootReadsThroughSoftwareClasses)
 {
     // Written as a user's own file association would be.
     ASSERT_EQ(RegSetValueA(HKEY_CURRENT_USER, "Software\\Classes\\.htm", REG_SZ, "htmlfile", 8), ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, "htmlfile\\shell\\open\\command", REG_SZ, "xdg-open \"%1\"", 0), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, "htmlfile\\shell\\open\\command", REG_SZ, "xdg-open \"%1\"", 0),
+              ERROR_SUCCESS);
 
     OpenKey htm;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, ".HTM", 0, KEY_QUERY_VALUE, htm.Out()), ERROR_SUCCESS);
@@ -240,10 +255,12 @@ TEST_F(RegistryTest, ClassesRootReadsThroughSoftwareClasses)
     EXPECT_STREQ(buffer, "htmlfile");
 
     size = sizeof buffer;
-    ASSERT_EQ(RegQueryValueA(HKEY_CURRENT_USER, "Software\\Classes\\htmlfile\\shell\\open\\command", buffer, &size), ERROR_SUCCESS);
+    ASSERT_EQ(RegQueryValueA(HKEY_CURRENT_USER, "Software\\Classes\\htmlfile\\shell\\open\\command", buffer, &size),
+              ERROR_SUCCESS);
     EXPECT_STREQ(buffer, "xdg-open \"%1\"");
-    EXPECT_NE(ReadText(HivePath()).find("[HKEY_CURRENT_USER\\Software\\Classes\\htmlfile\\shell\\open\\command]\n"
-                                        "@=\"xdg-open \\\"%1\\\"\""),
+    EXPECT_NE(ReadText(HivePath())
+                  .find("[HKEY_CURRENT_USER\\Software\\Classes\\htmlfile\\shell\\open\\command]\n"
+                        "@=\"xdg-open \\\"%1\\\"\""),
               std::string::npos);
 
     OpenKey missing;
@@ -299,8 +316,12 @@ TEST_F(RegistryTest, FaultPointsMakeEachCallFail)
     const std::vector<Case> cases = {
         {"RegCreateKeyA", ERROR_ACCESS_DENIED, [&] { return RegCreateKeyA(HKEY_CURRENT_USER, "Software\\New", &out); }},
         {"RegCreateKeyExA", ERROR_CANTWRITE,
-         [&] { return RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &out, nullptr); }},
-        {"RegOpenKeyExA", ERROR_FILE_NOT_FOUND, [&] { return RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Faults", 0, KEY_READ, &out); }},
+         [&] {
+             return RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &out,
+                                    nullptr);
+         }},
+        {"RegOpenKeyExA", ERROR_FILE_NOT_FOUND,
+         [&] { return RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Faults", 0, KEY_READ, &out); }},
         {"RegSetValueA", ERROR_DISK_FULL, [&] { return RegSetValueA(key, "Sub", REG_SZ, "y", 1); }},
         {"RegQueryValueA", ERROR_BADDB, [&] { return RegQueryValueA(key, "Sub", text, &textSize); }},
         {"RegSetValueExA", ERROR_ACCESS_DENIED,
@@ -365,7 +386,8 @@ TEST_F(RegistryTest, ADamagedHiveReadsAsDefaultsAndTheNextWriteWorks)
     std::filesystem::create_directories(HiveFolder());
     WriteText(HivePath(), "\x01\x02 not a hive");
     HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\KORVANE\\Tessaro\\Settings", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\KORVANE\\Tessaro\\Settings", 0, KEY_READ, &key),
+              ERROR_FILE_NOT_FOUND);
     bool backupFound = false;
     for (const auto& entry : std::filesystem::directory_iterator(HiveFolder())) {
         if (entry.path().filename().string().starts_with("registry.txt.damaged-")) {
@@ -377,7 +399,8 @@ TEST_F(RegistryTest, ADamagedHiveReadsAsDefaultsAndTheNextWriteWorks)
     ASSERT_EQ(RegSetValueA(HKEY_CURRENT_USER, "Software\\KORVANE\\TESSARO\\OUTPUTWAVE", REG_SZ, "0", 1), ERROR_SUCCESS);
     char buffer[4] = {};
     LONG size = sizeof buffer;
-    EXPECT_EQ(RegQueryValueA(HKEY_CURRENT_USER, "Software\\KORVANE\\TESSARO\\OUTPUTWAVE", buffer, &size), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueA(HKEY_CURRENT_USER, "Software\\KORVANE\\TESSARO\\OUTPUTWAVE", buffer, &size),
+              ERROR_SUCCESS);
     EXPECT_STREQ(buffer, "0");
 }
 

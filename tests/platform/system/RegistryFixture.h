@@ -2,9 +2,9 @@
 // folder for the test's duration, and every fault point is cleared afterwards.
 #pragma once
 
-#include "tests/support/TempFolder.h"
 #include "platform/system/FaultPoints.h"
 #include "platform/system/Registry.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -397,8 +397,10 @@ TEST(RegistryFileFormatTest, DamagedTextIsRefused)
 TEST_F(RegistryTest, StoreWritesAtomicallyAndLeavesNoTemporaryFile)
 {
     RegistryStore store(HivePath());
-    ASSERT_EQ(SetValue(store, "Software\\KORVANE\\Tessaro\\Settings", "OutputWidth", REG_DWORD, DwordBytes(352)), ERROR_SUCCESS);
-    ASSERT_EQ(SetValue(store, "Software\\KORVANE\\Tessaro\\Settings", "OutputName", REG_SZ, Bytes("/x.wma")), ERROR_SUCCESS);
+    ASSERT_EQ(SetValue(store, "Software\\KORVANE\\Tessaro\\Settings", "OutputWidth", REG_DWORD, DwordBytes(352)),
+              ERROR_SUCCESS);
+    ASSERT_EQ(SetValue(store, "Software\\KORVANE\\Tessaro\\Settings", "OutputName", REG_SZ, Bytes("/x.wma")),
+              ERROR_SUCCESS);
 
     const std::string text = ReadText(HivePath());
     EXPECT_EQ(text.rfind("Tessaro Registry Version 1\n", 0), 0u);
@@ -419,10 +421,10 @@ TEST_F(RegistryTest, StoreSkipsWritingWhenNothingChanged)
 {
     RegistryStore store(HivePath());
     ASSERT_EQ(SetValue(store, "K", "V", REG_SZ, Bytes("same")), ERROR_SUCCESS);
-    struct stat before {};
+    struct stat before { };
     ASSERT_EQ(stat(HivePath().c_str(), &before), 0);
     ASSERT_EQ(SetValue(store, "k", "v", REG_SZ, Bytes("same")), ERROR_SUCCESS);
-    struct stat after {};
+    struct stat after { };
     ASSERT_EQ(stat(HivePath().c_str(), &after), 0);
     EXPECT_EQ(before.st_ino, after.st_ino);
 }
@@ -474,7 +476,8 @@ TEST_F(RegistryTest, ASecondProcessWritingAtTheSameTimeLosesNothing)
     {
         RegistryStore store(HivePath());
         for (int i = 0; i < kValuesEach; ++i) {
-            SetValue(store, "Software\\Processes", side + std::to_string(i), REG_DWORD, DwordBytes(static_cast<DWORD>(i)));
+            SetValue(store, "Software\\Processes", side + std::to_string(i), REG_DWORD,
+                     DwordBytes(static_cast<DWORD>(i)));
         }
     }
     if (child == 0) {

@@ -23,7 +23,7 @@ bool Readable(int descriptor)
 
 TEST(StopSignals, SignalsAreOneStopRequestWhileAnObjectLives)
 {
-    struct sigaction before {};
+    struct sigaction before { };
     sigaction(SIGTERM, nullptr, &before);
     {
         const StopSignals outer;
@@ -43,7 +43,7 @@ TEST(StopSignals, SignalsAreOneStopRequestWhileAnObjectLives)
         raise(SIGINT);
         EXPECT_EQ(StopSignals::Received(), SIGTERM);
     }
-    struct sigaction after {};
+    struct sigaction after { };
     sigaction(SIGTERM, nullptr, &after);
     EXPECT_EQ(after.sa_handler, before.sa_handler);
     StopSignals::DrainWake();

@@ -1,8 +1,8 @@
 // Version, the run-time lookup of the folder function, known folders and their fault points.
-#include "tests/support/TempFolder.h"
+#include "platform/system/SystemInfo.h"
 #include "platform/system/FaultPoints.h"
 #include "platform/system/FileApi.h"
-#include "platform/system/SystemInfo.h"
+#include "tests/support/TempFolder.h"
 
 #include "tests/support/ScopedEnvironment.h"
 

@@ -1,7 +1,7 @@
 // UTF-8 <-> wide text, with bad input handled without a crash, and file names whose bytes are
 // not UTF-8 kept byte for byte.
-#include "platform/system/FileApi.h"
 #include "platform/system/TextConversion.h"
+#include "platform/system/FileApi.h"
 
 #include <gtest/gtest.h>
 
@@ -68,8 +68,9 @@ TEST(TextConversionTest, TerminatedTextConvertsItsTerminatorToo)
 TEST(TextConversionTest, InvalidBytesAreKeptReplacedOrRefused)
 {
     const std::string invalid[] = {
-        "\xFF",             // never valid
-        "a\x80" "b",        // lone continuation byte
+        "\xFF", // never valid
+        "a\x80"
+        "b",                // lone continuation byte
         "\xC3",             // cut short
         "\xE9\x9F",         // cut short
         "caf\xE9.wav",      // Latin-1
@@ -107,9 +108,16 @@ TEST(TextConversionTest, DisplayTextEscapesWhatIsNotText)
     };
     const Case cases[] = {
         {"caf\xE9.wav", "caf\\xE9.wav", "caf\\xE9.wav"},
-        {"a\x80" "b.mp3", "a\\x80b.mp3", "a\\x80b.mp3"},
+        {"a\x80"
+         "b.mp3",
+         "a\\x80b.mp3", "a\\x80b.mp3"},
         {"x\xE2\x82.ogg", "x\\xE2\\x82.ogg", "x\\xE2\\x82.ogg"},
-        {"Gr\xC3\xBC\xC3\x9F" "e.flac", "Gr\xC3\xBC\xC3\x9F" "e.flac", "Gr\xC3\xBC\xC3\x9F" "e.flac"},
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e.flac",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e.flac",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e.flac"},
         {"two\nlines and\tspace.wav", "two\nlines and\tspace.wav", "two\\x0Alines and\\x09space.wav"},
     };
     for (const auto& c : cases) {

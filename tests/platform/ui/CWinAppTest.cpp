@@ -42,7 +42,8 @@ TEST(CWinAppTest, ReadingCreatesTheSectionButNeverTheValue)
     EXPECT_TRUE(KeyExists("Software\\ProfileRead\\test_ui\\Settings"));
 
     HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\ProfileRead\\test_ui\\Settings", 0, KEY_READ, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\ProfileRead\\test_ui\\Settings", 0, KEY_READ, &key),
+              ERROR_SUCCESS);
     DWORD size = 0;
     EXPECT_NE(RegQueryValueExA(key, "OutputWidth", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
     RegCloseKey(key);
@@ -58,7 +59,8 @@ TEST(CWinAppTest, ValuesRoundTripWithTheirRegistryTypes)
     EXPECT_EQ(application.GetProfileString("settings", "outputname", ""), "/music/out put.wma");
 
     HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\ProfileWrite\\test_ui\\Dex", 0, KEY_READ, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\ProfileWrite\\test_ui\\Dex", 0, KEY_READ, &key),
+              ERROR_SUCCESS);
     DWORD type = REG_NONE;
     BYTE data[8] = {};
     DWORD size = sizeof data;

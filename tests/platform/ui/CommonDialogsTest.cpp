@@ -4,8 +4,8 @@
 #include "platform/ui/CommonDialogs.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/MessageBox.h"
-#include "tests/support/ScriptedUiSeam.h"
 #include "platform/ui/Shell.h"
+#include "tests/support/ScriptedUiSeam.h"
 
 #include "tests/support/TempFolder.h"
 
@@ -23,7 +23,8 @@ TEST(ScriptedUiSeamTest, RecordsBoxesInOrderAndAnswersFromTheScript)
 {
     ScriptedUiSeam seam;
     seam.AnswerMessageBox(IDYES);
-    EXPECT_EQ(MessageBoxA(nullptr, "out.wma exists. Do you want to replace it?", "Warning", MB_YESNO | MB_ICONWARNING), IDYES);
+    EXPECT_EQ(MessageBoxA(nullptr, "out.wma exists. Do you want to replace it?", "Warning", MB_YESNO | MB_ICONWARNING),
+              IDYES);
     EXPECT_EQ(AfxMessageBox("Please select items!"), IDOK);
     EXPECT_EQ(MessageBoxA(nullptr, "Could not initialize COM library.", nullptr, MB_OK | MB_ICONERROR), IDOK);
     // Unscripted questions get the answer that changes nothing.
@@ -35,7 +36,7 @@ TEST(ScriptedUiSeamTest, RecordsBoxesInOrderAndAnswersFromTheScript)
     EXPECT_EQ(boxes[0].buttons, MB_YESNO);
     EXPECT_EQ(boxes[0].icon, MB_ICONWARNING);
     EXPECT_TRUE(boxes[0].scripted);
-    EXPECT_EQ(boxes[1].caption, "test_ui");  // the program file's base name
+    EXPECT_EQ(boxes[1].caption, "test_ui"); // the program file's base name
     EXPECT_EQ(boxes[1].buttons, MB_OK);
     EXPECT_EQ(boxes[2].caption, "Error");
     EXPECT_EQ(boxes[2].icon, MB_ICONERROR);
@@ -59,11 +60,11 @@ TEST(ScriptedUiSeamTest, SeamsNestAndRestoreTheOneBefore)
 struct OpenCase {
     const char* name;
     std::vector<std::string> chosen;
-    std::string buffer;  // the whole used part of the buffer, terminators included
+    std::string buffer; // the whole used part of the buffer, terminators included
     WORD fileOffset;
 };
 
-class OpenDialogBufferTest : public ::testing::TestWithParam<OpenCase> {};
+class OpenDialogBufferTest : public ::testing::TestWithParam<OpenCase> { };
 
 TEST_P(OpenDialogBufferTest, ResultTakesTheFormTheCallerReads)
 {
@@ -151,9 +152,15 @@ TEST(ShellTest, ProgramsAndDocumentsAreRecordedInsteadOfStarted)
     std::ofstream(song) << "x";
 
     EXPECT_GT(WinExec("\"/opt/my player/play\" -q \"a b\" c\\\"d", SW_SHOW), 31u);
-    EXPECT_GT(reinterpret_cast<std::intptr_t>(ShellExecuteA(nullptr, "open", song.c_str(), nullptr, nullptr, SW_SHOWNORMAL)), 32);
-    EXPECT_GT(reinterpret_cast<std::intptr_t>(ShellExecuteA(nullptr, "open", "https://example.org/", nullptr, nullptr, SW_SHOWNORMAL)), 32);
-    EXPECT_EQ(reinterpret_cast<std::intptr_t>(ShellExecuteA(nullptr, "open", folder.File("none").c_str(), nullptr, nullptr, SW_SHOWNORMAL)), SE_ERR_FNF);
+    EXPECT_GT(
+        reinterpret_cast<std::intptr_t>(ShellExecuteA(nullptr, "open", song.c_str(), nullptr, nullptr, SW_SHOWNORMAL)),
+        32);
+    EXPECT_GT(reinterpret_cast<std::intptr_t>(
+                  ShellExecuteA(nullptr, "open", "https://example.org/", nullptr, nullptr, SW_SHOWNORMAL)),
+              32);
+    EXPECT_EQ(reinterpret_cast<std::intptr_t>(
+                  ShellExecuteA(nullptr, "open", folder.File("none").c_str(), nullptr, nullptr, SW_SHOWNORMAL)),
+              SE_ERR_FNF);
 
     const auto& programs = seam.Programs();
     ASSERT_EQ(programs.size(), 3u);

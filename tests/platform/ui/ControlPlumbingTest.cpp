@@ -42,8 +42,8 @@ constexpr ControlTemplate kPlumbingControls[] = {
     {ControlKind::PushButton, kThird, "Third", 150, 10, 60, 20, WS_TABSTOP},
 };
 
-constexpr DialogTemplate kPlumbingTemplate{
-    kPlumbingDialogId, "Plumbing", "MS Sans Serif", 8, 220, 60, WS_CAPTION | WS_SYSMENU, kPlumbingControls};
+constexpr DialogTemplate kPlumbingTemplate{kPlumbingDialogId,       "Plumbing",       "MS Sans Serif", 8, 220, 60,
+                                           WS_CAPTION | WS_SYSMENU, kPlumbingControls};
 constexpr const DialogTemplate* kPlumbingDialogs[] = {&kPlumbingTemplate};
 constexpr ResourceTable kPlumbingResources{kPlumbingDialogs, {}, {}};
 
@@ -156,7 +156,7 @@ const MessageMap RecordingStatic::kMap{nullptr, RecordingStatic::kEntries};
 
 class PlumbingDialog : public CDialog {
 public:
-    PlumbingDialog() : CDialog(kPlumbingDialogId) {}
+    PlumbingDialog() : CDialog(kPlumbingDialogId) { }
     RecordingButton m_first;
     RecordingButton m_second;
     RecordingStatic m_link;
@@ -256,7 +256,7 @@ TEST_F(ControlPlumbingTest, SetCursorDuringWmSetCursorShowsThatCursorOverTheCont
     EXPECT_EQ(Widget(kFirst)->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(Widget(kSecond)->cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(GetCursor(), m_dialog.m_first.m_cursor);
-    EXPECT_TRUE(DestroyCursor(m_dialog.m_first.m_cursor));  // shared: stays usable
+    EXPECT_TRUE(DestroyCursor(m_dialog.m_first.m_cursor)); // shared: stays usable
     EXPECT_EQ(LoadCursorA(nullptr, IDC_HAND)->systemShape, Qt::PointingHandCursor);
 }
 

@@ -4,15 +4,15 @@
 
 #include "platform/ui/CButton.h"
 #include "platform/ui/CComboBox.h"
-#include "platform/ui/CWinApp.h"
 #include "platform/ui/CMenu.h"
+#include "platform/ui/CWinApp.h"
 #include "platform/ui/DialogUnits.h"
 #include "tests/support/ScriptedUiSeam.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -59,8 +59,8 @@ TEST(DialogUnitsTest, EightPointSansGivesClassicBaseUnitsAndEdgesMapOnTheirOwn)
         RECT pixels;
     };
     const Case cases[] = {
-        {0, 0, 287, 186, {0, 0, 431, 302}},      // 430.5 and 302.25 round half away from zero
-        {7, 44, 233, 99, {11, 72, 360, 232}},    // both edges rounded, so width 349 not 350
+        {0, 0, 287, 186, {0, 0, 431, 302}},   // 430.5 and 302.25 round half away from zero
+        {7, 44, 233, 99, {11, 72, 360, 232}}, // both edges rounded, so width 349 not 350
         {9, 5, 66, 32, {14, 8, 113, 60}},
         {251, 44, 24, 16, {377, 72, 413, 98}},
     };
@@ -164,7 +164,7 @@ TEST_F(DialogFrameworkTest, ListControlKeepsRowsColumnsAndSelection)
     for (const char* name : {"A", "B", "C", "D", "E"}) {
         list.SetItemText(list.InsertItem(list.GetItemCount(), name), 1, "1");
     }
-    EXPECT_EQ(list.InsertItem(99, "F"), 5);  // clamped to the end
+    EXPECT_EQ(list.InsertItem(99, "F"), 5); // clamped to the end
     list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
     list.SetItemState(3, LVIS_SELECTED, LVIS_SELECTED);
 
@@ -296,9 +296,24 @@ TEST_F(DialogFrameworkTest, CloseBoxEscapeAndEnterBecomeDialogCommands)
         INT_PTR result;
     };
     const Case cases[] = {
-        {"close box", [](QWidget* w) { QCloseEvent e; QCoreApplication::sendEvent(w, &e); }, IDCANCEL},
-        {"escape", [](QWidget* w) { QKeyEvent e(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier); QCoreApplication::sendEvent(w, &e); }, IDCANCEL},
-        {"enter", [](QWidget* w) { QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier); QCoreApplication::sendEvent(w, &e); }, IDOK},
+        {"close box",
+         [](QWidget* w) {
+             QCloseEvent e;
+             QCoreApplication::sendEvent(w, &e);
+         },
+         IDCANCEL},
+        {"escape",
+         [](QWidget* w) {
+             QKeyEvent e(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QCoreApplication::sendEvent(w, &e);
+         },
+         IDCANCEL},
+        {"enter",
+         [](QWidget* w) {
+             QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+             QCoreApplication::sendEvent(w, &e);
+         },
+         IDOK},
     };
     for (const Case& c : cases) {
         auto dialog = CreateProbe();

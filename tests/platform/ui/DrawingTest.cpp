@@ -4,8 +4,8 @@
 #include "platform/ui/Icons.h"
 #include "platform/ui/PlaySound.h"
 #include "platform/ui/ResourceCatalog.h"
-#include "tests/support/ScriptedUiSeam.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScriptedUiSeam.h"
 #include "tests/support/TempFolder.h"
 
 #include <QFontMetrics>
@@ -116,7 +116,8 @@ TEST(DrawingTest, MeasuringWithWordBreaksGivesTheLinesHeightWithinTheWidth)
     ImageDC context(image);
     const QFontMetrics metrics(QFont(QStringLiteral("Sans Serif"), 8));
     RECT rect{5, 5, 105, 5};
-    const int height = context.DrawText("one two three four five six seven", -1, &rect, DT_WORDBREAK | DT_CENTER | DT_CALCRECT);
+    const int height =
+        context.DrawText("one two three four five six seven", -1, &rect, DT_WORDBREAK | DT_CENTER | DT_CALCRECT);
     EXPECT_GT(height, metrics.height());
     EXPECT_EQ(height % metrics.height(), 0);
     EXPECT_EQ(rect.bottom - rect.top, height);
@@ -141,7 +142,8 @@ TEST(DrawingTest, DisabledIconIsEmbossedInTheShadowAndHighlightColours)
         QImage image(20, 20, QImage::Format_RGB32);
         image.fill(Qt::white);
         ImageDC context(image);
-        DrawStateA(context.GetSafeHdc(), nullptr, nullptr, reinterpret_cast<LPARAM>(icon), 0, 1, 1, 18, 18, DST_ICON | flags);
+        DrawStateA(context.GetSafeHdc(), nullptr, nullptr, reinterpret_cast<LPARAM>(icon), 0, 1, 1, 18, 18,
+                   DST_ICON | flags);
         return image;
     };
     const QImage normal = draw(DSS_NORMAL);
@@ -189,7 +191,7 @@ TEST(SoundTest, ResourceSoundReachesTheOutputOnceAndABusyOutputRefusesAnother)
     PlaySoundA(nullptr, nullptr, 0);
     // A hover sound must not take the signals that end the program (nothing here takes them).
     for (int signal : {SIGINT, SIGTERM}) {
-        struct sigaction action {};
+        struct sigaction action { };
         ASSERT_EQ(sigaction(signal, nullptr, &action), 0);
         EXPECT_EQ(action.sa_handler, SIG_DFL) << "signal " << signal;
     }

@@ -26,9 +26,16 @@ struct NameCase {
 
 const NameCase kNames[] = {
     {"Latin-1 byte", "caf\xE9.wav", "caf\\xE9.wav"},
-    {"lone continuation byte", "a\x80" "b.wav", "a\\x80b.wav"},
+    {"lone continuation byte",
+     "a\x80"
+     "b.wav",
+     "a\\x80b.wav"},
     {"truncated sequence", "x\xE2\x82.wav", "x\\xE2\\x82.wav"},
-    {"valid UTF-8", "Gr\xC3\xBC\xC3\x9F" "e.wav", "Gr\xC3\xBC\xC3\x9F" "e.wav"},
+    {"valid UTF-8",
+     "Gr\xC3\xBC\xC3\x9F"
+     "e.wav",
+     "Gr\xC3\xBC\xC3\x9F"
+     "e.wav"},
     {"newline and space", "two\nlines and space.wav", "two\\x0Alines and space.wav"},
     {"percent and hash", "100% #1.wav", "100% #1.wav"},
 };
@@ -100,7 +107,10 @@ TEST(FileNameText, PathsAreMadeAbsoluteAndCleanOnTheirBytes)
     }
     EXPECT_EQ(DialogFolderOf("/music/caf\xE9/live"), QStringLiteral("/music"));
     EXPECT_EQ(DialogFolderOf("/caf\xE9"), QStringLiteral("/"));
-    EXPECT_EQ(DialogFolderOf("/music/Gr\xC3\xBC\xC3\x9F" "e"), QString::fromUtf8("/music/Gr\xC3\xBC\xC3\x9F" "e"));
+    EXPECT_EQ(DialogFolderOf("/music/Gr\xC3\xBC\xC3\x9F"
+                             "e"),
+              QString::fromUtf8("/music/Gr\xC3\xBC\xC3\x9F"
+                                "e"));
 }
 
 class ShownNamesTest : public ::testing::Test {

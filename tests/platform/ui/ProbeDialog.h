@@ -25,7 +25,7 @@ void InstallProbeResources();
 
 class ProbeDialog : public CDialog {
 public:
-    explicit ProbeDialog(CWnd* parent = nullptr) : CDialog(kProbeDialogId, parent) {}
+    explicit ProbeDialog(CWnd* parent = nullptr) : CDialog(kProbeDialogId, parent) { }
 
     std::vector<std::string> m_events;
     std::vector<UINT_PTR> m_timerIds;

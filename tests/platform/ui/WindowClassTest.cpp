@@ -1,9 +1,9 @@
 // Plain windows of a registered class: creation messages, the procedure receiving sent and
 // posted messages, the default close, user data, and the window manager's close request.
-#include "platform/ui/CWnd.h"
-#include "tests/support/ScriptedUiSeam.h"
 #include "platform/ui/WindowClass.h"
 #include "platform/system/FileApi.h"
+#include "platform/ui/CWnd.h"
+#include "tests/support/ScriptedUiSeam.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -142,8 +142,8 @@ TEST_F(WindowClassTest, RefusedCreationLeavesNoWindow)
 
 TEST_F(WindowClassTest, PostedMessagesArriveAndTheDefaultCloseDestroys)
 {
-    HWND window = CreateWindowExA(0, "RecordingWindow", "", WS_CAPTION, 0, 0, 100, 100, nullptr, nullptr, nullptr,
-                                  nullptr);
+    HWND window =
+        CreateWindowExA(0, "RecordingWindow", "", WS_CAPTION, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     g_received.clear();
     constexpr UINT kCustom = WM_USER + 13;
@@ -161,8 +161,8 @@ TEST_F(WindowClassTest, PostedMessagesArriveAndTheDefaultCloseDestroys)
 
 TEST_F(WindowClassTest, TheWindowManagersCloseAsksTheProcedure)
 {
-    HWND window = CreateWindowExA(0, "RecordingWindow", "", WS_CAPTION | WS_VISIBLE, 0, 0, 100, 100, nullptr,
-                                  nullptr, nullptr, nullptr);
+    HWND window = CreateWindowExA(0, "RecordingWindow", "", WS_CAPTION | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                                  nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(IsWindowVisible(window));
     QWidget* widget = CWnd::FromHandle(window)->Widget();

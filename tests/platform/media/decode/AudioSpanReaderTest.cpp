@@ -2,9 +2,9 @@
 
 #include "platform/media/MediaErrors.h"
 #include "platform/media/filters/FileSourceFilter.h"
+#include "platform/system/FaultPoints.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TempFolder.h"
-#include "platform/system/FaultPoints.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -77,8 +77,8 @@ TEST_F(AudioSpanReaderTest, ProducesExactlyTheSpanWithTheToneWhereTheFileHasSoun
         REFERENCE_TIME span;
     };
     const Case cases[] = {
-        {"long.mp3", {ToneKind::Mp3, 440, 2.0, 48000, 2}, 13'333'333},   // cut
-        {"short.mp3", {ToneKind::Mp3, 440, 2.0, 48000, 2}, 30'000'000},  // padded
+        {"long.mp3", {ToneKind::Mp3, 440, 2.0, 48000, 2}, 13'333'333},  // cut
+        {"short.mp3", {ToneKind::Mp3, 440, 2.0, 48000, 2}, 30'000'000}, // padded
         {"mono.ogg", {ToneKind::OggVorbis, 660, 2.0, 22050, 1}, 25'000'001},
         {"low.flac", {ToneKind::Flac, 1000, 1.0, 8000, 2}, 17'500'000},
         {"same.wav", {ToneKind::Wav, 880, 2.0, 44100, 2}, 20'000'000},
@@ -166,8 +166,7 @@ TEST_F(AudioSpanReaderTest, VideoWithoutSoundIsSilenceOfTheSpan)
 
 TEST_F(AudioSpanReaderTest, SoundStartingLateInTheContainerSitsAtItsOffset)
 {
-    const std::string path =
-        MakeToneFile(m_folder.File("late.mp4"), {ToneKind::Mp4WithVideo, 440, 1.0, 44100, 2, 1.0});
+    const std::string path = MakeToneFile(m_folder.File("late.mp4"), {ToneKind::Mp4WithVideo, 440, 1.0, 44100, 2, 1.0});
     HRESULT error = S_OK;
     auto reader = AudioSpanReader::Open(path, kOutput, SpanFrames(0, 25'000'000, 44100), 0, &error);
     ASSERT_TRUE(reader);
@@ -259,7 +258,8 @@ TEST_F(AudioSpanReaderTest, SoundEndingWellBeforeItsSpanFailsNamingTheFile)
     };
     const Case cases[] = {
         {"0.9 s short", second, 0, 19'000'000, 1.0, ""},
-        {"1.5 s short", second, 0, 25'000'000, 1.0, second + " holds less sound than its header says (1.0 s of 2.5 s)."},
+        {"1.5 s short", second, 0, 25'000'000, 1.0,
+         second + " holds less sound than its header says (1.0 s of 2.5 s)."},
         {"2 s short from the middle", two, 10'000'000, 30'000'000, 1.0,
          two + " holds less sound than its header says (2.0 s of 4.0 s)."},
         {"1.4 s short of 151.4 s", long8k, 0, 1'514'000'000, 150.0, ""},
@@ -309,7 +309,8 @@ TEST_F(AudioSpanReaderTest, DamagedFrameGivesItsReasonInWords)
         for (int found = 0; found < 4 && at != std::string::npos; ++found) {
             at = data.find(std::string("\x0b\x77", 2), found == 0 ? 0 : at + 1);
         }
-        return at == std::string::npos ? std::string() : MakePatchedCopy(ac3, m_folder.File("bsid.ac3"), at + 5, "\xff");
+        return at == std::string::npos ? std::string()
+                                       : MakePatchedCopy(ac3, m_folder.File("bsid.ac3"), at + 5, "\xff");
     }();
     ASSERT_FALSE(damaged.empty());
     HRESULT error = S_OK;
@@ -347,7 +348,8 @@ TEST_F(AudioSpanReaderTest, FileThatChangesWhileReadFailsInsteadOfGivingSilence)
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
-        const std::string path = MakeToneFile(m_folder.File(std::string(item.name) + ".wav"), {ToneKind::Wav, 440, 3.0, 44100, 2});
+        const std::string path =
+            MakeToneFile(m_folder.File(std::string(item.name) + ".wav"), {ToneKind::Wav, 440, 3.0, 44100, 2});
         HRESULT error = S_OK;
         auto reader = AudioSpanReader::Open(path, kOutput, 3 * 44100, 0, &error);
         ASSERT_TRUE(reader);
@@ -368,7 +370,7 @@ TEST_F(AudioSpanReaderTest, FileThatChangedSinceItWasMeasuredFailsToOpen)
 {
     // Same size and time as the measured file, another inode: only the identity tells.
     const auto replaceWithCopy = [](const std::string& path) {
-        struct stat status {};
+        struct stat status { };
         ASSERT_EQ(stat(path.c_str(), &status), 0);
         const std::string copy = path + ".copy";
         std::filesystem::copy_file(path, copy);
@@ -394,8 +396,8 @@ TEST_F(AudioSpanReaderTest, FileThatChangedSinceItWasMeasuredFailsToOpen)
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
-        const std::string path = MakeToneFile(m_folder.File(std::string(item.name) + ".ogg"),
-                                              {ToneKind::OggVorbis, 440, 0.5, 44100, 2});
+        const std::string path =
+            MakeToneFile(m_folder.File(std::string(item.name) + ".ogg"), {ToneKind::OggVorbis, 440, 0.5, 44100, 2});
         HRESULT measured = E_FAIL;
         ASSERT_TRUE(FileSourceFilter::Create(path, &measured));
         item.change(path);

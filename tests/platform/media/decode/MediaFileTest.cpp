@@ -124,9 +124,10 @@ TEST_F(MediaFileTest, HeaderClaimingMoreThanTheDataHasTheLengthOfTheData)
         REFERENCE_TIME tolerance;
     };
     const Case cases[] = {
-        {"flac claiming the most samples", MakePatchedCopy(flac, File("most.flac"), 21, mostSamples), 10'000'000, 1'000'000},
-        {"wav claiming a huge data chunk", MakePatchedCopy(wav, File("huge.wav"), data + 4, "\x00\xff\xff\x7f"), 10'000'000,
+        {"flac claiming the most samples", MakePatchedCopy(flac, File("most.flac"), 21, mostSamples), 10'000'000,
          1'000'000},
+        {"wav claiming a huge data chunk", MakePatchedCopy(wav, File("huge.wav"), data + 4, "\x00\xff\xff\x7f"),
+         10'000'000, 1'000'000},
         {"long flac claiming the most samples", MakePatchedCopy(longFlac, File("most-long.flac"), 21, mostSamples),
          3'000'000'000, 1'000'000},
         {"real ten-minute wav", longWav, 6'000'000'000, 0},
@@ -168,16 +169,17 @@ TEST_F(MediaFileTest, NoContainersHeaderMakesALengthLongerThanItsStreams)
         double toSeconds;
     };
     const Case cases[] = {
-        {"m4a whose headers say ten hours", MakeMp4WithSeconds(m4a, File("10h.m4a"), Mp4Header::Both, tenHours), 2.9, 3.1},
-        {"m4a whose headers say 0x7FFFFFFF", MakeMp4WithLength(m4a, File("max.m4a"), Mp4Header::Both, 0, 0x7FFFFFFF), 2.9,
+        {"m4a whose headers say ten hours", MakeMp4WithSeconds(m4a, File("10h.m4a"), Mp4Header::Both, tenHours), 2.9,
          3.1},
-        {"m4a whose movie counts whole seconds", MakeMp4WithLength(m4a, File("s1.m4a"), Mp4Header::Movie, 1, 0x7FFFFFFF),
+        {"m4a whose headers say 0x7FFFFFFF", MakeMp4WithLength(m4a, File("max.m4a"), Mp4Header::Both, 0, 0x7FFFFFFF),
          2.9, 3.1},
+        {"m4a whose movie counts whole seconds",
+         MakeMp4WithLength(m4a, File("s1.m4a"), Mp4Header::Movie, 1, 0x7FFFFFFF), 2.9, 3.1},
         // Its tables then count every frame as 1024 s: what decodes is what plays.
         {"m4a whose tracks count whole seconds", MakeMp4WithLength(m4a, File("t1.m4a"), Mp4Header::Both, 1, 0x7FFFFFFF),
          0.0, 3.1},
-        {"mp4 video whose headers say 0x7FFFFFFF", MakeMp4WithLength(mp4, File("max.mp4"), Mp4Header::Both, 0, 0x7FFFFFFF),
-         1.9, 2.1},
+        {"mp4 video whose headers say 0x7FFFFFFF",
+         MakeMp4WithLength(mp4, File("max.mp4"), Mp4Header::Both, 0, 0x7FFFFFFF), 1.9, 2.1},
         {"m4a cut after its tables", MakeTruncatedCopy(fastStart, File("cut.m4a"), 30'000), 0.5, 2.5},
         {"avi whose lengths say 0x7FFFFFFF", MakeAviWithLength(avi, File("max.avi"), 0x7FFFFFFF), 1.9, 2.2},
         {"mpeg program stream whose first picture is stamped a day late",
@@ -315,12 +317,13 @@ TEST_F(MediaFileTest, RefusesWhatIsNotPlayableMedia)
         {"missing", File("nothing-here.mp3"), VFW_E_NOT_FOUND},
         {"folder", s_folder->Path().string(), VFW_E_NOT_FOUND},
         {"empty", MakeTextFile(File("empty.mp3"), ""), VFW_E_FILE_TOO_SHORT},
-        {"text named mp3", MakeTextFile(File("notes.mp3"), std::string(4000, 'x') + "\nplain text\n"), VFW_E_UNKNOWN_FILE_TYPE},
+        {"text named mp3", MakeTextFile(File("notes.mp3"), std::string(4000, 'x') + "\nplain text\n"),
+         VFW_E_UNKNOWN_FILE_TYPE},
         {"truncated mp4", MakeTruncatedCopy(movie, File("cut.mp4"), 3000), VFW_E_UNKNOWN_FILE_TYPE},
         {"still picture", MakeStillImage(File("still.png")), VFW_E_UNSUPPORTED_STREAM},
         // At 1 Hz a second of sound would play for days.
-        {"wav stating 1 Hz", MakeWavWithRate(MakeToneFile(File("rate.wav"), {ToneKind::Wav, 440, 1.0, 44100, 2}),
-                                             File("1hz.wav"), 1),
+        {"wav stating 1 Hz",
+         MakeWavWithRate(MakeToneFile(File("rate.wav"), {ToneKind::Wav, 440, 1.0, 44100, 2}), File("1hz.wav"), 1),
          VFW_E_UNSUPPORTED_STREAM},
     };
     for (const auto& item : cases) {

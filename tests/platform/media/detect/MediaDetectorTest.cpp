@@ -43,11 +43,15 @@ TEST_F(MediaDetectorTest, ListsTheStreamsWithTheirKindAndLength)
     };
     const std::string flac = MakeToneFile(m_folder.File("tone.flac"), {ToneKind::Flac, 440, 2.0, 44100, 1});
     const Case cases[] = {
-        {MakeToneFile(m_folder.File("movie.mp4"), {ToneKind::Mp4WithVideo, 440, 2.0, 44100, 2}), {MEDIATYPE_Video, MEDIATYPE_Audio}, 0.06},
+        {MakeToneFile(m_folder.File("movie.mp4"), {ToneKind::Mp4WithVideo, 440, 2.0, 44100, 2}),
+         {MEDIATYPE_Video, MEDIATYPE_Audio},
+         0.06},
         {MakeToneFile(m_folder.File("silent.mp4"), {ToneKind::VideoOnly, 440, 2.0, 44100, 2}), {MEDIATYPE_Video}, 1e-6},
         // Sound alone is as long as its samples: no encoder delay, padding or pre-skip, and
         // not what a damaged header's rate makes of them.
-        {MakeToneFile(m_folder.File("cover.mp3"), {ToneKind::Mp3WithCover, 440, 2.0, 44100, 2}), {MEDIATYPE_Audio}, 1e-6},
+        {MakeToneFile(m_folder.File("cover.mp3"), {ToneKind::Mp3WithCover, 440, 2.0, 44100, 2}),
+         {MEDIATYPE_Audio},
+         1e-6},
         {MakeToneFile(m_folder.File("tone.opus"), {ToneKind::OggOpus, 440, 2.0, 48000, 2}), {MEDIATYPE_Audio}, 1e-6},
         {MakeFlacWithHeaderRate(flac, m_folder.File("one-hertz.flac"), 1), {MEDIATYPE_Audio}, 1e-6},
     };
@@ -77,8 +81,9 @@ TEST_F(MediaDetectorTest, PictureIsABottomUpBitmapOfTheFirstFrame)
 {
     const std::string path = m_folder.File("halves.mp4");
     // Red above blue, so the row order shows.
-    ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "color=c=red:s=64x32:d=1", "-f", "lavfi", "-i", "color=c=blue:s=64x32:d=1",
-                           "-filter_complex", "[0][1]vstack", "-c:v", "libx264", "-pix_fmt", "yuv420p", path}));
+    ASSERT_TRUE(
+        RunFfmpeg({"-f", "lavfi", "-i", "color=c=red:s=64x32:d=1", "-f", "lavfi", "-i", "color=c=blue:s=64x32:d=1",
+                   "-filter_complex", "[0][1]vstack", "-c:v", "libx264", "-pix_fmt", "yuv420p", path}));
     ASSERT_EQ(Load(path), S_OK);
     const long width = 61; // rows of 183 bytes, padded to 184
     const long height = 45;

@@ -34,8 +34,8 @@ struct DecodedSound {
         std::unique_ptr<AVFormatContext, decltype(closeFormat)> format(rawFormat, closeFormat);
         const AVCodec* codec = nullptr;
         const int stream = avformat_find_stream_info(format.get(), nullptr) < 0
-                               ? -1
-                               : av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+            ? -1
+            : av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
         if (stream < 0 || !codec) {
             return sound;
         }

@@ -56,11 +56,8 @@ Demuxed Demux(const std::string& path)
     const auto free = [](AVPacket* packet) { av_packet_free(&packet); };
     std::unique_ptr<AVPacket, decltype(free)> packet(av_packet_alloc(), free);
     while (av_read_frame(format.get(), packet.get()) >= 0) {
-        result.packets.push_back({{packet->data, packet->data + packet->size},
-                                  packet->pts,
-                                  packet->dts,
-                                  packet->duration,
-                                  packet->flags});
+        result.packets.push_back(
+            {{packet->data, packet->data + packet->size}, packet->pts, packet->dts, packet->duration, packet->flags});
         av_packet_unref(packet.get());
     }
     return result;
@@ -183,7 +180,8 @@ TEST(WmaChunkedCodingTest, ChunksOnThreadsWriteTheSamePacketsAsOneCoder)
         SCOPED_TRACE(c.what);
         const long long frame = CoderFrameLength(c.rate);
         const long long chunkSamples = static_cast<long long>(c.chunkFrames) * frame;
-        const long long frames = std::max<long long>(c.chunks * chunkSamples - (c.chunks > 0 ? frame : 0) + c.extraFrames, 0);
+        const long long frames =
+            std::max<long long>(c.chunks * chunkSamples - (c.chunks > 0 ? frame : 0) + c.extraFrames, 0);
         std::vector<long long> clicks;
         for (long long boundary = chunkSamples - frame; boundary < frames; boundary += 7 * chunkSamples) {
             clicks.push_back(boundary);

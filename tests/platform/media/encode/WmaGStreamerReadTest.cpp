@@ -29,9 +29,9 @@ bool HasTool(const char* tool)
 std::vector<float> DecodeWithGStreamer(const std::string& path, const std::string& raw)
 {
     const std::string command = "gst-launch-1.0 -q filesrc location='" + path +
-                                "' ! asfdemux ! decodebin ! audioconvert ! "
-                                "audio/x-raw,format=F32LE,channels=2,layout=interleaved ! filesink location='" +
-                                raw + "' >/dev/null 2>&1";
+        "' ! asfdemux ! decodebin ! audioconvert ! "
+        "audio/x-raw,format=F32LE,channels=2,layout=interleaved ! filesink location='" +
+        raw + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) {
         return {};
     }

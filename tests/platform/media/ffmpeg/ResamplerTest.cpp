@@ -68,16 +68,16 @@ double LevelDb(const std::vector<std::int16_t>& pcm, int channels, int channel, 
                double frequency = kTone, std::size_t skip = 0)
 {
     const std::size_t frames = pcm.size() / channels - skip;
-    const double power = GoertzelPower(frames, kRate, frequency, [&](std::size_t i) {
-        return pcm[(skip + i) * channels + channel] / 32768.0;
-    }) / (static_cast<double>(frames) * frames);
+    const double power = GoertzelPower(frames, kRate, frequency,
+                                       [&](std::size_t i) { return pcm[(skip + i) * channels + channel] / 32768.0; }) /
+        (static_cast<double>(frames) * frames);
     return 10.0 * std::log10(std::max(power, 1e-20) / (amplitude * amplitude / 4.0));
 }
 
 struct LayoutCase {
     const char* layout;
     std::vector<AVChannel> loud;
-    double leftDb;  // expected level on the left against the input, or -100 for silence
+    double leftDb; // expected level on the left against the input, or -100 for silence
     double rightDb;
 };
 
@@ -89,20 +89,13 @@ TEST(ResamplerTest, EveryLayoutReachesStereoByOneRule)
 {
     const double kSide = 20.0 * std::log10(M_SQRT1_2);
     const LayoutCase cases[] = {
-        {"mono", {AV_CHAN_FRONT_CENTER}, 0.0, 0.0},
-        {"stereo", {AV_CHAN_FRONT_LEFT}, 0.0, -100.0},
-        {"stereo", {AV_CHAN_FRONT_RIGHT}, -100.0, 0.0},
-        {"quad", {AV_CHAN_FRONT_LEFT}, 0.0, -100.0},
-        {"quad", {AV_CHAN_BACK_LEFT}, kSide, -100.0},
-        {"5.1", {AV_CHAN_FRONT_LEFT}, 0.0, -100.0},
-        {"5.1", {AV_CHAN_FRONT_CENTER}, kSide, kSide},
-        {"5.1", {AV_CHAN_BACK_RIGHT}, -100.0, kSide},
-        {"5.1", {AV_CHAN_LOW_FREQUENCY}, kSide, kSide},
-        {"5.1(side)", {AV_CHAN_FRONT_RIGHT}, -100.0, 0.0},
-        {"5.1(side)", {AV_CHAN_SIDE_LEFT}, kSide, -100.0},
-        {"7.1", {AV_CHAN_FRONT_LEFT}, 0.0, -100.0},
-        {"7.1", {AV_CHAN_BACK_RIGHT}, -100.0, kSide},
-        {"7.1", {AV_CHAN_LOW_FREQUENCY}, kSide, kSide},
+        {"mono", {AV_CHAN_FRONT_CENTER}, 0.0, 0.0},        {"stereo", {AV_CHAN_FRONT_LEFT}, 0.0, -100.0},
+        {"stereo", {AV_CHAN_FRONT_RIGHT}, -100.0, 0.0},    {"quad", {AV_CHAN_FRONT_LEFT}, 0.0, -100.0},
+        {"quad", {AV_CHAN_BACK_LEFT}, kSide, -100.0},      {"5.1", {AV_CHAN_FRONT_LEFT}, 0.0, -100.0},
+        {"5.1", {AV_CHAN_FRONT_CENTER}, kSide, kSide},     {"5.1", {AV_CHAN_BACK_RIGHT}, -100.0, kSide},
+        {"5.1", {AV_CHAN_LOW_FREQUENCY}, kSide, kSide},    {"5.1(side)", {AV_CHAN_FRONT_RIGHT}, -100.0, 0.0},
+        {"5.1(side)", {AV_CHAN_SIDE_LEFT}, kSide, -100.0}, {"7.1", {AV_CHAN_FRONT_LEFT}, 0.0, -100.0},
+        {"7.1", {AV_CHAN_BACK_RIGHT}, -100.0, kSide},      {"7.1", {AV_CHAN_LOW_FREQUENCY}, kSide, kSide},
     };
     constexpr double kAmplitude = 0.25;
     for (const LayoutCase& c : cases) {

@@ -93,7 +93,8 @@ Chain BuildChain(const PcmLayout& input, std::vector<Chunk> chunks, TestSink::Ac
     chain.graph->AddFilter(chain.sink.Get(), L"Sink");
     auto builder = Create<ICaptureGraphBuilder2>(CLSID_CaptureGraphBuilder2);
     EXPECT_EQ(builder->SetFiltergraph(chain.graph.Get()), S_OK);
-    EXPECT_EQ(builder->RenderStream(nullptr, nullptr, chain.source->Output(), chain.wrapper.Get(), chain.sink.Get()), S_OK);
+    EXPECT_EQ(builder->RenderStream(nullptr, nullptr, chain.source->Output(), chain.wrapper.Get(), chain.sink.Get()),
+              S_OK);
     return chain;
 }
 
@@ -130,12 +131,9 @@ TEST(AcmWrapper, ConvertsToTheChosenFormatWithExactFrameCounts)
         long frames;
     };
     const Case kCases[] = {
-        {{44100, 2, 16}, {22050, 1, 8}, 44101},
-        {{44100, 2, 16}, {8000, 2, 8}, 44100 + 77},
-        {{44100, 2, 16}, {11025, 1, 16}, 30011},
-        {{44100, 2, 16}, {44100, 2, 16}, 12345},
-        {{22050, 1, 8}, {44100, 2, 16}, 22051},
-        {{8000, 1, 16}, {44100, 2, 16}, 8003},
+        {{44100, 2, 16}, {22050, 1, 8}, 44101},          {{44100, 2, 16}, {8000, 2, 8}, 44100 + 77},
+        {{44100, 2, 16}, {11025, 1, 16}, 30011},         {{44100, 2, 16}, {44100, 2, 16}, 12345},
+        {{22050, 1, 8}, {44100, 2, 16}, 22051},          {{8000, 1, 16}, {44100, 2, 16}, 8003},
         {{48000, 2, 16}, {44100, 2, 16}, 48000 * 3 + 1},
     };
     for (const Case& c : kCases) {
@@ -216,7 +214,11 @@ TEST(AcmWrapper, SetFormatRefusesWhatIsNotUsablePcm)
         {"six channels", [](AM_MEDIA_TYPE&, WAVEFORMATEX& w) { w.nChannels = 6; }},
         {"block align", [](AM_MEDIA_TYPE&, WAVEFORMATEX& w) { w.nBlockAlign = 3; }},
         {"byte rate", [](AM_MEDIA_TYPE&, WAVEFORMATEX& w) { w.nAvgBytesPerSec = 1; }},
-        {"rate 0", [](AM_MEDIA_TYPE&, WAVEFORMATEX& w) { w.nSamplesPerSec = 0; w.nAvgBytesPerSec = 0; }},
+        {"rate 0",
+         [](AM_MEDIA_TYPE&, WAVEFORMATEX& w) {
+             w.nSamplesPerSec = 0;
+             w.nAvgBytesPerSec = 0;
+         }},
         {"not PCM", [](AM_MEDIA_TYPE&, WAVEFORMATEX& w) { w.wFormatTag = 0x161; }},
         {"no format", [](AM_MEDIA_TYPE& t, WAVEFORMATEX&) { t.cbFormat = 0; }},
     };
@@ -242,7 +244,8 @@ TEST(AcmWrapper, FindInterfaceUpstreamOfTheSinkFindsTheOutputsStreamConfig)
     auto builder = Create<ICaptureGraphBuilder2>(CLSID_CaptureGraphBuilder2);
     builder->SetFiltergraph(chain.graph.Get());
     ComPtr<IAMStreamConfig> config;
-    ASSERT_EQ(builder->FindInterface(&LOOK_UPSTREAM_ONLY, &MEDIATYPE_Audio, chain.sink.Get(), IID_PPV_ARGS(&config)), S_OK);
+    ASSERT_EQ(builder->FindInterface(&LOOK_UPSTREAM_ONLY, &MEDIATYPE_Audio, chain.sink.Get(), IID_PPV_ARGS(&config)),
+              S_OK);
     EXPECT_EQ(As<IPin>(config.Get()).Get(), PinOf(chain.wrapper.Get(), PINDIR_OUTPUT).Get());
 
     EXPECT_EQ(builder->FindInterface(&LOOK_UPSTREAM_ONLY, &MEDIATYPE_Audio, chain.wrapper.Get(), IID_PPV_ARGS(&config)),
@@ -267,7 +270,8 @@ TEST(AcmWrapper, SampleFramesSplitAcrossBuffersAreJoined)
     std::vector<Chunk> oddChunks;
     for (std::size_t offset = 0; offset < all.size(); offset += 1001) {
         const std::size_t end = std::min(all.size(), offset + 1001);
-        oddChunks.push_back({std::vector<BYTE>(all.begin() + static_cast<long>(offset), all.begin() + static_cast<long>(end)), {}});
+        oddChunks.push_back(
+            {std::vector<BYTE>(all.begin() + static_cast<long>(offset), all.begin() + static_cast<long>(end)), {}});
     }
     Chain chain = BuildChain(input, std::move(oddChunks));
     ASSERT_EQ(SetOutputFormat(chain.wrapper.Get(), output), S_OK);

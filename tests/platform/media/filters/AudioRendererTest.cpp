@@ -208,7 +208,7 @@ TEST(AudioRendererTest, PlayingLeavesTheStopSignalsToTheProcess)
     ASSERT_EQ(playback.Control()->Run(), S_OK);
     ASSERT_TRUE(playback.renderer->HasDevice());
     for (int signal : {SIGINT, SIGTERM}) {
-        struct sigaction action {};
+        struct sigaction action { };
         ASSERT_EQ(sigaction(signal, nullptr, &action), 0);
         EXPECT_EQ(action.sa_handler, SIG_DFL) << "signal " << signal;
     }

@@ -22,7 +22,8 @@ struct BuilderGraph {
     explicit BuilderGraph(TestSink::Acceptor accept = nullptr)
     {
         EXPECT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&graph)), S_OK);
-        EXPECT_EQ(CoCreateInstance(CLSID_CaptureGraphBuilder2, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&builder)), S_OK);
+        EXPECT_EQ(CoCreateInstance(CLSID_CaptureGraphBuilder2, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&builder)),
+                  S_OK);
         EXPECT_EQ(CoCreateInstance(CLSID_ACMWrapper, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&wrapper)), S_OK);
         source = MakeComObject<TestSource>(std::vector<MediaType>{PcmType({44100, 2, 16})});
         sink = MakeComObject<TestSink>(std::move(accept));
@@ -57,8 +58,9 @@ TEST(CaptureGraphBuilder, RenderStreamConnectsThroughTheIntermediateFilter)
     ComPtr<IGraphBuilder> held;
     ASSERT_EQ(setup.builder->GetFiltergraph(&held), S_OK);
     EXPECT_EQ(held.Get(), setup.graph.Get());
-    ASSERT_EQ(setup.builder->RenderStream(nullptr, nullptr, setup.source->Output(), setup.wrapper.Get(), setup.sink.Get()),
-              S_OK);
+    ASSERT_EQ(
+        setup.builder->RenderStream(nullptr, nullptr, setup.source->Output(), setup.wrapper.Get(), setup.sink.Get()),
+        S_OK);
     EXPECT_TRUE(setup.source->Output()->IsConnected());
     EXPECT_TRUE(setup.sink->Input()->IsConnected());
     ComPtr<IPin> upstream;
@@ -67,8 +69,9 @@ TEST(CaptureGraphBuilder, RenderStreamConnectsThroughTheIntermediateFilter)
     upstream->QueryPinInfo(&info);
     EXPECT_EQ(info.pFilter, setup.wrapper.Get());
     info.pFilter->Release();
-    EXPECT_EQ(setup.builder->RenderStream(nullptr, nullptr, setup.source->Output(), setup.wrapper.Get(), setup.sink.Get()),
-              VFW_E_ALREADY_CONNECTED);
+    EXPECT_EQ(
+        setup.builder->RenderStream(nullptr, nullptr, setup.source->Output(), setup.wrapper.Get(), setup.sink.Get()),
+        VFW_E_ALREADY_CONNECTED);
 }
 
 TEST(CaptureGraphBuilder, RenderStreamTakesAFilterAsSourceAndWorksWithoutIntermediate)
@@ -84,8 +87,8 @@ TEST(CaptureGraphBuilder, RenderStreamTakesAFilterAsSourceAndWorksWithoutInterme
 TEST(CaptureGraphBuilder, AFailedRenderStreamLeavesNothingHalfConnected)
 {
     BuilderGraph refusing([](const AM_MEDIA_TYPE&) { return false; });
-    const HRESULT hr =
-        refusing.builder->RenderStream(nullptr, nullptr, refusing.source->Output(), refusing.wrapper.Get(), refusing.sink.Get());
+    const HRESULT hr = refusing.builder->RenderStream(nullptr, nullptr, refusing.source->Output(),
+                                                      refusing.wrapper.Get(), refusing.sink.Get());
     EXPECT_TRUE(FAILED(hr));
     EXPECT_FALSE(refusing.source->Output()->IsConnected());
     EXPECT_FALSE(AnyPinConnected(refusing.wrapper.Get()));

@@ -79,7 +79,8 @@ TEST_F(RenderFile, StopPositionIsTheFilesExactLength)
 TEST_F(RenderFile, RefusesWhatCannotBePlayed)
 {
     const std::string empty = MakeTextFile(s_folder->File("empty.mp3"), "");
-    const std::string text = MakeTextFile(s_folder->File("notes.mp3"), "These are not the sounds you are looking for.\n");
+    const std::string text =
+        MakeTextFile(s_folder->File("notes.mp3"), "These are not the sounds you are looking for.\n");
     const std::string image = MakeStillImage(s_folder->File("picture.png"));
     const std::string truncated = MakeTruncatedCopy(s_movie, s_folder->File("cut.mp4"), 200);
     for (const std::string& path : {empty, text, image, truncated, s_folder->File("missing.wav")}) {

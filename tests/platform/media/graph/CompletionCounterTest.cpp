@@ -1,8 +1,8 @@
 // The completion counter under renderers reporting at once from their own threads: one
 // EC_COMPLETE passes, only after every renderer, however often each reports; after an error
 // abort none does.
-#include "platform/media/GraphInterfaces.h"
 #include "platform/media/graph/CompletionCounter.h"
+#include "platform/media/GraphInterfaces.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <mutex>
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -36,7 +36,7 @@ ComPtr<Interface> As(IUnknown* object)
 // A filter that only reports a duration, as a source would.
 class DurationFilter final : public BaseFilter, public IMediaSeeking {
 public:
-    explicit DurationFilter(LONGLONG duration) : BaseFilter(PlatformGuid(0x7F2)), m_duration(duration) {}
+    explicit DurationFilter(LONGLONG duration) : BaseFilter(PlatformGuid(0x7F2)), m_duration(duration) { }
     HRESULT QueryInterface(REFIID iid, void** object) override { return BaseFilter::QueryInterface(iid, object); }
     ULONG AddRef() override { return BaseFilter::AddRef(); }
     ULONG Release() override { return BaseFilter::Release(); }
@@ -104,7 +104,8 @@ protected:
                             m_changed.notify_all();
                             m_changed.wait(lock, [this] { return m_released || m_stopping; });
                         }
-                        *written = std::min({maxFrames, m_frames - m_given, m_given < m_holdAfter ? m_holdAfter - m_given : maxFrames});
+                        *written = std::min(
+                            {maxFrames, m_frames - m_given, m_given < m_holdAfter ? m_holdAfter - m_given : maxFrames});
                         std::fill_n(buffer, *written * m_format.BytesPerFrame(), BYTE{0});
                         m_given += *written;
                         return S_OK;
@@ -128,12 +129,16 @@ private:
                               static_cast<WORD>(format.bitsPerSample)}))
         {
         }
-        HRESULT GetMediaType(int position, AM_MEDIA_TYPE* type) override { return m_type.CopyAsOnlyType(position, type); }
+        HRESULT GetMediaType(int position, AM_MEDIA_TYPE* type) override
+        {
+            return m_type.CopyAsOnlyType(position, type);
+        }
 
     protected:
         HRESULT CheckMediaType(const AM_MEDIA_TYPE& type) override
         {
-            return type.majortype == MEDIATYPE_Audio && type.subtype == MEDIASUBTYPE_PCM ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+            return type.majortype == MEDIATYPE_Audio && type.subtype == MEDIASUBTYPE_PCM ? S_OK
+                                                                                         : VFW_E_TYPE_NOT_ACCEPTED;
         }
 
     private:
@@ -151,7 +156,6 @@ private:
     bool m_released = false;
     bool m_stopping = false;
 };
-
 
 TEST(FilterGraph, HoldsFiltersByNameAndGivesThemUniqueNames)
 {
@@ -274,8 +278,9 @@ TEST(FilterGraph, CompletesOnlyWhenEveryRendererHasFinished)
     auto slow = MakeComObject<TestSource>(std::vector<MediaType>{PcmType(layout)}, ToneChunks(layout, 800));
     auto quickSink = MakeComObject<TestSink>();
     auto slowSink = MakeComObject<TestSink>();
-    for (IBaseFilter* filter : {static_cast<IBaseFilter*>(quick.Get()), static_cast<IBaseFilter*>(slow.Get()),
-                                static_cast<IBaseFilter*>(quickSink.Get()), static_cast<IBaseFilter*>(slowSink.Get())}) {
+    for (IBaseFilter* filter :
+         {static_cast<IBaseFilter*>(quick.Get()), static_cast<IBaseFilter*>(slow.Get()),
+          static_cast<IBaseFilter*>(quickSink.Get()), static_cast<IBaseFilter*>(slowSink.Get())}) {
         ASSERT_EQ(graph->AddFilter(filter, nullptr), S_OK);
     }
     ASSERT_EQ(graph->Connect(quick->Output(), quickSink->Input()), S_OK);
@@ -408,7 +413,8 @@ TEST(FilterGraph, StopPositionIsTheLongestDurationUnlessSet)
 
     LONGLONG wanted = kUnitsPerSecond;
     LONGLONG current = 0;
-    ASSERT_EQ(seeking->SetPositions(&current, AM_SEEKING_AbsolutePositioning, &wanted, AM_SEEKING_AbsolutePositioning), S_OK);
+    ASSERT_EQ(seeking->SetPositions(&current, AM_SEEKING_AbsolutePositioning, &wanted, AM_SEEKING_AbsolutePositioning),
+              S_OK);
     ASSERT_EQ(seeking->GetStopPosition(&stop), S_OK);
     EXPECT_EQ(stop, kUnitsPerSecond);
 }

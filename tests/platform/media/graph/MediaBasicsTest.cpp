@@ -1,10 +1,10 @@
 // Media types, samples, error texts and the bounded queue between streaming threads.
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComRuntime.h"
+#include "platform/media/FilterInterfaces.h"
 #include "platform/media/MediaErrors.h"
 #include "platform/media/base/BoundedQueue.h"
 #include "platform/media/base/MediaType.h"
-#include "platform/media/FilterInterfaces.h"
 
 #include <gtest/gtest.h>
 
@@ -86,12 +86,30 @@ TEST(MediaSample, KeepsLengthWithinItsBufferAndItsTimes)
 TEST(ErrorText, EveryPlatformCodeHasItsOwnText)
 {
     constexpr HRESULT kCodes[] = {
-        VFW_S_NO_MORE_ITEMS, VFW_E_INVALIDMEDIATYPE, VFW_E_ALREADY_CONNECTED, VFW_E_NO_ACCEPTABLE_TYPES,
-        VFW_E_INVALID_DIRECTION, VFW_E_NOT_CONNECTED, VFW_E_NOT_FOUND, VFW_E_CANNOT_CONNECT, VFW_E_CANNOT_RENDER,
-        VFW_E_NOT_STOPPED, VFW_E_WRONG_STATE, VFW_E_TYPE_NOT_ACCEPTED, VFW_E_INVALID_FILE_FORMAT,
-        VFW_E_UNKNOWN_FILE_TYPE, VFW_E_CANNOT_LOAD_SOURCE_FILTER, VFW_E_FILE_TOO_SHORT, VFW_E_UNSUPPORTED_STREAM,
-        VFW_E_NOT_COMMITTED, E_FAIL, E_OUTOFMEMORY, E_INVALIDARG, REGDB_E_CLASSNOTREG,
-        HRESULT_FROM_WIN32(ERROR_DISK_FULL), HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED),
+        VFW_S_NO_MORE_ITEMS,
+        VFW_E_INVALIDMEDIATYPE,
+        VFW_E_ALREADY_CONNECTED,
+        VFW_E_NO_ACCEPTABLE_TYPES,
+        VFW_E_INVALID_DIRECTION,
+        VFW_E_NOT_CONNECTED,
+        VFW_E_NOT_FOUND,
+        VFW_E_CANNOT_CONNECT,
+        VFW_E_CANNOT_RENDER,
+        VFW_E_NOT_STOPPED,
+        VFW_E_WRONG_STATE,
+        VFW_E_TYPE_NOT_ACCEPTED,
+        VFW_E_INVALID_FILE_FORMAT,
+        VFW_E_UNKNOWN_FILE_TYPE,
+        VFW_E_CANNOT_LOAD_SOURCE_FILTER,
+        VFW_E_FILE_TOO_SHORT,
+        VFW_E_UNSUPPORTED_STREAM,
+        VFW_E_NOT_COMMITTED,
+        E_FAIL,
+        E_OUTOFMEMORY,
+        E_INVALIDARG,
+        REGDB_E_CLASSNOTREG,
+        HRESULT_FROM_WIN32(ERROR_DISK_FULL),
+        HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED),
     };
     for (HRESULT code : kCodes) {
         char text[160];

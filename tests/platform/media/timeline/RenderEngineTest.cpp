@@ -1,17 +1,17 @@
 #include "platform/media/TimelineInterfaces.h"
 
-#include "tests/platform/media/graph/TestFilters.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/media/MediaClasses.h"
 #include "platform/media/MediaErrors.h"
-#include "platform/media/decode/MediaFile.h"
 #include "platform/media/PcmFormat.h"
+#include "platform/media/decode/MediaFile.h"
+#include "platform/system/FaultPoints.h"
+#include "platform/system/TextConversion.h"
+#include "tests/platform/media/graph/TestFilters.h"
 #include "tests/support/FileOpenCounter.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TempFolder.h"
-#include "platform/system/FaultPoints.h"
-#include "platform/system/TextConversion.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,6 @@
 #include <thread>
 
 namespace {
-
 
 constexpr long kCompletionCapMs = 60'000;
 
@@ -73,7 +72,9 @@ protected:
         EXPECT_EQ(timeline->CreateEmptyNode(&group, TIMELINE_MAJOR_TYPE_GROUP), S_OK);
         AM_MEDIA_TYPE audio{};
         audio.majortype = MEDIATYPE_Audio;
-        EXPECT_EQ(group.As<IAMTimelineGroup>()->SetMediaType(groupType ? const_cast<AM_MEDIA_TYPE*>(groupType) : &audio), S_OK);
+        EXPECT_EQ(
+            group.As<IAMTimelineGroup>()->SetMediaType(groupType ? const_cast<AM_MEDIA_TYPE*>(groupType) : &audio),
+            S_OK);
         EXPECT_EQ(timeline->AddGroup(group.Get()), S_OK);
         REFERENCE_TIME start = 0;
         for (const auto& item : items) {
@@ -211,8 +212,8 @@ TEST_F(RenderEngineTest, SourceThatIsNoFileIsRefusedAndOneThatIsNoMediaFailsByNa
     const std::string empty = MakeTextFile(s_folder->File("empty.mp3"), "");
     struct Case {
         std::string path;
-        HRESULT connected;  // from ConnectFrontEnd
-        HRESULT streamed;   // the abort code once running, when it connected
+        HRESULT connected; // from ConnectFrontEnd
+        HRESULT streamed;  // the abort code once running, when it connected
     };
     const Case cases[] = {{s_folder->File("gone.mp3"), VFW_E_NOT_FOUND, S_OK},
                           {s_folder->Path().string(), VFW_E_NOT_FOUND, S_OK},

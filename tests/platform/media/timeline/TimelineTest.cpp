@@ -6,9 +6,9 @@
 #include "platform/media/MediaErrors.h"
 #include "platform/media/timeline/AudioPlan.h"
 #include "platform/media/timeline/TimelineGroup.h"
+#include "platform/system/FaultPoints.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TempFolder.h"
-#include "platform/system/FaultPoints.h"
 
 #include <gtest/gtest.h>
 
@@ -138,8 +138,9 @@ TEST_F(TimelineTest, NodesAnswerTheirOwnInterfacesAndRefuseMisuse)
     ASSERT_EQ(m_timeline->CreateEmptyNode(&group, TIMELINE_MAJOR_TYPE_GROUP), S_OK);
     ASSERT_EQ(m_timeline->CreateEmptyNode(&track, TIMELINE_MAJOR_TYPE_TRACK), S_OK);
     ASSERT_EQ(m_timeline->CreateEmptyNode(&source, TIMELINE_MAJOR_TYPE_SOURCE), S_OK);
-    const std::pair<IAMTimelineObj*, TIMELINE_MAJOR_TYPE> kinds[] = {
-        {group.Get(), TIMELINE_MAJOR_TYPE_GROUP}, {track.Get(), TIMELINE_MAJOR_TYPE_TRACK}, {source.Get(), TIMELINE_MAJOR_TYPE_SOURCE}};
+    const std::pair<IAMTimelineObj*, TIMELINE_MAJOR_TYPE> kinds[] = {{group.Get(), TIMELINE_MAJOR_TYPE_GROUP},
+                                                                     {track.Get(), TIMELINE_MAJOR_TYPE_TRACK},
+                                                                     {source.Get(), TIMELINE_MAJOR_TYPE_SOURCE}};
     for (const auto& [node, kind] : kinds) {
         TIMELINE_MAJOR_TYPE type{};
         ASSERT_EQ(node->GetTimelineType(&type), S_OK);
@@ -202,9 +203,10 @@ TEST_F(TimelineTest, ValidateSourceNamesReportsMissingFilesAndChangesNothing)
 
 TEST_F(TimelineTest, FaultPointsFailTheCallsTheProgramMakes)
 {
-    const char* names[] = {"IAMTimeline::CreateEmptyNode", "IAMTimelineGroup::SetMediaType", "IAMTimeline::AddGroup",
-                           "IAMTimelineComp::VTrackInsBefore", "IAMTimelineSrc::SetMediaTimes",
-                           "IAMTimelineSrc::SetMediaName", "IAMTimelineTrack::SrcAdd"};
+    const char* names[] = {"IAMTimeline::CreateEmptyNode",  "IAMTimelineGroup::SetMediaType",
+                           "IAMTimeline::AddGroup",         "IAMTimelineComp::VTrackInsBefore",
+                           "IAMTimelineSrc::SetMediaTimes", "IAMTimelineSrc::SetMediaName",
+                           "IAMTimelineTrack::SrcAdd"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         ASSERT_EQ(CoCreateInstance(CLSID_AMTimeline, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&m_timeline)), S_OK);
@@ -257,8 +259,7 @@ TEST_F(TimelineTest, PlanCoversTheWholeLengthWithSilenceWhereNoSourceLies)
         std::int64_t frames;
     };
     const Expected expected[] = {
-        {"/a.wav", 0, 14700},     {"", 0, 14700},      {"/c.wav", 0, 5880},
-        {"/d.wav", 0, 4410},      {"/c.wav", 2'333'333, 4410},
+        {"/a.wav", 0, 14700}, {"", 0, 14700}, {"/c.wav", 0, 5880}, {"/d.wav", 0, 4410}, {"/c.wav", 2'333'333, 4410},
     };
     ASSERT_EQ(plan.Segments().size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {

@@ -100,7 +100,7 @@ TEST_F(CommandLineJoinTest, OutputThatIsNotARegularFileIsRefusedAndKept)
         const Outcome outcome = RunJoin({c.path, input});
         EXPECT_EQ(outcome.status, 1);
         EXPECT_NE(outcome.errors.find(c.path + " " + c.what), std::string::npos) << outcome.errors;
-        struct stat status {};
+        struct stat status { };
         ASSERT_EQ(stat(c.path.c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & S_IFMT, c.type);
     }
@@ -123,7 +123,8 @@ TEST_F(CommandLineJoinTest, FailureLeavesTheOldOutputAndNoTemporaryFile)
         {"graph will not start", "IMediaControl::Run", E_FAIL, 0, "can not pControl->Run()!!!"},
         {"trailer cannot be written", "WmaFileEncoder::Finish", HRESULT_FROM_WIN32(ERROR_DISK_FULL), 0,
          "There is not enough space on the disk."},
-        {"sound fails mid-way", "AudioSpanReader::Read", VFW_E_INVALID_FILE_FORMAT, 3, "Join failed reading " + input + ": "},
+        {"sound fails mid-way", "AudioSpanReader::Read", VFW_E_INVALID_FILE_FORMAT, 3,
+         "Join failed reading " + input + ": "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,8 +148,9 @@ TEST_F(CommandLineJoinTest, FailureLeavesTheOldOutputAndNoTemporaryFile)
     const std::string another = m_folder.File("another.wma");
     const Outcome unsaved = RunJoin({another, input});
     EXPECT_EQ(unsaved.status, 0);
-    EXPECT_EQ(unsaved.errors, "tessaro-join: Could not save the output settings in " + RegistryFilePath() +
-                                  ": Input/output error. The join goes on.\n");
+    EXPECT_EQ(unsaved.errors,
+              "tessaro-join: Could not save the output settings in " + RegistryFilePath() +
+                  ": Input/output error. The join goes on.\n");
     EXPECT_NEAR(static_cast<double>(DecodeToPcm(another, 44100, 2).size()) / 2 / 44100, 3.0, kDecodedSlack);
 }
 
@@ -174,13 +176,14 @@ TEST_F(CommandLineJoinTest, SoundEndingWellBeforeItsHeadersLengthFailsByName)
     ASSERT_NE(tag, std::string::npos);
     const std::string frames = Contents(honest).substr(tag + 8, 4);
     const std::uint32_t count = (static_cast<std::uint32_t>(static_cast<unsigned char>(frames[0])) << 24) |
-                                (static_cast<std::uint32_t>(static_cast<unsigned char>(frames[1])) << 16) |
-                                (static_cast<std::uint32_t>(static_cast<unsigned char>(frames[2])) << 8) |
-                                static_cast<std::uint32_t>(static_cast<unsigned char>(frames[3]));
+        (static_cast<std::uint32_t>(static_cast<unsigned char>(frames[1])) << 16) |
+        (static_cast<std::uint32_t>(static_cast<unsigned char>(frames[2])) << 8) |
+        static_cast<std::uint32_t>(static_cast<unsigned char>(frames[3]));
     const std::uint32_t claimed = count * 3;
-    const std::string lying = MakePatchedCopy(honest, m_folder.File("lying.mp3"), tag + 8,
-                                              std::string{static_cast<char>(claimed >> 24), static_cast<char>(claimed >> 16),
-                                                          static_cast<char>(claimed >> 8), static_cast<char>(claimed)});
+    const std::string lying =
+        MakePatchedCopy(honest, m_folder.File("lying.mp3"), tag + 8,
+                        std::string{static_cast<char>(claimed >> 24), static_cast<char>(claimed >> 16),
+                                    static_cast<char>(claimed >> 8), static_cast<char>(claimed)});
     const std::string output = m_folder.File("out.wma");
     const Outcome outcome = RunJoin({output, lying});
     EXPECT_EQ(outcome.status, 1);
@@ -243,7 +246,7 @@ TEST_F(CommandLineJoinTest, SuccessReplacesTheOutputKeepingItsPermissionsAndLink
     const Outcome outcome = RunJoin({link, input});
     ASSERT_EQ(outcome.status, 0) << outcome.errors;
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    struct stat status {};
+    struct stat status { };
     ASSERT_EQ(stat(target.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
     EXPECT_NEAR(static_cast<double>(DecodeToPcm(target, 44100, 2).size()) / 2 / 44100, 1.0, kDecodedSlack);
@@ -341,10 +344,16 @@ TEST_F(CommandLineJoinTest, AnyFileNameIsJoinedAndShownEscaped)
         std::string shown;
     };
     const Case cases[] = {
-        {"caf\xE9.wav", 330.0, "caf\\xE9.wav"},                 // Latin-1
-        {"a\x80" "b.wav", 440.0, "a\\x80b.wav"},               // lone continuation byte
-        {"x\xE2\x82.wav", 550.0, "x\\xE2\\x82.wav"},           // truncated sequence
-        {"Gr\xC3\xBC\xC3\x9F" "e.wav", 660.0, "Gr\xC3\xBC\xC3\x9F" "e.wav"}, // valid UTF-8
+        {"caf\xE9.wav", 330.0, "caf\\xE9.wav"}, // Latin-1
+        {"a\x80"
+         "b.wav",
+         440.0, "a\\x80b.wav"},                      // lone continuation byte
+        {"x\xE2\x82.wav", 550.0, "x\\xE2\\x82.wav"}, // truncated sequence
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e.wav",
+         660.0,
+         "Gr\xC3\xBC\xC3\x9F"
+         "e.wav"}, // valid UTF-8
         {"two\nlines and space.wav", 770.0, "two\\x0Alines and space.wav"},
     };
     constexpr double kSeconds = 0.5;

@@ -73,7 +73,8 @@ TEST_F(GaplessJoinTest, ItemsAbutWithoutTheirEncodersPaddingBetweenThem)
          }},
         {"flac-stating-1-hz",
          [&](const std::string& stem, double tone, double seconds) {
-             const std::string flac = MakeToneFile(folder.File(stem + ".flac"), {ToneKind::Flac, tone, seconds, 44100, 2});
+             const std::string flac =
+                 MakeToneFile(folder.File(stem + ".flac"), {ToneKind::Flac, tone, seconds, 44100, 2});
              return MakeFlacWithHeaderRate(flac, folder.File(stem + "-damaged.flac"), 1);
          }},
     };

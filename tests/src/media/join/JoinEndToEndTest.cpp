@@ -95,7 +95,8 @@ TEST_F(JoinEndToEndTest, WaveFormatChoiceSetsTheOutputFormat)
         EXPECT_NEAR(static_cast<double>(pcm.size()) / c.channels / c.rate, 1.0, 0.1);
         std::ostringstream probe;
         const std::string command = "ffprobe -v error -select_streams a:0 -show_entries stream=sample_rate,channels "
-                                    "-of csv=p=0 '" + output + "'";
+                                    "-of csv=p=0 '" +
+            output + "'";
         FILE* pipe = popen(command.c_str(), "r");
         ASSERT_NE(pipe, nullptr);
         char line[128] = {};

@@ -3,12 +3,12 @@
 #include "tests/src/media/join/JoinTestSupport.h"
 
 #include "platform/com/ComRuntime.h"
-#include "platform/media/MediaErrors.h"
-#include "tests/support/MediaFixtures.h"
-#include "tests/support/TempFolder.h"
 #include "platform/media/MediaClasses.h"
+#include "platform/media/MediaErrors.h"
 #include "platform/system/FaultPoints.h"
 #include "platform/system/FileApi.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include <cstdio>
 
@@ -59,17 +59,18 @@ TEST_F(JoinGraphBuilderTest, FailuresThatStopTheBuild)
         {"IRenderEngine::ConnectFrontEnd", 0, {{"Could not ConnectFrontEnd", ""}}},
         {"CoCreateInstance:CaptureGraphBuilder2", 0, {{"Could not create ICaptureGraphBuilder2", ""}}},
         {"ICaptureGraphBuilder2::SetFiltergraph", 0, {{"Error pBuilder->SetFiltergraph( pGraph )", ""}}},
-        {mux.c_str(), 0,
-         {{"The program does not detect its file writer. Please install the program again!", "Error"}}},
+        {mux.c_str(), 0, {{"The program does not detect its file writer. Please install the program again!", "Error"}}},
         {"IFilterGraph::AddFilter", 1, {{"pGraph->AddFilter( pMux, Wave Mux )", ""}}},
         {"CoCreateInstance:FileWriter", 0, {{"failed to create wav writer!", ""}}},
         {"IFileSinkFilter::SetFileName", 0, {{"hr = pWriter->SetFileName( Filename, NULL );", ""}}},
         {"IFilterGraph::AddFilter", 2, {{"hr = pGraph->AddFilter( pWriterBase, Writer );", ""}}},
-        {"CoCreateInstance:ACMWrapper", 0,
+        {"CoCreateInstance:ACMWrapper",
+         0,
          {{"The program does not detect its file ACM WRAPPER. Please install the latest DirectX!", "Error"}}},
         {"IFilterGraph::AddFilter", 3, {{"pGraph->AddFilter( pACM, Wave Format)", ""}}},
         {"IRenderEngine::GetGroupOutputPin", 0, {{"Could not GetGroupOutputPin( g, &pPin )", ""}}},
-        {"ICaptureGraphBuilder2::RenderStream", 0,
+        {"ICaptureGraphBuilder2::RenderStream",
+         0,
          {{"failed pBuilder->RenderStream( NULL, NULL, pPin, NULL, pMux )", ""}, {ErrorText(code), ""}}},
         {"IFilterGraph::QueryInterface(IMediaControl)", 0, {{"Could not get pControl", ""}}},
         {"IFilterGraph::QueryInterface(IMediaEventEx)", 0, {{"Could not get pEvent", ""}}},
@@ -118,7 +119,8 @@ TEST_F(JoinGraphBuilderTest, TimelineWithoutGroupStopsAtTheGroupCount)
     FaultPoints::Arm("IAMTimeline::AddGroup", E_FAIL);
     const JoinOutcome outcome = RunJoin(m_inputs, m_folder.File("out.wma"));
     EXPECT_TRUE(FAILED(outcome.built));
-    EXPECT_EQ(outcome.Texts(), (std::vector<std::string>{"Could not add audio group", "Could not GetGroupCount( &Groups )"}));
+    EXPECT_EQ(outcome.Texts(),
+              (std::vector<std::string>{"Could not add audio group", "Could not GetGroupCount( &Groups )"}));
 }
 
 TEST_F(JoinGraphBuilderTest, RefusedWaveFormatLetsTheJobRunInTheWrappersFormat)

@@ -63,12 +63,24 @@ TEST(JoinGraphTest, NewsIsTakenUpToTheEndOfTheRun)
         std::size_t left;
     };
     const Case cases[] = {
-        {"complete after other news", {{0x50, 0}, {EC_USERABORT, 0}, {EC_COMPLETE, 0}, {0x51, 0}}, EC_COMPLETE, S_OK,
-         {0x50, EC_USERABORT, EC_COMPLETE}, 1},
-        {"failure with its code", {{EC_ERRORABORT, kFailure}, {EC_COMPLETE, 0}}, EC_ERRORABORT, kFailure,
-         {EC_ERRORABORT}, 1},
-        {"a user abort and other news leave it running", {{EC_USERABORT, 0}, {0x50, 0}}, std::nullopt, S_OK,
-         {EC_USERABORT, 0x50}, 0},
+        {"complete after other news",
+         {{0x50, 0}, {EC_USERABORT, 0}, {EC_COMPLETE, 0}, {0x51, 0}},
+         EC_COMPLETE,
+         S_OK,
+         {0x50, EC_USERABORT, EC_COMPLETE},
+         1},
+        {"failure with its code",
+         {{EC_ERRORABORT, kFailure}, {EC_COMPLETE, 0}},
+         EC_ERRORABORT,
+         kFailure,
+         {EC_ERRORABORT},
+         1},
+        {"a user abort and other news leave it running",
+         {{EC_USERABORT, 0}, {0x50, 0}},
+         std::nullopt,
+         S_OK,
+         {EC_USERABORT, 0x50},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

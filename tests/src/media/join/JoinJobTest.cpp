@@ -102,16 +102,21 @@ TEST_F(JoinJobTest, OutcomesAndWhatBecomesOfTheOldOutput)
         Action action;
         std::function<void()> arrange;
         JoinJob::State state;
-        std::string said;      // the one message shown, "" when none
-        bool outputReplaced;   // else the old OUTPUT is as it was
+        std::string said;    // the one message shown, "" when none
+        bool outputReplaced; // else the old OUTPUT is as it was
     };
     const std::string diskFull = ErrorText(HRESULT_FROM_WIN32(ERROR_DISK_FULL));
     const Case cases[] = {
         {"complete", tone, Action::RunToEnd, {}, JoinJob::State::Complete, "", true},
         {"stopped with sound", longTone, Action::StopAfterSound, {}, JoinJob::State::Stopped, "", true},
         {"stopped by a signal, sent twice", longTone, Action::Signal, {}, JoinJob::State::Stopped, "", true},
-        {"stopped, the shorter file cannot be finished", longTone, Action::StopWithUnfinishedFile, {},
-         JoinJob::State::Stopped, "", false},
+        {"stopped, the shorter file cannot be finished",
+         longTone,
+         Action::StopWithUnfinishedFile,
+         {},
+         JoinJob::State::Stopped,
+         "",
+         false},
         {"input gone before the start", gone, Action::RunToEnd, [&] { std::filesystem::remove(gone); },
          JoinJob::State::Failed, "Cannot read " + gone + ": No such file or directory.", false},
         {"graph does not start", tone, Action::RunToEnd, [] { FaultPoints::Arm("IMediaControl::Run", E_FAIL, 0, 1); },
@@ -122,7 +127,11 @@ TEST_F(JoinJobTest, OutcomesAndWhatBecomesOfTheOldOutput)
         {"disk full while streaming", tone, Action::RunToEnd,
          [] { FaultPoints::Arm("WmaFileEncoder::Write", HRESULT_FROM_WIN32(ERROR_DISK_FULL), 1, -1); },
          JoinJob::State::Failed, "Join failed writing %OUT%: " + diskFull, false},
-        {"temporary folder refused", tone, Action::RunToEnd, {}, JoinJob::State::Failed,
+        {"temporary folder refused",
+         tone,
+         Action::RunToEnd,
+         {},
+         JoinJob::State::Failed,
          "The temporary folder " + notAFolder + "/tessaro-" + std::to_string(getuid()) +
              " cannot be used: Not a directory.",
          false},
@@ -193,7 +202,8 @@ TEST_F(JoinJobTest, OutcomesAndWhatBecomesOfTheOldOutput)
             EXPECT_EQ(job.OutputText(), output + " was not changed.");
         }
         if (c.action == Action::StopWithUnfinishedFile) {
-            EXPECT_EQ(job.StoppedText(), "; the shorter file could not be finished, so " + output + " was not changed.");
+            EXPECT_EQ(job.StoppedText(),
+                      "; the shorter file could not be finished, so " + output + " was not changed.");
         }
         EXPECT_EQ(JobFiles(), std::vector<std::string>{});
     }
@@ -235,8 +245,9 @@ TEST_F(JoinJobTest, OutputIsCheckedBeforeAnythingStarts)
         {m_folder.File("missing/out.wma"), "The folder " + m_folder.File("missing") + " does not exist."},
         {fileAsFolder + "/out.wma", "Cannot write in the folder " + fileAsFolder + ": Not a directory."},
         {longName, "Cannot write " + longName + ": File name too long."},
-        {std::string(MAX_PATH, 'y'), "Cannot write " + std::string(MAX_PATH, 'y') + ": the path is longer than " +
-                                         std::to_string(MAX_PATH - 1) + " bytes."},
+        {std::string(MAX_PATH, 'y'),
+         "Cannot write " + std::string(MAX_PATH, 'y') + ": the path is longer than " + std::to_string(MAX_PATH - 1) +
+             " bytes."},
         {input, "The output file is one of the files in the list. Please choose another output file."},
         {m_folder.File("free.wma"), ""},
     };

@@ -1,6 +1,6 @@
+#include "src/media/join/JoinMetadata.h"
 #include "src/media/join/CommandLineJoin.h"
 #include "src/media/join/JoinArguments.h"
-#include "src/media/join/JoinMetadata.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TempFolder.h"
 

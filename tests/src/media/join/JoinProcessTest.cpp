@@ -79,7 +79,8 @@ public:
             return m_status;
         }
         pollfd ended{m_pidFile, POLLIN, 0};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (poll(&ended, 1, static_cast<int>(std::max<long long>(left.count(), 0))) != 1) {
             return std::nullopt;
         }
@@ -126,7 +127,8 @@ std::vector<std::string> FilesOf(const std::filesystem::path& folder, pid_t pid)
     const char* temporary = std::getenv("TMPDIR");
     const std::filesystem::path privateFolder =
         std::filesystem::path(temporary ? temporary : "/tmp") / ("tessaro-" + std::to_string(getuid()));
-    for (const auto& [place, prefix] : {std::pair{folder, ".tessaro-" + tag}, std::pair{privateFolder, "av2wtemp-" + tag}}) {
+    for (const auto& [place, prefix] :
+         {std::pair{folder, ".tessaro-" + tag}, std::pair{privateFolder, "av2wtemp-" + tag}}) {
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator(place, error)) {
             if (entry.path().filename().string().starts_with(prefix)) {
@@ -155,8 +157,7 @@ bool WaitForStagedSize(const std::filesystem::path& folder, pid_t pid, std::uint
         pollfd event{watch, POLLIN, 0};
         poll(&event, 1, 200);
         char drained[4096];
-        while (read(watch, drained, sizeof drained) > 0) {
-        }
+        while (read(watch, drained, sizeof drained) > 0) { }
     }
     close(watch);
     return reached;
@@ -174,8 +175,8 @@ TEST_F(JoinProcessTest, JoinsRunningAtOnceEachWriteTheirOwnSound)
     std::vector<std::unique_ptr<JoinProcess>> joins;
     std::vector<std::string> inputs;
     for (std::size_t i = 0; i < tones.size(); ++i) {
-        inputs.push_back(MakeToneFile(m_folder.File("in" + std::to_string(i) + ".wav"),
-                                      {ToneKind::Wav, tones[i], 2.0, kRate, 2}));
+        inputs.push_back(
+            MakeToneFile(m_folder.File("in" + std::to_string(i) + ".wav"), {ToneKind::Wav, tones[i], 2.0, kRate, 2}));
         outputs.push_back(m_folder.File("out" + std::to_string(i) + ".wma"));
     }
     // All started before any is waited for; they share the one settings file.
@@ -210,7 +211,8 @@ TEST_F(JoinProcessTest, SignalStopsTheJoinAndLeavesAShorterValidOutput)
         int times; // a repeated signal, as `timeout` sends it, is the same stop
         int status;
     };
-    for (const Case& c : {Case{SIGINT, "SIGINT", 1, 130}, Case{SIGTERM, "SIGTERM", 2, 143}, Case{SIGHUP, "SIGHUP", 3, 129}}) {
+    for (const Case& c :
+         {Case{SIGINT, "SIGINT", 1, 130}, Case{SIGTERM, "SIGTERM", 2, 143}, Case{SIGHUP, "SIGHUP", 3, 129}}) {
         SCOPED_TRACE(c.name);
         const std::string output = m_folder.File(std::string(c.name) + ".wma");
         std::ofstream(output) << "the previous join";
@@ -224,7 +226,8 @@ TEST_F(JoinProcessTest, SignalStopsTheJoinAndLeavesAShorterValidOutput)
         ASSERT_EQ(join.Wait(deadline), c.status) << Contents(errors);
 
         const std::string said = Contents(errors);
-        EXPECT_EQ(said.find("tessaro-join: stopped by " + std::string(c.name) + ". " + output + " holds the first "), 0u)
+        EXPECT_EQ(said.find("tessaro-join: stopped by " + std::string(c.name) + ". " + output + " holds the first "),
+                  0u)
             << said;
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         const double written = Seconds(DecodeToPcm(output, kRate, 2));
@@ -327,7 +330,8 @@ TEST_F(JoinProcessTest, ProgressLineAppearsOnlyWhenStandardErrorIsATerminal)
     std::string shown;
     for (;;) {
         pollfd readable{terminal, POLLIN, 0};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) != 1) {
             break;
         }

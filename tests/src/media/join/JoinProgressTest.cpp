@@ -30,8 +30,8 @@ TEST(JoinProgress, FractionPercentAndEstimateFromPositionAgainstTheTimeline)
          " 40%  x2.0  0:03 left"},
         {"an hour to go", 1 * kSecond, 3601 * kSecond, 1.0, 1.0 / 3601, 0, "0% written, about 1:00:00 left",
          "  0%  x1.0  1:00:00 left"},
-        {"just short of the end", 9990 * kSecond / 1000, 10 * kSecond, 10.0, 0.999, 99,
-         "99% written, about 0:01 left", " 99%  x1.0  0:01 left"},
+        {"just short of the end", 9990 * kSecond / 1000, 10 * kSecond, 10.0, 0.999, 99, "99% written, about 0:01 left",
+         " 99%  x1.0  0:01 left"},
         {"past the end counts as the end", 12 * kSecond, 10 * kSecond, 2.0, 1.0, 100, "100% written, about 0:00 left",
          "100%  x5.0  0:00 left"},
         {"a short run's end", 3 * kSecond, 3 * kSecond, 0.25, 1.0, 100, "100% written, about 0:00 left",
@@ -54,8 +54,8 @@ TEST(JoinProgress, TimeLeftIsRoundedUpAndShowsHoursOnlyWhenThereAreAny)
         double seconds;
         const char* text;
     };
-    const Case cases[] = {{0.0, "0:00"}, {0.2, "0:01"}, {59.2, "1:00"}, {3599.0, "59:59"}, {3725.0, "1:02:05"},
-                          {360000.0, "100:00:00"}, {-3.0, "0:00"}};
+    const Case cases[] = {{0.0, "0:00"},       {0.2, "0:01"},           {59.2, "1:00"}, {3599.0, "59:59"},
+                          {3725.0, "1:02:05"}, {360000.0, "100:00:00"}, {-3.0, "0:00"}};
     for (const Case& c : cases) {
         EXPECT_EQ(JoinProgress::FormatSeconds(c.seconds), c.text) << c.seconds;
     }

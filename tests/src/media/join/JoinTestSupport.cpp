@@ -21,8 +21,8 @@ std::vector<JoinInput> ProbeInputs(const std::vector<std::string>& paths)
     return inputs;
 }
 
-JoinOutcome RunJoin(const std::vector<JoinInput>& inputs, const std::string& outputPath,
-                    const WaveFormatChoice& format, int capSeconds)
+JoinOutcome RunJoin(const std::vector<JoinInput>& inputs, const std::string& outputPath, const WaveFormatChoice& format,
+                    int capSeconds)
 {
     JoinOutcome outcome;
     RecordingMessageSink messages;

@@ -16,9 +16,9 @@ struct JoinInput {
 };
 
 struct JoinOutcome {
-    HRESULT built = E_FAIL;    // S_OK when the job started, else the code it failed with
-    long finalEvent = 0;       // EC_COMPLETE, EC_ERRORABORT, or 0 when the job did not end in time
-    LONG_PTR eventParam = 0;   // the failure's code after EC_ERRORABORT
+    HRESULT built = E_FAIL;  // S_OK when the job started, else the code it failed with
+    long finalEvent = 0;     // EC_COMPLETE, EC_ERRORABORT, or 0 when the job did not end in time
+    LONG_PTR eventParam = 0; // the failure's code after EC_ERRORABORT
     std::vector<RecordingMessageSink::Message> messages;
     std::vector<std::string> notices;
 

@@ -14,7 +14,10 @@ public:
         bool operator==(const Message&) const = default;
     };
 
-    void ShowMessage(const std::string& text, const std::string& caption) override { messages.push_back({text, caption}); }
+    void ShowMessage(const std::string& text, const std::string& caption) override
+    {
+        messages.push_back({text, caption});
+    }
 
     std::vector<std::string> Texts() const
     {

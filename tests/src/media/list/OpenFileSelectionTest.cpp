@@ -15,7 +15,7 @@ namespace {
 TEST(OpenFileSelectionTest, BufferFormsGiveFullPaths)
 {
     struct Case {
-        std::string buffer;  // as the dialog fills it, with its terminators
+        std::string buffer; // as the dialog fills it, with its terminators
         std::size_t fileOffset;
         bool several;
         std::vector<std::string> paths;

@@ -1,7 +1,7 @@
 // Measuring on worker threads gives, file for file and in list order, what measuring one file
 // after another gives: the same durations, the same refusals and the same messages.
-#include "src/media/list/MediaDurationProbe.h"
 #include "src/media/list/ParallelDurationProbe.h"
+#include "src/media/list/MediaDurationProbe.h"
 #include "tests/src/media/join/RecordingMessageSink.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TempFolder.h"

@@ -52,7 +52,7 @@ bool Shows(CWnd& control, COLORREF colour)
 {
     const QColor text = TextColour(control);
     return std::abs(text.red() - GetRValue(colour)) <= 60 && std::abs(text.green() - GetGValue(colour)) <= 60 &&
-           std::abs(text.blue() - GetBValue(colour)) <= 60;
+        std::abs(text.blue() - GetBValue(colour)) <= 60;
 }
 
 void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button = Qt::NoButton)
@@ -150,8 +150,9 @@ TEST_F(HyperlinkLabelTest, CommandLongerThanItsBufferIsRefusedNotCut)
 {
     const std::string program = "/opt/" + std::string(200, 'p');
     RegisterHtmlHandler((program + " \"%1\"").c_str());
-    const std::string fits = "/nonexistent/" + std::string(CHyperlinkLabel::kCommandBufferSize - program.size() - 2 -
-                                                              std::string("/nonexistent/").size() - 1, 'a');
+    const std::string fits = "/nonexistent/" +
+        std::string(CHyperlinkLabel::kCommandBufferSize - program.size() - 2 - std::string("/nonexistent/").size() - 1,
+                    'a');
     const std::string tooLong = fits + "b";
 
     EXPECT_GT(CHyperlinkLabel::OpenUrl(fits.c_str(), SW_SHOW), 32);
@@ -305,7 +306,8 @@ TEST_F(HyperlinkLabelTest, HoverShowsHandRedAndAddressAndLeavingRestoresTheLinkA
     const QRect strip(widget->x(), widget->y() + widget->height(), widget->width(), 10);
     QCursor::setPos(dialog.Widget()->mapToGlobal(QPoint(dialog.Widget()->width() - 2, dialog.Widget()->height() - 2)));
 
-    EXPECT_TRUE(ScriptedUiSeam::PumpUntil([&] { return !link.IsHovering() && (QRegion(strip) - recorder.m_painted).isEmpty(); }, 2000));
+    EXPECT_TRUE(ScriptedUiSeam::PumpUntil(
+        [&] { return !link.IsHovering() && (QRegion(strip) - recorder.m_painted).isEmpty(); }, 2000));
     EXPECT_FALSE(link.IsHovering());
     EXPECT_FALSE(widget->font().underline());
     EXPECT_TRUE(Shows(link, kLinkColour));

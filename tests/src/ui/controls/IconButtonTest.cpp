@@ -3,8 +3,8 @@
 // snapshot, refused settings, and the empty owner-drawn menus.
 #include "tests/src/ui/main/ItemsFixture.h"
 
-#include "src/res/ResourceIds.h"
 #include "platform/ui/GdiObjects.h"
+#include "src/res/ResourceIds.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -121,7 +121,8 @@ TEST_F(IconButtonTest, ButtonsCarryTheirIconsLayoutTipsAndAccessibleNames)
     EXPECT_EQ(m_dialog->m_exitButton.IconSize().cx, 0);
     EXPECT_EQ(m_dialog->m_exitButton.GetIconLayout(), CIconButton::IconAbove);
     EXPECT_NE(m_dialog->m_aboutButton.HoverCursor(), nullptr);
-    EXPECT_EQ(m_dialog->m_addButton.ToolTip().DisplayText(&m_dialog->m_addButton, 1), "Add audio or video files to list");
+    EXPECT_EQ(m_dialog->m_addButton.ToolTip().DisplayText(&m_dialog->m_addButton, 1),
+              "Add audio or video files to list");
     EXPECT_EQ(m_dialog->m_deleteSelectedButton.Widget()->accessibleName().toStdString(), "Delete selected item");
     // A button with a caption keeps the caption as its name; the tip describes it.
     EXPECT_TRUE(m_dialog->m_joinButton.Widget()->accessibleName().isEmpty());
@@ -162,8 +163,10 @@ TEST_F(IconButtonTest, CaptionedIconSitsBelowTheTopAndAnIconAloneIsCentredForEve
         const auto same = [](const RECT& a, const RECT& b) {
             return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
         };
-        EXPECT_TRUE(same(image, c.image)) << c.layout << c.hasCaption << c.pressed << ": " << image.left << "," << image.top;
-        EXPECT_TRUE(same(caption, c.captionRect)) << c.layout << c.hasCaption << ": " << caption.left << "," << caption.top;
+        EXPECT_TRUE(same(image, c.image))
+            << c.layout << c.hasCaption << c.pressed << ": " << image.left << "," << image.top;
+        EXPECT_TRUE(same(caption, c.captionRect))
+            << c.layout << c.hasCaption << ": " << caption.left << "," << caption.top;
     }
 
     // With a caption on the right, the icon goes to the client's right edge.

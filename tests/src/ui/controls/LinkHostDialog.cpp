@@ -14,7 +14,8 @@ constexpr ControlTemplate kLinkHostControls[] = {
 };
 
 constexpr DialogTemplate kLinkHostTemplate{
-    kLinkHostDialogId, "Links", "MS Sans Serif", 8, 150, 150, WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, kLinkHostControls,
+    kLinkHostDialogId, "Links", "MS Sans Serif", 8, 150, 150, WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    kLinkHostControls,
 };
 
 constexpr const DialogTemplate* kLinkHostDialogs[] = {&kLinkHostTemplate};

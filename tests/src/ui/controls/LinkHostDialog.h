@@ -2,8 +2,8 @@
 // each taken over by a CHyperlinkLabel when the dialog binds its controls.
 #pragma once
 
-#include "src/ui/controls/CHyperlinkLabel.h"
 #include "platform/ui/CDialog.h"
+#include "src/ui/controls/CHyperlinkLabel.h"
 
 inline constexpr UINT kLinkHostDialogId = 9110;
 inline constexpr int kLeftLink = 1201;
@@ -16,7 +16,7 @@ void InstallLinkHostResources();
 
 class LinkHostDialog : public CDialog {
 public:
-    LinkHostDialog() : CDialog(kLinkHostDialogId) {}
+    LinkHostDialog() : CDialog(kLinkHostDialogId) { }
 
     CHyperlinkLabel m_left;
     CHyperlinkLabel m_centre;

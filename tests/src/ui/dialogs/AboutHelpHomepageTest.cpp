@@ -122,8 +122,9 @@ TEST_F(AboutHelpHomepageTest, HomepageWithoutABrowserSaysSoAndTheWindowStaysUsab
 
     ASSERT_EQ(m_seam.MessageBoxes().size(), 1u);
     const auto& box = m_seam.MessageBoxes()[0];
-    EXPECT_EQ(box.text, "Failed to launch web brower.\nPlease launch your web browser manually to access " +
-                            ProductAddresses::HomePage());
+    EXPECT_EQ(box.text,
+              "Failed to launch web brower.\nPlease launch your web browser manually to access " +
+                  ProductAddresses::HomePage());
     EXPECT_EQ(box.caption, "unknown errors");
     EXPECT_EQ(box.buttons, MB_OK);
     EXPECT_EQ(box.owner, main->m_hWnd);
@@ -179,7 +180,8 @@ TEST_F(AboutHelpHomepageTest, TheProgramIconIsSharpAtEveryScale)
         shown = QImage(64, 64, QImage::Format_ARGB32_Premultiplied);
         shown.setDevicePixelRatio(2.0);
         shown.fill(Qt::transparent);
-        const_cast<StaticIconWidget*>(iconWidget)->render(&shown, QPoint(), QRegion(0, 0, 32, 32), QWidget::DrawChildren);
+        const_cast<StaticIconWidget*>(iconWidget)
+            ->render(&shown, QPoint(), QRegion(0, 0, 32, 32), QWidget::DrawChildren);
         ScriptedUiSeam::PressButton(dialog, IDOK);
     });
     main->SendMessage(WM_COMMAND, IDC_ABOUT, 0);
@@ -187,7 +189,8 @@ TEST_F(AboutHelpHomepageTest, TheProgramIconIsSharpAtEveryScale)
     EXPECT_EQ(icon, main->m_hIcon);
     ASSERT_FALSE(icon->shapes.empty()) << "the program icon is a vector icon";
     const QImage sharp = RenderIconPicture(*icon, 32, 2.0).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage blurred = RenderIconPicture(*icon, 32, 1.0).scaled(64, 64, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    const QImage blurred = RenderIconPicture(*icon, 32, 1.0)
+                               .scaled(64, 64, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     ASSERT_EQ(shown.size(), sharp.size());
     int offSharp = 0;

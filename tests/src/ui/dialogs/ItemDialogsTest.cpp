@@ -2,13 +2,13 @@
 // start, and what OK hands back.
 #include "tests/src/MainDialogFixture.h"
 
+#include "platform/ui/CComboBox.h"
+#include "platform/ui/CWinApp.h"
 #include "src/res/ItemPropertyTemplate.h"
 #include "src/res/ProgramResources.h"
 #include "src/res/TransitionTemplate.h"
 #include "src/ui/dialogs/CItemPropertyDlg.h"
 #include "src/ui/dialogs/CTransitionDlg.h"
-#include "platform/ui/CComboBox.h"
-#include "platform/ui/CWinApp.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -98,8 +98,8 @@ TEST_F(ItemDialogsTest, TransitionDialogShowsItsControlsAndTheEffectsInOrder)
     EXPECT_EQ(dialog.DoModal(), IDOK);
 
     EXPECT_EQ(title, "Customize the default transition");
-    for (const char* caption :
-         {"Default  Transition Duration:", "Seconds", "Default Transition", "Random", "Sequence", "Same", "OK", "Cancel"}) {
+    for (const char* caption : {"Default  Transition Duration:", "Seconds", "Default Transition", "Random", "Sequence",
+                                "Same", "OK", "Cancel"}) {
         EXPECT_TRUE(captions.count(caption)) << caption;
     }
     ASSERT_EQ(effects.size(), 47u);

@@ -3,9 +3,9 @@
 // remembers for next time.
 #include "tests/src/ui/main/ItemsFixture.h"
 
-#include "src/res/ResourceIds.h"
 #include "platform/ui/CWinApp.h"
 #include "platform/ui/CommonDialogs.h"
+#include "src/res/ResourceIds.h"
 #include "tests/support/LyingHeaders.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TempFolder.h"
@@ -84,10 +84,15 @@ TEST_F(AddItemsTest, NewItemTakesTheTransitionDefaults)
         int effect;
     };
     const Case cases[] = {
-        {1, 0, 9, 0},   {1, 46, 9, 46}, {1, 47, 9, 1}, {1, 92, 9, 46}, {1, 93, 9, 1},
+        {1, 0, 9, 0},
+        {1, 46, 9, 46},
+        {1, 47, 9, 1},
+        {1, 92, 9, 46},
+        {1, 93, 9, 1},
         {2, 5, 12, 12},
         // A mode no dialog writes gives the first effect.
-        {7, 3, 12, 0},  {-1, 3, 12, 0},
+        {7, 3, 12, 0},
+        {-1, 3, 12, 0},
     };
     for (const Case& c : cases) {
         Fill(c.itemsBefore);

@@ -31,8 +31,8 @@ const ThumbnailMedia& Pictures()
         ThumbnailMedia made;
         made.video = folder.File("red then blue.mp4");
         EXPECT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "color=c=red:s=64x48:r=10:d=0.5", "-f", "lavfi", "-i",
-                               "color=c=blue:s=64x48:r=10:d=0.5", "-filter_complex", "[0][1]concat=n=2:v=1",
-                               "-pix_fmt", "yuv420p", "-c:v", "mpeg4", "-q:v", "2", made.video}));
+                               "color=c=blue:s=64x48:r=10:d=0.5", "-filter_complex", "[0][1]concat=n=2:v=1", "-pix_fmt",
+                               "yuv420p", "-c:v", "mpeg4", "-q:v", "2", made.video}));
         made.sound = MakeToneFile(folder.File("sound.wav"), {ToneKind::Wav, 440.0, 0.5});
         return made;
     }();
@@ -119,7 +119,7 @@ TEST_F(ItemCommandsTest, DoubleClickOpensEachSelectedFileInListOrderAndStopsAtAM
 
 TEST_F(ItemCommandsTest, DoubleClickWithoutSelectionAsksForOne)
 {
-    Notify(NM_DBLCLK);  // an empty list: nothing at all
+    Notify(NM_DBLCLK); // an empty list: nothing at all
     EXPECT_TRUE(Messages().empty());
 
     SetItems({Media().wave29});
@@ -139,7 +139,7 @@ TEST_F(ItemCommandsTest, ClickDrawsTheFirstFrameOfTheFirstSelectedItem)
 
     Select({1, 0});
     Notify(NM_CLICK);
-    EXPECT_FALSE(view.HasBitmap());  // the first selected row is the sound file
+    EXPECT_FALSE(view.HasBitmap()); // the first selected row is the sound file
 
     Select({1});
     Notify(NM_CLICK);
@@ -167,8 +167,8 @@ TEST_F(ItemCommandsTest, ChangeDialogShowsTheItemAndOkStoresWholeSecondsAndTheEf
 {
     Fill(3);
     MediaItem& item = m_dialog->m_items.items[1];
-    item.transitionDuration = 25'000'000;  // 2.5 s
-    item.transitionEffect = 99;            // outside the list
+    item.transitionDuration = 25'000'000; // 2.5 s
+    item.transitionEffect = 99;           // outside the list
     const std::string path = Media().wave29;
     ASSERT_TRUE(item.SetPath(path.c_str()));
     const REFERENCE_TIME duration = item.duration;
@@ -213,9 +213,13 @@ TEST_F(ItemCommandsTest, ChangeRefusalsKeepTheDialogOpenAndTheItemAsItWas)
         {"seconds out of range", media.wave29, "601", {"Please enter an integer between 0 and 600."}},
         {"seconds not a number", media.wave29, "two", {"Please enter an integer."}},
         {"missing file", media.folderOne + "/gone.wav", "1", {"The file does not exist!"}},
-        {"name over the limit", tooLong, "1",
+        {"name over the limit",
+         tooLong,
+         "1",
          {"The file name is too long: a path may have at most " + std::to_string(MAX_PATH - 1) + " characters."}},
-        {"file that cannot be measured", media.broken, "1",
+        {"file that cannot be measured",
+         media.broken,
+         "1",
          {ProbeFailureText(media.broken), "Can not get the duration of the clip!"}},
     };
     for (const Case& c : cases) {
@@ -248,7 +252,7 @@ TEST_F(ItemCommandsTest, ChangeRefusalsKeepTheDialogOpenAndTheItemAsItWas)
 
 TEST_F(ItemCommandsTest, ChangeWithoutSelectionAsksForOne)
 {
-    Press(IDC_CHANGE_ITEM);  // an empty list: nothing at all
+    Press(IDC_CHANGE_ITEM); // an empty list: nothing at all
     Fill(2);
     Select({});
     Press(IDC_CHANGE_ITEM);

@@ -29,9 +29,17 @@ struct NameCase {
 
 const NameCase kNames[] = {
     {"Latin-1 byte", "caf\xE9.wav", "caf\\xE9.wav", 330.0},
-    {"lone continuation byte", "a\x80" "b.wav", "a\\x80b.wav", 440.0},
+    {"lone continuation byte",
+     "a\x80"
+     "b.wav",
+     "a\\x80b.wav", 440.0},
     {"truncated sequence", "x\xE2\x82.wav", "x\\xE2\\x82.wav", 550.0},
-    {"valid UTF-8", "Gr\xC3\xBC\xC3\x9F" "e.wav", "Gr\xC3\xBC\xC3\x9F" "e.wav", 660.0},
+    {"valid UTF-8",
+     "Gr\xC3\xBC\xC3\x9F"
+     "e.wav",
+     "Gr\xC3\xBC\xC3\x9F"
+     "e.wav",
+     660.0},
     {"newline and space", "two\nlines and space.wav", "two\\x0Alines and space.wav", 770.0},
 };
 constexpr double kSeconds = 0.5;
@@ -180,7 +188,8 @@ TEST_F(ItemNamesTest, AMessageShowsAFileNameOnOneLine)
     const std::string shown = folder.File("not\\x0Asound\\x01.mp3");
     DropOnDialog({broken});
     EXPECT_EQ(m_seam.MessageTexts(),
-              (std::vector<std::string>{"Cannot open " + shown + ". You need to install appropriate decoders.\nOr the file is corrupt.",
+              (std::vector<std::string>{"Cannot open " + shown +
+                                            ". You need to install appropriate decoders.\nOr the file is corrupt.",
                                         "Can not get the duration of " + shown}));
     // Playing an item whose file has gone names it the same way.
     m_seam.ClearRecords();

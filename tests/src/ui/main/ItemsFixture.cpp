@@ -1,9 +1,9 @@
 #include "tests/src/ui/main/ItemsFixture.h"
 
+#include "platform/ui/CWinApp.h"
 #include "src/res/ResourceIds.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/TempFolder.h"
-#include "platform/ui/CWinApp.h"
 
 #include <filesystem>
 

@@ -10,14 +10,14 @@
 
 // Real files of known length, and files the probe refuses, in two folders.
 struct ItemsMedia {
-    std::string folderOne;  // without a trailing '/'
+    std::string folderOne; // without a trailing '/'
     std::string folderTwo;
-    std::string wave29;     // folderOne: WAV of 2.9 s
-    std::string wave05;     // folderOne: WAV of 0.5 s
-    std::string mp3;        // folderTwo: MP3 of 3 s
-    std::string broken;     // folderTwo: a text file named .mp3
-    std::string notes;      // folderTwo: a text file named .ogg
-    std::string subFolder;  // folderTwo/sub, a folder
+    std::string wave29;    // folderOne: WAV of 2.9 s
+    std::string wave05;    // folderOne: WAV of 0.5 s
+    std::string mp3;       // folderTwo: MP3 of 3 s
+    std::string broken;    // folderTwo: a text file named .mp3
+    std::string notes;     // folderTwo: a text file named .ogg
+    std::string subFolder; // folderTwo/sub, a folder
 };
 
 class ItemsFixture : public MainDialogFixture {

@@ -2,24 +2,24 @@
 // hand-off, progress, completion, Stop, and what a failed stream shows.
 #include "tests/src/MainDialogFixture.h"
 
-#include "src/ui/main/GraphReferences.h"
-#include "src/media/join/JoinJob.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComRuntime.h"
 #include "platform/media/MediaErrors.h"
-#include "src/res/ResourceIds.h"
-#include "tests/support/MediaFixtures.h"
-#include "tests/support/TempFolder.h"
 #include "platform/system/FaultPoints.h"
 #include "platform/system/FileApi.h"
 #include "platform/system/Registry.h"
 #include "platform/ui/MessageBox.h"
+#include "src/media/join/JoinJob.h"
+#include "src/res/ResourceIds.h"
+#include "src/ui/main/GraphReferences.h"
+#include "tests/support/MediaFixtures.h"
+#include "tests/support/TempFolder.h"
 
 #include <sys/stat.h>
 
 #include <cstring>
-#include <filesystem>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <utility>
 
@@ -28,7 +28,6 @@ extern "C" {
 }
 
 namespace {
-
 
 std::string ReadDefaultValue(const char* subKey)
 {
@@ -94,7 +93,7 @@ protected:
         return ScriptedUiSeam::PumpUntil(
             [&] {
                 return m_dialog->m_jobRunning == 0 ||
-                       m_dialog->m_job->Position().value_or(0) > static_cast<REFERENCE_TIME>(seconds * kUnitsPerSecond);
+                    m_dialog->m_job->Position().value_or(0) > static_cast<REFERENCE_TIME>(seconds * kUnitsPerSecond);
             },
             60000);
     }
@@ -397,9 +396,9 @@ TEST_F(JoinCommandTest, JoinThatCannotRunLeavesTheFileTheUserAgreedToReplace)
     SetOutput(output);
     m_seam.AnswerMessageBox(IDYES);
     PressJoin();
-    EXPECT_EQ(m_seam.MessageTexts(), (std::vector<std::string>{output + " exists. Do you want to replace it?",
-                                                               "Cannot read " + m_folder.File("a.wav") +
-                                                                   ": No such file or directory."}));
+    EXPECT_EQ(m_seam.MessageTexts(),
+              (std::vector<std::string>{output + " exists. Do you want to replace it?",
+                                        "Cannot read " + m_folder.File("a.wav") + ": No such file or directory."}));
     std::string kept;
     std::getline(std::ifstream(output), kept);
     EXPECT_EQ(kept, "keep me");
@@ -474,9 +473,10 @@ TEST_F(JoinCommandTest, OutputThatIsNotAFileStopsTheJoinAndUnsavedSettingsDoNot)
     SetOutput(fifo);
     PressJoin();
     ASSERT_EQ(m_seam.MessageTexts().size(), 1u);
-    EXPECT_EQ(m_seam.MessageTexts()[0], "The output " + fifo +
-                                            " is a FIFO, not a regular file, and is never replaced. Please choose "
-                                            "another output file.");
+    EXPECT_EQ(m_seam.MessageTexts()[0],
+              "The output " + fifo +
+                  " is a FIFO, not a regular file, and is never replaced. Please choose "
+                  "another output file.");
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     EXPECT_EQ(ReadDefaultValue("OutputWMAName"), "<missing>");
     EXPECT_EQ(m_dialog->m_jobRunning, 0);
@@ -512,7 +512,8 @@ TEST_F(JoinCommandTest, OutputThatIsAnInputIsRefusedBeforeAnythingChanges)
     m_seam.AnswerMessageBox(IDYES);
     PressJoin();
     EXPECT_EQ(m_seam.MessageTexts(),
-              std::vector<std::string>{"The output file is one of the files in the list. Please choose another output file."});
+              std::vector<std::string>{
+                  "The output file is one of the files in the list. Please choose another output file."});
     EXPECT_EQ(std::filesystem::file_size(input), sizeBefore);
     EXPECT_EQ(ReadDefaultValue("OutputWMAName"), "<missing>");
     EXPECT_EQ(m_dialog->m_jobRunning, 0);

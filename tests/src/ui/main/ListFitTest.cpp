@@ -52,7 +52,7 @@ TEST_F(ListFitTest, TheSummaryCountsTheItemsAndTheirLength)
     EXPECT_EQ(Summary(), "0 files\nTotal 0:00");
     Fill(1);
     EXPECT_EQ(Summary(), "1 file\nTotal 0:01");
-    Fill(3);  // 1.5 s + 2.5 s + 3.5 s
+    Fill(3); // 1.5 s + 2.5 s + 3.5 s
     EXPECT_EQ(Summary(), "3 files\nTotal 0:07");
     Select({2});
     Press(IDC_DELETE_SELECTED);

@@ -3,8 +3,8 @@
 // another; meanwhile the busy cursor shows and the window takes no second drop.
 #include "tests/src/ui/main/ItemsFixture.h"
 
-#include "src/res/ResourceIds.h"
 #include "platform/ui/DropFiles.h"
+#include "src/res/ResourceIds.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -17,7 +17,7 @@ namespace {
 // What the user sees at each box: the cursor, and whether the window would take a drop.
 class BusyStateSeam final : public ScriptedUiSeam {
 public:
-    explicit BusyStateSeam(QWidget* window) : m_window(window) {}
+    explicit BusyStateSeam(QWidget* window) : m_window(window) { }
 
     int ShowMessageBox(const MessageBoxRequest& request) override
     {
@@ -102,7 +102,8 @@ TEST_F(ManyFilesAddTest, ListAndMessagesKeepTheOrderOfMeasuringOneAfterAnother)
             EXPECT_EQ(Rows(), expectedRows) << wayName << pattern;
             for (std::size_t i = 0; i < expectedDurations.size(); ++i) {
                 if (expectedDurations[i] != 0) {
-                    EXPECT_EQ(m_dialog->m_items.items[i].duration, expectedDurations[i]) << wayName << pattern << " " << i;
+                    EXPECT_EQ(m_dialog->m_items.items[i].duration, expectedDurations[i])
+                        << wayName << pattern << " " << i;
                 }
             }
             ExpectTrackMirrorsItems();

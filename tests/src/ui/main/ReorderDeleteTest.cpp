@@ -103,11 +103,10 @@ TEST_F(ReorderDeleteTest, CommandsWithoutASelectionAskForOneOnlyWhenThereIsSomet
         bool asks;
     };
     const Case cases[] = {
-        {IDC_MOVE_UP, 3, {}, true},          {IDC_MOVE_DOWN, 3, {}, true},
-        {IDC_DELETE_SELECTED, 3, {}, true},  {IDC_MOVE_UP, 0, {}, false},
-        {IDC_MOVE_DOWN, 0, {}, false},       {IDC_DELETE_SELECTED, 0, {}, false},
-        {IDC_MOVE_UP, 1, {0}, false},        {IDC_MOVE_DOWN, 1, {0}, false},
-        {IDC_MOVE_UP, 1, {}, false},         {IDC_DELETE_ALL, 0, {}, false},
+        {IDC_MOVE_UP, 3, {}, true},     {IDC_MOVE_DOWN, 3, {}, true},   {IDC_DELETE_SELECTED, 3, {}, true},
+        {IDC_MOVE_UP, 0, {}, false},    {IDC_MOVE_DOWN, 0, {}, false},  {IDC_DELETE_SELECTED, 0, {}, false},
+        {IDC_MOVE_UP, 1, {0}, false},   {IDC_MOVE_DOWN, 1, {0}, false}, {IDC_MOVE_UP, 1, {}, false},
+        {IDC_DELETE_ALL, 0, {}, false},
     };
     for (const Case& c : cases) {
         Fill(c.items);

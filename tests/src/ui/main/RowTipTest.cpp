@@ -6,7 +6,7 @@
 
 namespace {
 
-class RowTipTest : public ItemsFixture {};
+class RowTipTest : public ItemsFixture { };
 
 TEST_F(RowTipTest, TipShowsFullPathAndExactLengthOfItsRow)
 {

@@ -34,9 +34,9 @@ TEST_F(TabOrderTest, TabGoesTopToBottomLeftToRightAndBack)
     m_dialog->GetDlgItem(IDC_ADD)->SetFocus();
     ASSERT_EQ(CWnd::GetFocus(), m_dialog->GetDlgItem(IDC_ADD));
 
-    const std::vector<int> order{IDC_ADD,        IDC_OPTIONS,   IDC_JOIN,   ID_HELP,  IDC_ITEM_LIST,
-                                 IDC_MOVE_UP,    IDC_MOVE_DOWN, IDC_DELETE_SELECTED, IDC_DELETE_ALL,
-                                 IDC_HOMEPAGE,   IDC_ABOUT,     IDC_EXIT};
+    const std::vector<int> order{IDC_ADD,        IDC_OPTIONS,  IDC_JOIN,      ID_HELP,
+                                 IDC_ITEM_LIST,  IDC_MOVE_UP,  IDC_MOVE_DOWN, IDC_DELETE_SELECTED,
+                                 IDC_DELETE_ALL, IDC_HOMEPAGE, IDC_ABOUT,     IDC_EXIT};
     std::vector<int> forward{IDC_ADD};
     for (std::size_t step = 1; step <= order.size(); ++step) {
         forward.push_back(TabFrom(Qt::NoModifier));

@@ -2,11 +2,11 @@
 // which items take the new defaults when the user agrees to refresh them.
 #include "tests/src/ui/main/ItemsFixture.h"
 
+#include "platform/ui/CWinApp.h"
+#include "platform/ui/MessageBox.h"
 #include "src/res/ResourceIds.h"
 #include "src/res/TransitionTemplate.h"
 #include "src/ui/dialogs/CTransitionDlg.h"
-#include "platform/ui/CWinApp.h"
-#include "platform/ui/MessageBox.h"
 
 #include <cstdlib>
 #include <string>
@@ -17,9 +17,9 @@ constexpr const char* kRefreshQuestion =
     "The default parameters have been changed. Do you want to refresh the items of the photo list now?";
 
 struct DialogInput {
-    int modeButton = 0;      // 0: the radio buttons are not touched
+    int modeButton = 0; // 0: the radio buttons are not touched
     const char* seconds = nullptr;
-    int effect = -2;         // -2: the list is not touched
+    int effect = -2; // -2: the list is not touched
 };
 
 class TransitionCommandTest : public ItemsFixture {
@@ -64,10 +64,7 @@ protected:
     {
         return m_dialog->m_items.items[static_cast<std::size_t>(i)].transitionDuration;
     }
-    static int Stored(const char* name)
-    {
-        return AfxGetApp()->GetProfileInt("TransitionSettings", name, -100);
-    }
+    static int Stored(const char* name) { return AfxGetApp()->GetProfileInt("TransitionSettings", name, -100); }
 };
 
 TEST_F(TransitionCommandTest, RandomToSequenceWithYesNumbersTheItemsAndSetsTheNewLength)
@@ -112,7 +109,7 @@ TEST_F(TransitionCommandTest, WhichEffectsARefreshChanges)
         int previousMode;
         DialogInput input;
         bool asked;
-        int expectedEffect;  // -1: drawn from the generator seeded with 7
+        int expectedEffect; // -1: drawn from the generator seeded with 7
         REFERENCE_TIME expectedLength;
     };
     const Case cases[] = {

@@ -65,7 +65,8 @@ TEST(WindowSignalTest, TermMidJoinKeepsTheShorterFileAndEndsTheProgram)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     const auto left = [&] {
         return static_cast<int>(std::max<long long>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count(), 0));
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count(),
+            0));
     };
 
     // Waits, looking now and then, until the join has written some of its file.

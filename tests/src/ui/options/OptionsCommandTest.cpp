@@ -2,9 +2,9 @@
 // back into the main dialog when it is confirmed or cancelled.
 #include "tests/src/MainDialogFixture.h"
 
+#include "platform/ui/CComboBox.h"
 #include "src/res/OutputOptionsTemplate.h"
 #include "src/res/ResourceIds.h"
-#include "platform/ui/CComboBox.h"
 #include "src/ui/options/COutputOptionsDlg.h"
 
 #include <cstring>

@@ -57,7 +57,7 @@ void PrintTo(const BrowseCase& browse, std::ostream* out)
     *out << '"' << browse.openedPath << "\" then \"" << browse.chosen << '"';
 }
 
-class BrowseTest : public OutputOptionsTest, public ::testing::WithParamInterface<BrowseCase> {};
+class BrowseTest : public OutputOptionsTest, public ::testing::WithParamInterface<BrowseCase> { };
 
 TEST_P(BrowseTest, ChosenNameGetsTheWmaExtension)
 {
@@ -81,16 +81,15 @@ TEST_P(BrowseTest, ChosenNameGetsTheWmaExtension)
     EXPECT_EQ(Stored("Settings", "OutputName"), browse.result);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, BrowseTest,
-    ::testing::Values(BrowseCase{"/home/user/Music/tessaro.wma", "/home/user/Music/song.mp3", "/home/user/Music",
-                                 "/home/user/Music/song.wma"},
-                      BrowseCase{"/home/user/tessaro.wma", "/data/My.Music/take1", "/home/user",
-                                 "/data/My.Music/take1.wma"},
-                      BrowseCase{"/x.wma", "/data/a.b/song.mp3", "/", "/data/a.b/song.wma"},
-                      BrowseCase{"tessaro.wma", "/data/song.wma", ".", "/data/song.wma"},
-                      BrowseCase{"", "/data/live.set.flac", ".", "/data/live.set.wma"},
-                      BrowseCase{"relative/out.wma", "/data/.hidden", "relative", "/data/.wma"}));
+INSTANTIATE_TEST_SUITE_P(Names, BrowseTest,
+                         ::testing::Values(BrowseCase{"/home/user/Music/tessaro.wma", "/home/user/Music/song.mp3",
+                                                      "/home/user/Music", "/home/user/Music/song.wma"},
+                                           BrowseCase{"/home/user/tessaro.wma", "/data/My.Music/take1", "/home/user",
+                                                      "/data/My.Music/take1.wma"},
+                                           BrowseCase{"/x.wma", "/data/a.b/song.mp3", "/", "/data/a.b/song.wma"},
+                                           BrowseCase{"tessaro.wma", "/data/song.wma", ".", "/data/song.wma"},
+                                           BrowseCase{"", "/data/live.set.flac", ".", "/data/live.set.wma"},
+                                           BrowseCase{"relative/out.wma", "/data/.hidden", "relative", "/data/.wma"}));
 
 TEST_F(OutputOptionsTest, BrowseStartsWhereTheDialogWasOpenedWhateverHappensMeanwhile)
 {

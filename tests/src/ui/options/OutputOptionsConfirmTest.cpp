@@ -18,8 +18,12 @@ struct StoredValue {
 
 // The order in which OK writes.
 constexpr StoredValue kWrites[] = {
-    {"Settings", "OutputFrameRateIndex"}, {"Settings", "OutputFrameRate"},   {"Settings", "OutputName"},
-    {"Settings", "OutputWidth"},          {"Settings", "OutputHigh"},        {"DexVideoCompress", "CompressorNumber"},
+    {"Settings", "OutputFrameRateIndex"},
+    {"Settings", "OutputFrameRate"},
+    {"Settings", "OutputName"},
+    {"Settings", "OutputWidth"},
+    {"Settings", "OutputHigh"},
+    {"DexVideoCompress", "CompressorNumber"},
     {"DexAudioCompress", "CompressorNumber"},
 };
 
@@ -124,7 +128,7 @@ void PrintTo(const SizeCase& size, std::ostream* out)
     *out << '"' << size.text << '"';
 }
 
-class VideoSizeTest : public OutputOptionsTest, public ::testing::WithParamInterface<SizeCase> {};
+class VideoSizeTest : public OutputOptionsTest, public ::testing::WithParamInterface<SizeCase> { };
 
 TEST_P(VideoSizeTest, SizeTextIsReadFromItsLeadingNumber)
 {
@@ -152,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, VideoSizeTest,
 struct FrameRateCase {
     int index;
     double rate;
-    const char* shown;   // the edit's text after opening
-    const char* stored;  // "OutputFrameRate" after OK
+    const char* shown;  // the edit's text after opening
+    const char* stored; // "OutputFrameRate" after OK
 };
 
 void PrintTo(const FrameRateCase& rate, std::ostream* out)
@@ -161,7 +165,7 @@ void PrintTo(const FrameRateCase& rate, std::ostream* out)
     *out << "index " << rate.index << ", rate " << rate.rate;
 }
 
-class FrameRateTest : public OutputOptionsTest, public ::testing::WithParamInterface<FrameRateCase> {};
+class FrameRateTest : public OutputOptionsTest, public ::testing::WithParamInterface<FrameRateCase> { };
 
 TEST_P(FrameRateTest, RateIsShownWithThreeDecimalsAndStoredWithSix)
 {
@@ -180,13 +184,11 @@ TEST_P(FrameRateTest, RateIsShownWithThreeDecimalsAndStoredWithSix)
     EXPECT_EQ(Stored("Settings", "OutputFrameRate"), GetParam().stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, FrameRateTest,
-                         ::testing::Values(FrameRateCase{5, 12.34567, "12.346", "12.346000"},
-                                           FrameRateCase{5, 0.001, "0.001", "0.001000"},
-                                           FrameRateCase{5, 60.0, "60.000", "60.000000"},
-                                           FrameRateCase{0, 23.976, "23.976", "23.976000"},
-                                           FrameRateCase{3, 23.976, "23.976", "29.970000"},
-                                           FrameRateCase{2, 50.0, "50.000", "25.000000"}));
+INSTANTIATE_TEST_SUITE_P(
+    Rates, FrameRateTest,
+    ::testing::Values(FrameRateCase{5, 12.34567, "12.346", "12.346000"}, FrameRateCase{5, 0.001, "0.001", "0.001000"},
+                      FrameRateCase{5, 60.0, "60.000", "60.000000"}, FrameRateCase{0, 23.976, "23.976", "23.976000"},
+                      FrameRateCase{3, 23.976, "23.976", "29.970000"}, FrameRateCase{2, 50.0, "50.000", "25.000000"}));
 
 struct SmallRateCase {
     int index;
@@ -198,7 +200,7 @@ void PrintTo(const SmallRateCase& rate, std::ostream* out)
     *out << "index " << rate.index << ", rate " << rate.rate;
 }
 
-class SmallFrameRateTest : public OutputOptionsTest, public ::testing::WithParamInterface<SmallRateCase> {};
+class SmallFrameRateTest : public OutputOptionsTest, public ::testing::WithParamInterface<SmallRateCase> { };
 
 TEST_P(SmallFrameRateTest, OkIsRefusedUntilCancel)
 {

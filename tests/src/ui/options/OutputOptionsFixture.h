@@ -3,13 +3,13 @@
 // seam, and readers for what the dialog shows and what it wrote.
 #pragma once
 
-#include "src/res/OutputOptionsTemplate.h"
-#include "tests/support/TempFolder.h"
 #include "platform/system/FaultPoints.h"
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CWinApp.h"
-#include "tests/support/ScriptedUiSeam.h"
+#include "src/res/OutputOptionsTemplate.h"
 #include "src/ui/options/COutputOptionsDlg.h"
+#include "tests/support/ScriptedUiSeam.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

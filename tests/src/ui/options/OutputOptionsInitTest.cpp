@@ -14,9 +14,18 @@ namespace {
 
 constexpr int kVisibleControls[] = {IDOK, IDCANCEL, IDC_OUTPUT_PATH, IDC_OUTPUT_PATH_LABEL, IDC_OUTPUT_BROWSE};
 constexpr int kHiddenControls[] = {
-    IDC_OUTPUT_WAVE_FORMAT_GROUP, IDC_OUTPUT_SAMPLE_RATE_LABEL, IDC_OUTPUT_CHANNELS_LABEL, IDC_OUTPUT_BITS_LABEL,
-    IDC_OUTPUT_SAMPLE_RATE,  IDC_OUTPUT_CHANNELS,    IDC_OUTPUT_BITS,      IDC_OUTPUT_FRAME_RATE_LIST,
-    IDC_OUTPUT_FRAME_RATE,   IDC_OUTPUT_WIDTH,       IDC_OUTPUT_HEIGHT,    IDC_OUTPUT_VIDEO_COMPRESSOR,
+    IDC_OUTPUT_WAVE_FORMAT_GROUP,
+    IDC_OUTPUT_SAMPLE_RATE_LABEL,
+    IDC_OUTPUT_CHANNELS_LABEL,
+    IDC_OUTPUT_BITS_LABEL,
+    IDC_OUTPUT_SAMPLE_RATE,
+    IDC_OUTPUT_CHANNELS,
+    IDC_OUTPUT_BITS,
+    IDC_OUTPUT_FRAME_RATE_LIST,
+    IDC_OUTPUT_FRAME_RATE,
+    IDC_OUTPUT_WIDTH,
+    IDC_OUTPUT_HEIGHT,
+    IDC_OUTPUT_VIDEO_COMPRESSOR,
     IDC_OUTPUT_AUDIO_COMPRESSOR,
 };
 
@@ -89,7 +98,7 @@ struct EnumeratorFailure {
     int skip;
     int times;
     std::vector<std::string> messages;
-    bool videoListed;  // whether the video list holds more than its first entry
+    bool videoListed; // whether the video list holds more than its first entry
     bool audioListed;
 };
 
@@ -98,8 +107,7 @@ void PrintTo(const EnumeratorFailure& failure, std::ostream* out)
     *out << failure.faultPoint << " skip " << failure.skip << " times " << failure.times;
 }
 
-class CompressorListFailureTest : public OutputOptionsTest,
-                                  public ::testing::WithParamInterface<EnumeratorFailure> {};
+class CompressorListFailureTest : public OutputOptionsTest, public ::testing::WithParamInterface<EnumeratorFailure> { };
 
 TEST_P(CompressorListFailureTest, ShowsOneMessagePerFailedListAndKeepsItsFirstEntry)
 {
@@ -141,7 +149,9 @@ const std::string kNoClassEnumerator = "Failed to create class enumerator";
 INSTANTIATE_TEST_SUITE_P(
     Faults, CompressorListFailureTest,
     ::testing::Values(
-        EnumeratorFailure{"CoCreateInstance:SystemDeviceEnum", 0, -1, {kNoSystemEnumerator, kNoSystemEnumerator}, false, false},
+        EnumeratorFailure{
+            "CoCreateInstance:SystemDeviceEnum", 0, -1, {kNoSystemEnumerator, kNoSystemEnumerator}, false, false},
         EnumeratorFailure{"CoCreateInstance:SystemDeviceEnum", 0, 1, {kNoSystemEnumerator}, false, true},
-        EnumeratorFailure{"ICreateDevEnum::CreateClassEnumerator", 0, -1, {kNoClassEnumerator, kNoClassEnumerator}, false, false},
+        EnumeratorFailure{
+            "ICreateDevEnum::CreateClassEnumerator", 0, -1, {kNoClassEnumerator, kNoClassEnumerator}, false, false},
         EnumeratorFailure{"ICreateDevEnum::CreateClassEnumerator", 1, 1, {kNoClassEnumerator}, true, false}));

@@ -3,9 +3,9 @@
 // close request, and failed starts that leave the next press a fresh try.
 #include "tests/src/MainDialogFixture.h"
 
+#include "src/res/ResourceIds.h"
 #include "src/ui/main/GraphReferences.h"
 #include "src/ui/preview/PreviewReferences.h"
-#include "src/res/ResourceIds.h"
 #include "tests/support/MediaFixtures.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
@@ -47,8 +47,9 @@ protected:
     void AddTones(const std::vector<int>& seconds)
     {
         for (std::size_t i = 0; i < seconds.size(); ++i) {
-            const std::string path = MakeToneFile(m_folder.File("tone" + std::to_string(i) + ".wav"),
-                                                  {ToneKind::Wav, 440.0 + 220.0 * static_cast<double>(i), 0.5, 8000, 1});
+            const std::string path =
+                MakeToneFile(m_folder.File("tone" + std::to_string(i) + ".wav"),
+                             {ToneKind::Wav, 440.0 + 220.0 * static_cast<double>(i), 0.5, 8000, 1});
             MediaItem& item = m_dialog->m_items.items[m_dialog->m_items.count++];
             ASSERT_TRUE(item.SetPath(path.c_str()));
             item.duration = seconds[i] * kSecond;
@@ -319,9 +320,9 @@ TEST_F(PreviewCommandTest, ThePreviewSoundsEachItemInItsPlace)
     const std::vector<double> tones{440.0, 660.0, 880.0};
     const int seconds[] = {4, 25, 10};
     for (int i = 0; i < 3; ++i) {
-        const std::string path = MakeToneFile(m_folder.File("item" + std::to_string(i) + ".wav"),
-                                              {ToneKind::Wav, tones[static_cast<std::size_t>(i)],
-                                               static_cast<double>(seconds[i]), 44100, 2});
+        const std::string path = MakeToneFile(
+            m_folder.File("item" + std::to_string(i) + ".wav"),
+            {ToneKind::Wav, tones[static_cast<std::size_t>(i)], static_cast<double>(seconds[i]), 44100, 2});
         MediaItem& item = m_dialog->m_items.items[m_dialog->m_items.count++];
         ASSERT_TRUE(item.SetPath(path.c_str()));
         item.duration = seconds[i] * kSecond;

@@ -13,8 +13,8 @@
 #include "platform/com/ComRuntime.h"
 #include "platform/media/MediaClasses.h"
 #include "platform/system/FaultPoints.h"
-#include "tests/support/ScriptedUiSeam.h"
 #include "platform/ui/WindowClass.h"
+#include "tests/support/ScriptedUiSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -260,7 +260,7 @@ TEST_F(PreviewPlayerTest, EachFailedStepShowsItsBoxAndClosesThePlayer)
         preview.graph->AddRef();
         EXPECT_EQ(preview.graph->Release(), referencesBefore) << "an interface was kept";
         EXPECT_EQ(GraphState(preview.graph.Get()), State_Stopped);
-        }
+    }
 }
 
 TEST_F(PreviewPlayerTest, CloseWithoutAnOpenWindowLeavesInit)
