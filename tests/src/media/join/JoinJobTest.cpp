@@ -160,7 +160,9 @@ TEST_F(JoinJobTest, OutcomesAndWhatBecomesOfTheOldOutput)
             case Action::StopAfterSound:
             case Action::StopWithUnfinishedFile:
             case Action::Signal:
-                ASSERT_TRUE(WaitWhileRunning(job, [&] { return job.Position().value_or(0) > 2 * kUnitsPerSecond; }));
+                // The position runs up to the source's queue (1.6 s) ahead of what the mux has taken,
+                // and a stop drops what is still queued.
+                ASSERT_TRUE(WaitWhileRunning(job, [&] { return job.Position().value_or(0) > 4 * kUnitsPerSecond; }));
                 ASSERT_TRUE(job.Running());
                 if (c.action == Action::Signal) {
                     raise(SIGTERM);
@@ -281,7 +283,7 @@ TEST_F(JoinJobTest, TwoJobsOnOneOutputEachWriteTheirOwnFile)
     ASSERT_TRUE(WaitWhileRunning(complete, [] { return false; }));
     EXPECT_EQ(complete.GetState(), JoinJob::State::Complete);
     EXPECT_NEAR(DecodedSeconds(output), 1.0, 2 * 2048.0 / kRate);
-    ASSERT_TRUE(WaitWhileRunning(stopped, [&] { return stopped.Position().value_or(0) > 2 * kUnitsPerSecond; }));
+    ASSERT_TRUE(WaitWhileRunning(stopped, [&] { return stopped.Position().value_or(0) > 4 * kUnitsPerSecond; }));
     stopped.Stop();
     ASSERT_EQ(stopped.GetState(), JoinJob::State::Stopped);
     EXPECT_NEAR(DecodedSeconds(output), std::stod(stopped.OutputText().substr(output.size() + 17)), 1.0);
