@@ -21,9 +21,23 @@ public:
 
 StaticTextWidget::StaticTextWidget(const QString& text, QWidget* parent) : QLabel(text, parent) { }
 
+QString StaticTextWidget::FittedText(DWORD style)
+{
+    if (!(style & SS_PATHELLIPSIS)) {
+        return text();
+    }
+    const QString fitted = fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width());
+    const QString tip = fitted == text() ? QString() : text();
+    if (toolTip() != tip) {
+        setToolTip(tip);
+    }
+    return fitted;
+}
+
 void StaticTextWidget::paintEvent(QPaintEvent* event)
 {
     const WindowRecord* record = WindowRegistry::FindByWidget(this);
+    const QString fitted = FittedText(record ? record->style : 0);
     if (!record) {
         QLabel::paintEvent(event);
         return;
@@ -45,12 +59,16 @@ void StaticTextWidget::paintEvent(QPaintEvent* event)
                 painter.fillRect(rect(), background->Colour());
             }
             painter.setPen(QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
+        } else if (fitted != text()) {
+            painter.setPen(palette().color(foregroundRole()));
+        }
+        if (brush || fitted != text()) {
             painter.setFont(font());
-            const int flags = static_cast<int>(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0);
-            painter.drawText(contentsRect(), flags, text());
+            const bool wrap = wordWrap() && fitted == text();
+            const int flags = static_cast<int>(alignment()) | (wrap ? Qt::TextWordWrap : 0);
+            painter.drawText(contentsRect(), flags, fitted);
+            return;
         }
     }
-    if (!brush) {
-        QLabel::paintEvent(event);
-    }
+    QLabel::paintEvent(event);
 }

@@ -157,10 +157,13 @@ inline constexpr DWORD ES_AUTOHSCROLL = 0x0080u;
 inline constexpr DWORD LVS_SINGLESEL = 0x0004u;
 inline constexpr DWORD LVS_SHOWSELALWAYS = 0x0008u;
 inline constexpr DWORD BS_ICON = 0x0040u;
-// Static controls: alignment, no "&" prefix, vertical centring (SS_NOTIFY: ControlMessages.h).
+// Static controls: alignment, no "&" prefix, vertical centring, path ellipsis (SS_NOTIFY:
+// ControlMessages.h).
 inline constexpr DWORD SS_LEFT = 0x0000u;
 inline constexpr DWORD SS_CENTER = 0x0001u;
 inline constexpr DWORD SS_RIGHT = 0x0002u;
 inline constexpr DWORD SS_ICON = 0x0003u;
 inline constexpr DWORD SS_NOPREFIX = 0x0080u;
 inline constexpr DWORD SS_CENTERIMAGE = 0x0200u;
+// A text too long for its control loses its middle to "..." (the whole text shows as a tooltip).
+inline constexpr DWORD SS_PATHELLIPSIS = 0x8000u;

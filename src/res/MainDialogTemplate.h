@@ -20,7 +20,7 @@ inline constexpr ControlTemplate kMainDialogControls[] = {
     {ControlKind::PushButton, IDC_HOMEPAGE, "Homepage", 76, 149, 66, 16, WS_TABSTOP},
     {ControlKind::PushButton, IDC_ABOUT, "About", 145, 149, 66, 16, WS_TABSTOP},
     {ControlKind::PushButton, IDC_EXIT, "Exit", 214, 149, 66, 16, WS_TABSTOP},
-    {ControlKind::StaticText, IDC_STATUS, "", 7, 169, 273, 10, SS_NOPREFIX},
+    {ControlKind::StaticText, IDC_STATUS, "", 7, 169, 273, 10, SS_NOPREFIX | SS_PATHELLIPSIS},
     {ControlKind::PushButton, IDC_TRANSITION, "Transition", 232, 148, 16, 11, WS_TABSTOP},
     {ControlKind::StaticBlackRect, IDC_THUMBNAIL, "", 230, 148, 13, 7, 0},
     {ControlKind::PushButton, IDC_PREVIEW, "Preview", 225, 146, 12, 8, WS_TABSTOP},

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolTip>
@@ -34,12 +35,14 @@ constexpr int kFirst = 1201;
 constexpr int kSecond = 1202;
 constexpr int kLink = 1203;
 constexpr int kThird = 1204;
+constexpr int kPath = 1205;
 
 constexpr ControlTemplate kPlumbingControls[] = {
     {ControlKind::PushButton, kFirst, "First", 10, 10, 60, 20, WS_TABSTOP},
     {ControlKind::PushButton, kSecond, "", 80, 10, 60, 20, WS_TABSTOP},
     {ControlKind::StaticText, kLink, "Link", 10, 40, 60, 10, SS_NOTIFY},
     {ControlKind::PushButton, kThird, "Third", 150, 10, 60, 20, WS_TABSTOP},
+    {ControlKind::StaticText, kPath, "", 80, 40, 60, 10, SS_NOPREFIX | SS_PATHELLIPSIS},
 };
 
 constexpr DialogTemplate kPlumbingTemplate{kPlumbingDialogId,       "Plumbing",       "MS Sans Serif", 8, 220, 60,
@@ -386,6 +389,39 @@ TEST_F(ControlPlumbingTest, ToolTipWrapsAtItsMaximumWidthShowsOnlyWhileActiveAnd
     MSG press{m_dialog.m_second.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, 0, 0, {0, 0}};
     tip.RelayEvent(&press);
     EXPECT_TRUE(ScriptedUiSeam::PumpUntil([] { return !QToolTip::isVisible(); }, 3000));
+}
+
+TEST_F(ControlPlumbingTest, PathEllipsisKeepsBothEndsOfATextTooLongAndShowsItWholeAsTheTip)
+{
+    CWnd* path = m_dialog.GetDlgItem(kPath);
+    QWidget* widget = Widget(kPath);
+    m_dialog.ShowWindow(SW_SHOW);
+    const std::string kept =
+        "Stopped. /home/someone/Music/a folder with a long name/joined.wma holds the first 37 seconds.";
+    path->SetWindowTextA(kept.c_str());
+    const QImage drawn = widget->grab().toImage();
+    EXPECT_EQ(widget->toolTip().toStdString(), kept);
+    std::string readBack;
+    path->GetWindowText(readBack);
+    EXPECT_EQ(readBack, kept) << "the control keeps the whole text";
+    // Both ends are drawn: ink near the left and the right edge of the one line.
+    const auto inkIn = [&](int from, int to) {
+        for (int x = from; x < to; ++x) {
+            for (int y = 0; y < drawn.height(); ++y) {
+                if (qGray(drawn.pixel(x, y)) < 96) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    const int width = drawn.width();
+    EXPECT_TRUE(inkIn(0, width / 8));
+    EXPECT_TRUE(inkIn(width - width / 4, width));
+
+    path->SetWindowTextA("Done.");
+    widget->grab();
+    EXPECT_TRUE(widget->toolTip().isEmpty()) << "a text that fits has no tip";
 }
 
 TEST_F(ControlPlumbingTest, CoordinatesConvertBothWaysAndWindowFromPointFindsTheControl)
