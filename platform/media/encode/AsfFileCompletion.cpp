@@ -164,9 +164,10 @@ public:
         }
         const std::int64_t preroll = m_prerollMs * kUnitsPerMillisecond;
         const auto entries = static_cast<std::uint32_t>((soundLength + preroll) / kIndexInterval + 1);
-        std::vector<std::uint8_t> index;
-        index.insert(index.end(), kSimpleIndexObject.begin(), kSimpleIndexObject.end());
-        PutLittle(index, kObjectHeader + 16 + 8 + 4 + 4 + 6ull * entries, 8);
+        const std::uint64_t indexSize = kObjectHeader + 16 + 8 + 4 + 4 + 6ull * entries;
+        std::vector<std::uint8_t> index(kSimpleIndexObject.begin(), kSimpleIndexObject.end());
+        index.reserve(indexSize);
+        PutLittle(index, indexSize, 8);
         index.insert(index.end(), m_fileId.begin(), m_fileId.end());
         PutLittle(index, kIndexInterval, 8);
         PutLittle(index, 1, 4); // each entry names the one packet to start reading at
