@@ -26,7 +26,7 @@ QString StaticTextWidget::FittedText(DWORD style)
     if (!(style & SS_PATHELLIPSIS)) {
         return text();
     }
-    const QString fitted = fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width());
+    QString fitted = fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width());
     const QString tip = fitted == text() ? QString() : text();
     if (toolTip() != tip) {
         setToolTip(tip);
