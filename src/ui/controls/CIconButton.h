@@ -130,7 +130,6 @@ private:
     void PlaySlot(const SoundSlot& slot);
     void ShowMenu();
 
-    BOOL m_showDisabledBitmap = TRUE;
     POINT m_imageOrigin{3, 3};
     POINT m_pressedOffset{1, 1};
     BOOL m_flat = TRUE;
@@ -146,7 +145,6 @@ private:
     BOOL m_flatFocus = FALSE;
     // Hot background and text, normal background and text, focused background and text.
     COLORREF m_colours[6] = {};
-    HWND m_menuOwner = nullptr;
     BOOL m_menuShown = FALSE;
     QVMenu m_menu;
     HCURSOR m_hoverCursor = nullptr;
