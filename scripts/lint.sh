@@ -3,6 +3,7 @@
 # compiles them (build/compile_commands.json, made by `cmake --preset release`); any finding
 # fails, listed once however many sources include its header. Tests and benchmarks are left
 # out: slow to analyse, and their findings would mostly be GoogleTest's macros.
+# Compiler warnings count as findings with or without CI, so a local run sees what CI sees.
 # Usage: scripts/lint.sh [BUILD-FOLDER] [FILE-REGEX]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +15,7 @@ if [ ! -f "$build/compile_commands.json" ]; then
   exit 2
 fi
 status=0
-output=$("$tidy" -p "$build" -j "$(nproc)" -quiet "$files" 2>&1 | sed "s/\x1b\[[0-9;]*m//g") || status=$?
+output=$("$tidy" -p "$build" -j "$(nproc)" -quiet -extra-arg=-Werror "$files" 2>&1 | sed "s/\x1b\[[0-9;]*m//g") || status=$?
 findings=$(grep -E ': (warning|error): ' <<<"$output" | sed 's/,-warnings-as-errors\]$/]/' | sort -u || true)
 if [ -n "$findings" ] || [ "$status" -ne 0 ]; then
   printf '%s\n' "${findings:-$output}" >&2
