@@ -394,10 +394,13 @@ HRESULT WmaFileEncoder::WritePackets(std::vector<PacketHandle> packets)
     Engine& engine = *m_engine;
     const AVRational coded{1, engine.pcm.sampleRate};
     for (PacketHandle& packet : packets) {
-        // Each packet decodes to one frame: its time is where that frame plays, counted from
-        // the file's first frame, as every reader counts it.
+        // A packet's time is where the sound it decodes to plays. The two lead packets decode
+        // to what the decoder drops, and a reader counts time from the first packet, so they
+        // share the first sound's time 0: a reader that started at -2 frames would move every
+        // seek by two frames.
         const std::int64_t ordinal = engine.packetsWritten + static_cast<std::int64_t>(engine.held.size());
-        packet->pts = packet->dts = av_rescale_q(ordinal * engine.frameSize, coded, engine.stream->time_base);
+        const std::int64_t slot = std::max<std::int64_t>(ordinal - kPacketsWithoutOwnSound, 0);
+        packet->pts = packet->dts = av_rescale_q(slot * engine.frameSize, coded, engine.stream->time_base);
         packet->duration = av_rescale_q(packet->duration, coded, engine.stream->time_base);
         packet->stream_index = engine.stream->index;
         engine.held.push_back(std::move(packet));

@@ -23,7 +23,10 @@ struct DecodedSound {
     int channels = 0;
     std::vector<float> samples; // interleaved
 
-    static DecodedSound FromFile(const std::string& path)
+    // With `seekSeconds` above 0 the file is read as FFmpeg's players seek: to that time after
+    // the file's start, the sound before it dropped by the decoded frames' time stamps. So
+    // samples[0] is the sound the file's stamps place at that time.
+    static DecodedSound FromFile(const std::string& path, double seekSeconds = 0.0)
     {
         DecodedSound sound;
         AVFormatContext* rawFormat = nullptr;
@@ -58,13 +61,32 @@ struct DecodedSound {
         const auto freePacket = [](AVPacket* packet) { av_packet_free(&packet); };
         std::unique_ptr<AVPacket, decltype(freePacket)> packet(av_packet_alloc(), freePacket);
         const int channels = decoder->ch_layout.nb_channels;
+        const AVStream& read = *format->streams[stream];
+        // The target on the decoded frames' clock, in samples.
+        long long target = 0;
+        if (seekSeconds > 0.0) {
+            const std::int64_t start = read.start_time == AV_NOPTS_VALUE ? 0 : read.start_time;
+            const std::int64_t at =
+                start + av_rescale_q(std::llround(seekSeconds * 1e6), AV_TIME_BASE_Q, read.time_base);
+            if (av_seek_frame(format.get(), stream, at, AVSEEK_FLAG_BACKWARD) < 0) {
+                return sound;
+            }
+            target = av_rescale_q(at, read.time_base, AVRational{1, decoder->sample_rate});
+        }
+        std::vector<float> block;
         const auto drain = [&] {
             while (avcodec_receive_frame(decoder.get(), frame.get()) >= 0) {
-                const std::size_t offset = sound.samples.size();
-                sound.samples.resize(offset + static_cast<std::size_t>(frame->nb_samples * channels));
-                auto* out = reinterpret_cast<std::uint8_t*>(sound.samples.data() + offset);
+                block.resize(static_cast<std::size_t>(frame->nb_samples * channels));
+                auto* out = reinterpret_cast<std::uint8_t*>(block.data());
                 swr_convert(converter.get(), &out, frame->nb_samples,
                             const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
+                long long skip = 0;
+                if (seekSeconds > 0.0 && frame->pts != AV_NOPTS_VALUE) {
+                    const long long first =
+                        av_rescale_q(frame->pts, read.time_base, AVRational{1, decoder->sample_rate});
+                    skip = std::clamp(target - first, 0LL, static_cast<long long>(frame->nb_samples));
+                }
+                sound.samples.insert(sound.samples.end(), block.begin() + skip * channels, block.end());
             }
         };
         while (av_read_frame(format.get(), packet.get()) >= 0) {

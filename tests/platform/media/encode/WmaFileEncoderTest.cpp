@@ -142,6 +142,48 @@ TEST(WmaFileEncoderTest, ToneKeepsItsLengthAndStartsAtTheFirstSample)
     EXPECT_NEAR(probe.seconds, static_cast<double>(kFrames) / kRate, 0.0006);
 }
 
+// A reader's time is the sound's time: a seek to T plays the sound at T, as FFmpeg's players
+// seek. Clicks every quarter second show where a read starts; a file stamped two coder frames
+// ahead of its sound puts each click 93 ms into the read.
+TEST(WmaFileEncoderTest, SeeksLandOnTheSoundOfTheTimeAsked)
+{
+    TempFolder folder;
+    const std::string path = folder.File("clicks.wma");
+    constexpr int kRate = 44100;
+    constexpr long long kPeriod = kRate / 4;
+    constexpr long long kFrames = 8 * kRate;
+    {
+        auto encoder = CreateOrFail(path, kRate, 2, 16);
+        ASSERT_TRUE(encoder);
+        std::vector<std::int16_t> pcm(2 * kFrames, 0);
+        for (long long click = 0; click < kFrames; click += kPeriod) {
+            for (long long i = click; i < click + 3; ++i) {
+                pcm[2 * i] = pcm[2 * i + 1] = 29000;
+            }
+        }
+        ASSERT_EQ(encoder->Write(reinterpret_cast<const BYTE*>(pcm.data()), pcm.size() * sizeof(std::int16_t)), S_OK);
+        ASSERT_EQ(encoder->Finish(), S_OK);
+    }
+    // Each seek asks for a time 2 ms before a click: the file's stamps are whole milliseconds,
+    // so a click asked for exactly may fall just before where the read starts.
+    constexpr long long kAhead = kRate * 2 / 1000;
+    for (const double click : {0.0, 0.5, 1.25, 3.0, 6.75, 7.5}) {
+        SCOPED_TRACE(click);
+        const DecodedSound audio = DecodedSound::FromFile(path, std::max(click - 0.002, 0.0));
+        ASSERT_GT(audio.Frames(), kPeriod);
+        long long loudest = 0;
+        for (long long i = 0; i < kPeriod * 4 / 5; ++i) {
+            if (std::fabs(audio.At(i, 0)) > std::fabs(audio.At(loudest, 0))) {
+                loudest = i;
+            }
+        }
+        EXPECT_GT(std::fabs(audio.At(loudest, 0)), 0.3);
+        const long long expected = click > 0.0 ? kAhead : 0;
+        EXPECT_NEAR(loudest, expected, kRate * 5 / 1000)
+            << "the click of " << click << " s plays at sample " << loudest;
+    }
+}
+
 TEST(WmaFileEncoderTest, PcmSplitAnywhereGivesTheSameBytesAsOneWrite)
 {
     TempFolder folder;
