@@ -28,21 +28,32 @@ struct ScopedLayout {
 // level a centre speaker's sound has in each side of a stereo mix of the same material.
 constexpr double kSideShare = M_SQRT1_2;
 
+// The library builds a mixing matrix in a square of its most channels, whatever the layouts,
+// and scales the whole square in place: the matrix it is given has to hold all of it.
+constexpr int kLibraryChannels = 64;
+
 // The weights of each input channel in each of `outputChannels` (1 or 2) outputs;
 // matrix[input + inputChannels * output]. Empty when the layout cannot be mixed.
 std::vector<double> MixMatrix(const AVChannelLayout& input, int outputChannels)
 {
     const int inputChannels = input.nb_channels;
+    if (inputChannels < 1 || inputChannels > kLibraryChannels) {
+        return {};
+    }
     std::vector<double> stereo(static_cast<std::size_t>(inputChannels) * 2);
     if (inputChannels == 1) {
         stereo = {1.0, 1.0};
     } else {
         ScopedLayout output;
         av_channel_layout_default(&output.layout, 2);
+        std::vector<double> square(static_cast<std::size_t>(kLibraryChannels) * kLibraryChannels);
         // The LFE level is given per side already: the library halves its power over the two.
-        if (swr_build_matrix2(&input, &output.layout, kSideShare, kSideShare, 1.0, INT_MAX, 1.0, stereo.data(),
-                              inputChannels, AV_MATRIX_ENCODING_NONE, nullptr) < 0) {
+        if (swr_build_matrix2(&input, &output.layout, kSideShare, kSideShare, 1.0, INT_MAX, 1.0, square.data(),
+                              kLibraryChannels, AV_MATRIX_ENCODING_NONE, nullptr) < 0) {
             return {};
+        }
+        for (int side = 0; side < 2; ++side) {
+            std::copy_n(square.begin() + side * kLibraryChannels, inputChannels, stereo.begin() + side * inputChannels);
         }
     }
     if (outputChannels == 2) {
