@@ -105,10 +105,9 @@ struct WmaFileEncoder::Engine {
 
     // Coding on the caller's thread: the one coder of the whole stream.
     std::unique_ptr<WmaFrameCoder> coder;
-    // Packets in the file so far, the silent lead's included, and the time of the last (0 before any:
-    // no packet is stamped before the file's start).
+    // Packets in the file so far, the silent lead's included, and the time of the last.
     std::int64_t packetsWritten = 0;
-    std::int64_t lastTime = 0;
+    std::int64_t lastTime = -1;
     // The newest packets, kept back until the end is known (see WriteEnd).
     std::deque<PacketHandle> held;
 
@@ -449,11 +448,11 @@ std::int64_t WmaFileEncoder::WriteEnd()
     std::int64_t latest = length - av_rescale_q_rnd(engine.frameSize, coded, muxed, AV_ROUND_UP);
     std::for_each(engine.held.rbegin(), engine.held.rend(), [&latest](PacketHandle& packet) {
         latest = std::min(packet->pts, latest);
-        packet->pts = packet->dts = latest;
+        packet->pts = packet->dts = latest--;
     });
     for (PacketHandle& packet : engine.held) {
-        // Never before a packet already written; then the frame is cut a little instead.
-        packet->pts = packet->dts = std::max(packet->pts, engine.lastTime);
+        // Never at or before a packet already written; then the frame is cut a little instead.
+        packet->pts = packet->dts = std::max(packet->pts, engine.lastTime + 1);
         engine.lastTime = packet->pts;
         if (FAILED(Mux(*packet))) {
             break;
