@@ -397,7 +397,7 @@ HRESULT WmaFileEncoder::WritePackets(std::vector<PacketHandle> packets)
         // A packet's time is where the sound it decodes to plays. The two lead packets decode
         // to what the decoder drops, and a reader counts time from the first packet, so they
         // share the first sound's time 0: a reader that started at -2 frames would move every
-        // seek by two frames.
+        // seek by two frames. (The muxer takes a repeated time at 0 only, which is all this needs.)
         const std::int64_t ordinal = engine.packetsWritten + static_cast<std::int64_t>(engine.held.size());
         const std::int64_t slot = std::max<std::int64_t>(ordinal - kPacketsWithoutOwnSound, 0);
         packet->pts = packet->dts = av_rescale_q(slot * engine.frameSize, coded, engine.stream->time_base);
