@@ -9,6 +9,7 @@
 #include "platform/media/encode/WmaFileEncoder.h"
 #include "platform/system/FileApi.h"
 
+#include <chrono>
 #include <cwchar>
 #include <filesystem>
 
@@ -138,9 +139,12 @@ HRESULT WaveMuxFilter::OnStart()
     if (HRESULT hr = ResolveOutput(&handOff); FAILED(hr)) {
         return hr;
     }
+    WmaFileMetadata metadata = m_metadata;
+    metadata.createdSeconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     HRESULT hr = S_OK;
     m_encoder = WmaFileEncoder::Create(handOff.outputPath, wave->nSamplesPerSec, wave->nChannels, wave->wBitsPerSample,
-                                       &hr, WmaFileEncoder::Coding::ForThisMachine(), m_metadata);
+                                       &hr, WmaFileEncoder::Coding::ForThisMachine(), metadata);
     if (!m_encoder) {
         return hr;
     }

@@ -16,6 +16,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <iterator>
@@ -67,6 +68,18 @@ HRESULT SetMetadata(AVFormatContext& format, const WmaFileMetadata& metadata)
         {"title", &metadata.title}, {"artist", &metadata.artist}, {"album", &metadata.album}};
     for (const auto& [key, value] : tags) {
         if (!value->empty() && av_dict_set(&format.metadata, key, value->c_str(), 0) < 0) {
+            return E_OUTOFMEMORY;
+        }
+    }
+    if (metadata.createdSeconds > 0) {
+        // The muxer takes the file's date from this entry and writes no tag for it.
+        const auto seconds = static_cast<std::time_t>(metadata.createdSeconds);
+        std::tm utc{};
+        char text[32] = {};
+        if (!gmtime_r(&seconds, &utc) || std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc) == 0) {
+            return E_INVALIDARG;
+        }
+        if (av_dict_set(&format.metadata, "creation_time", text, 0) < 0) {
             return E_OUTOFMEMORY;
         }
     }

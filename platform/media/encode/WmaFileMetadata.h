@@ -1,9 +1,11 @@
 // WmaFileMetadata: what a .wma file says about its sound besides the sound itself: the title,
-// artist and album tags and a chapter marker at the start of each joined item. Plain data.
+// artist and album tags, a chapter marker at the start of each joined item and the date the
+// file was made. Plain data.
 #pragma once
 
 #include "platform/system/WinTypes.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,4 +21,7 @@ struct WmaFileMetadata {
     std::string album;
     // In order of start.
     std::vector<WmaChapter> chapters;
+    // When the file was made, seconds since 1970 (UTC); 0 writes no date, which readers show as
+    // 1 January 1970.
+    std::int64_t createdSeconds = 0;
 };

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -253,6 +254,31 @@ protected:
 };
 
 constexpr ToneFormat kCdStereo{44100, 2, 16};
+
+// The creation date an ASF file states, in seconds since 1970, or -1 when it has none.
+long long AsfCreationSeconds(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::string data{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::string fileProperties("\xa1\xdc\xab\x8c\x47\xa9\xcf\x11\x8e\xe4\x00\xc0\x0c\x20\x53\x65", 16);
+    // Object id and size, file id and file size come before the date, in 100 ns since 1601.
+    const std::size_t at = data.find(fileProperties) + 16 + 8 + 16 + 8;
+    if (at < 48 || at + 8 > data.size()) {
+        return -1;
+    }
+    unsigned long long units = 0;
+    for (int i = 7; i >= 0; --i) {
+        units = (units << 8) | static_cast<unsigned char>(data[at + static_cast<std::size_t>(i)]);
+    }
+    constexpr long long kSecondsFrom1601To1970 = 11'644'473'600LL;
+    return static_cast<long long>(units / 10'000'000ULL) - kSecondsFrom1601To1970;
+}
+
+long long NowSeconds()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
 
 } // namespace
 
@@ -572,6 +598,7 @@ TEST_F(WaveMuxTest, TagsAndChaptersReachTheFile)
     const OutputChapter chapters[] = {{0, "Één"}, {5'000'000, "two"}};
     ASSERT_EQ(metadata->SetChapters(chapters, 2), S_OK);
     ASSERT_EQ(metadata->SetTags("Title", "", "Album"), S_OK);
+    const long long started = NowSeconds();
     ASSERT_EQ(graph.Run(), S_OK);
     EXPECT_EQ(metadata->SetTags("Late", nullptr, nullptr), VFW_E_NOT_STOPPED);
     EXPECT_EQ(metadata->SetChapters(nullptr, 0), VFW_E_NOT_STOPPED);
@@ -592,4 +619,8 @@ TEST_F(WaveMuxTest, TagsAndChaptersReachTheFile)
               5'000'000);
     EXPECT_EQ(tag(format->chapters[0]->metadata, "title"), "Één");
     avformat_close_input(&format);
+    // The file is dated when it was made (readers show a missing date as 1 January 1970).
+    const long long created = AsfCreationSeconds(path);
+    EXPECT_GE(created, started);
+    EXPECT_LE(created, NowSeconds());
 }
