@@ -52,7 +52,7 @@ std::vector<double> MixMatrix(const AVChannelLayout& input, int outputChannels)
                               kLibraryChannels, AV_MATRIX_ENCODING_NONE, nullptr) < 0) {
             return {};
         }
-        for (int side = 0; side < 2; ++side) {
+        for (std::ptrdiff_t side = 0; side < 2; ++side) {
             std::copy_n(square.begin() + side * kLibraryChannels, inputChannels, stereo.begin() + side * inputChannels);
         }
     }
