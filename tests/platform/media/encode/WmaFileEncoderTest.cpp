@@ -144,43 +144,45 @@ TEST(WmaFileEncoderTest, ToneKeepsItsLengthAndStartsAtTheFirstSample)
 
 // A reader's time is the sound's time: a seek to T plays the sound at T, as FFmpeg's players
 // seek. Clicks every quarter second show where a read starts; a file stamped two coder frames
-// ahead of its sound puts each click 93 ms into the read.
+// ahead of its sound puts each click two frames (93 ms at 44 100 Hz) into the read.
 TEST(WmaFileEncoderTest, SeeksLandOnTheSoundOfTheTimeAsked)
 {
     TempFolder folder;
-    const std::string path = folder.File("clicks.wma");
-    constexpr int kRate = 44100;
-    constexpr long long kPeriod = kRate / 4;
-    constexpr long long kFrames = 8 * kRate;
-    {
-        auto encoder = CreateOrFail(path, kRate, 2, 16);
-        ASSERT_TRUE(encoder);
-        std::vector<std::int16_t> pcm(2 * kFrames, 0);
-        for (long long click = 0; click < kFrames; click += kPeriod) {
-            for (long long i = click; i < click + 3; ++i) {
-                pcm[2 * i] = pcm[2 * i + 1] = 29000;
+    // Each rate has its own coder frame length, so its own lead.
+    for (const auto& [rate, channels] : {std::pair{44100, 2}, {22050, 1}, {8000, 1}}) {
+        SCOPED_TRACE(testing::Message() << rate << " Hz, " << channels << " channels");
+        const std::string path = folder.File("clicks.wma");
+        const long long period = rate / 4;
+        const long long frames = 8LL * rate;
+        {
+            auto encoder = CreateOrFail(path, rate, channels, 16);
+            ASSERT_TRUE(encoder);
+            std::vector<std::int16_t> pcm(static_cast<std::size_t>(channels * frames), 0);
+            for (long long click = 0; click < frames; click += period) {
+                std::fill_n(pcm.begin() + click * channels, 3 * channels, std::int16_t{29000});
             }
+            ASSERT_EQ(encoder->Write(reinterpret_cast<const BYTE*>(pcm.data()), pcm.size() * sizeof(std::int16_t)),
+                      S_OK);
+            ASSERT_EQ(encoder->Finish(), S_OK);
         }
-        ASSERT_EQ(encoder->Write(reinterpret_cast<const BYTE*>(pcm.data()), pcm.size() * sizeof(std::int16_t)), S_OK);
-        ASSERT_EQ(encoder->Finish(), S_OK);
-    }
-    // Each seek asks for a time 2 ms before a click: the file's stamps are whole milliseconds,
-    // so a click asked for exactly may fall just before where the read starts.
-    constexpr long long kAhead = kRate * 2 / 1000;
-    for (const double click : {0.0, 0.5, 1.25, 3.0, 6.75, 7.5}) {
-        SCOPED_TRACE(click);
-        const DecodedSound audio = DecodedSound::FromFile(path, std::max(click - 0.002, 0.0));
-        ASSERT_GT(audio.Frames(), kPeriod);
-        long long loudest = 0;
-        for (long long i = 0; i < kPeriod * 4 / 5; ++i) {
-            if (std::fabs(audio.At(i, 0)) > std::fabs(audio.At(loudest, 0))) {
-                loudest = i;
+        // Each seek asks for a time 2 ms before a click: the file's stamps are whole
+        // milliseconds, so a click asked for exactly may fall just before where the read starts.
+        const long long ahead = rate * 2 / 1000;
+        for (const double click : {0.0, 0.5, 1.25, 3.0, 6.75, 7.5}) {
+            SCOPED_TRACE(click);
+            const DecodedSound audio = DecodedSound::FromFile(path, std::max(click - 0.002, 0.0));
+            ASSERT_GT(audio.Frames(), period);
+            long long loudest = 0;
+            for (long long i = 0; i < period * 4 / 5; ++i) {
+                if (std::fabs(audio.At(i, 0)) > std::fabs(audio.At(loudest, 0))) {
+                    loudest = i;
+                }
             }
+            EXPECT_GT(std::fabs(audio.At(loudest, 0)), 0.3);
+            const long long expected = click > 0.0 ? ahead : 0;
+            EXPECT_NEAR(loudest, expected, rate * 5 / 1000)
+                << "the click of " << click << " s plays at sample " << loudest;
         }
-        EXPECT_GT(std::fabs(audio.At(loudest, 0)), 0.3);
-        const long long expected = click > 0.0 ? kAhead : 0;
-        EXPECT_NEAR(loudest, expected, kRate * 5 / 1000)
-            << "the click of " << click << " s plays at sample " << loudest;
     }
 }
 
