@@ -38,6 +38,7 @@ void StaticTextWidget::paintEvent(QPaintEvent* event)
 {
     const WindowRecord* record = WindowRegistry::FindByWidget(this);
     const QString fitted = FittedText(record ? record->style : 0);
+    const bool elided = fitted != text();
     if (!record) {
         QLabel::paintEvent(event);
         return;
@@ -59,12 +60,12 @@ void StaticTextWidget::paintEvent(QPaintEvent* event)
                 painter.fillRect(rect(), background->Colour());
             }
             painter.setPen(QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
-        } else if (fitted != text()) {
+        } else if (elided) {
             painter.setPen(palette().color(foregroundRole()));
         }
-        if (brush || fitted != text()) {
+        if (brush || elided) {
             painter.setFont(font());
-            const bool wrap = wordWrap() && fitted == text();
+            const bool wrap = wordWrap() && !elided;
             const int flags = static_cast<int>(alignment()) | (wrap ? Qt::TextWordWrap : 0);
             painter.drawText(contentsRect(), flags, fitted);
             return;

@@ -1,5 +1,6 @@
 #include "tests/support/LyingHeaders.h"
 
+#include "tests/support/AsfFileProperties.h"
 #include "tests/support/MediaFixtures.h"
 
 #include <gtest/gtest.h>
@@ -155,18 +156,14 @@ std::string MakeAviWithLength(const std::string& source, const std::string& path
 std::string MakeAsfWithPlayDuration(const std::string& source, const std::string& path, double seconds)
 {
     std::string data = ReadBytes(source);
-    const std::string fileProperties("\xa1\xdc\xab\x8c\x47\xa9\xcf\x11\x8e\xe4\x00\xc0\x0c\x20\x53\x65", 16);
-    const std::size_t at = data.find(fileProperties);
+    const std::size_t at = AsfFileProperties::Find(data);
     if (at == std::string::npos) {
         ADD_FAILURE() << "no ASF file properties in " << source;
         return "";
     }
-    // Object id and size, file id, file size, creation date, packet count: then play and send
-    // durations in 100 ns.
-    const std::size_t play = at + 16 + 8 + 16 + 8 + 8 + 8;
     const auto units = static_cast<std::uint64_t>(seconds * 1e7);
-    WriteLittle(data, play, 8, units);
-    WriteLittle(data, play + 8, 8, units);
+    WriteLittle(data, at + AsfFileProperties::kPlayDuration, 8, units);
+    WriteLittle(data, at + AsfFileProperties::kSendDuration, 8, units);
     return Written(path, data);
 }
 

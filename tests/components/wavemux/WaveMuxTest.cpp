@@ -1,6 +1,7 @@
 #include "tests/components/wavemux/PcmSourceFilter.h"
 #include "tests/platform/media/encode/DecodedSound.h"
 #include "tests/platform/media/encode/WmaProbe.h"
+#include "tests/support/AsfFileProperties.h"
 #include "tests/support/TempFolder.h"
 
 #include "platform/com/ComPtr.h"
@@ -260,12 +261,11 @@ long long AsfCreationSeconds(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     const std::string data{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    const std::string fileProperties("\xa1\xdc\xab\x8c\x47\xa9\xcf\x11\x8e\xe4\x00\xc0\x0c\x20\x53\x65", 16);
-    // Object id and size, file id and file size come before the date, in 100 ns since 1601.
-    const std::size_t at = data.find(fileProperties) + 16 + 8 + 16 + 8;
-    if (at < 48 || at + 8 > data.size()) {
+    const std::size_t object = AsfFileProperties::Find(data);
+    if (object == std::string::npos) {
         return -1;
     }
+    const std::size_t at = object + AsfFileProperties::kCreationDate;
     unsigned long long units = 0;
     for (int i = 7; i >= 0; --i) {
         units = (units << 8) | static_cast<unsigned char>(data[at + static_cast<std::size_t>(i)]);
