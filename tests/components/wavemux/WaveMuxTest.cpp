@@ -453,9 +453,10 @@ TEST_F(WaveMuxTest, StopMidWayLeavesAShorterValidWma)
     const DecodedSound audio = DecodedSound::FromFile(wmaPath);
     EXPECT_EQ(audio.sampleRate, 44100);
     // Everything the encoder took is in the file: all that was delivered but the queued
-    // pieces (16) and the one being coded, and nothing more.
+    // pieces (16) and the one being coded, and nothing more than the last coder frame filled
+    // up and the frame of silence after it, which decoders play out as well.
     EXPECT_GT(audio.Frames(), delivered - 17 * kPieceFrames - CoderFrame(44100));
-    EXPECT_LT(audio.Frames(), delivered + CoderFrame(44100));
+    EXPECT_LT(audio.Frames(), delivered + 2 * CoderFrame(44100));
     EXPECT_NEAR(probe.seconds, audio.Seconds(), 2.0 * CoderFrame(44100) / 44100);
     EXPECT_FALSE(graph.FindEvent(EC_COMPLETE));
     EXPECT_FALSE(graph.FindEvent(EC_ERRORABORT));
