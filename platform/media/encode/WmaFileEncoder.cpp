@@ -407,13 +407,15 @@ HRESULT WmaFileEncoder::WritePackets(std::vector<PacketHandle> packets)
     Engine& engine = *m_engine;
     const AVRational coded{1, engine.pcm.sampleRate};
     for (PacketHandle& packet : packets) {
-        // A packet's time is where the sound it decodes to plays. The two lead packets decode
-        // to what the decoder drops, and a reader counts time from the first packet, so they
-        // share the first sound's time 0: a reader that started at -2 frames would move every
-        // seek by two frames. (The muxer takes a repeated time at 0 only, which is all this needs.)
+        // Packets follow on from each other from the first, the two lead packets included, so
+        // a reader that plays the lead frames (GStreamer's decoder does) gets buffers whose times
+        // follow on too and cuts no sound; readers that drop them start two frames in, and so
+        // seek and jump to chapters two frames early. Stamping the lead packets at the first
+        // sound's time 0 makes every seek exact in FFmpeg's readers, but GStreamer's sink then
+        // sees 93 ms of overlap and resyncs by dropping 93 ms of sound about a second in: that
+        // is the stamping to return to once its decoder drops the warm-up frames itself.
         const std::int64_t ordinal = engine.packetsWritten + static_cast<std::int64_t>(engine.held.size());
-        const std::int64_t slot = std::max<std::int64_t>(ordinal - kPacketsWithoutOwnSound, 0);
-        packet->pts = packet->dts = av_rescale_q(slot * engine.frameSize, coded, engine.stream->time_base);
+        packet->pts = packet->dts = av_rescale_q(ordinal * engine.frameSize, coded, engine.stream->time_base);
         packet->duration = av_rescale_q(packet->duration, coded, engine.stream->time_base);
         packet->stream_index = engine.stream->index;
         engine.held.push_back(std::move(packet));

@@ -1,11 +1,10 @@
 // WmaFileEncoder: writes interleaved PCM into a Windows Media Audio file (wmav2 in ASF).
 // The PCM is converted to the encoder's planar float at its own rate and coded frame by frame.
 // One frame of silence goes ahead of the first sample because decoders drop a stream's first
-// frame; so the decoded file starts exactly at the first sample written. Each packet is
-// stamped with the time its decoded sound plays, the two lead packets with the first sound's
-// time 0, so seeks and chapters land on the sound asked for. A reader that plays the two
-// lead frames rather than dropping them (GStreamer's) hears them as 93 ms at the start that
-// overlap the first sound's time.
+// frame; so the decoded file starts exactly at the first sample written. Packets are stamped
+// one after the other from the first, the lead packets included, so every reader plays every
+// sample: one that drops the two lead frames (FFmpeg's) starts its time two coder frames
+// ahead of the sound and so seeks and jumps to chapters that much early (see WritePackets).
 // Finish codes the last short frame and one frame of silence after it (decoders complete a
 // frame only with the next), writes the trailer that players need for the duration, then
 // states the sound's own length and adds an index (see AsfFileCompletion); the destructor
