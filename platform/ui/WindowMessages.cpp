@@ -58,3 +58,12 @@ BOOL IsWindow(HWND window)
 {
     return WindowRegistry::IsLive(window) ? TRUE : FALSE;
 }
+
+void PostQuitMessage(int exitCode)
+{
+    // Qt ends all nested event loops of the thread and lets no new one start, as a quit
+    // message makes each modal loop of the system end and pass it on.
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        application->exit(exitCode);
+    }
+}

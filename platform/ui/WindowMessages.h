@@ -24,3 +24,6 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Delivered at once. The user-interface thread only: other threads post (an assertion).
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL IsWindow(HWND window);
+// Ends every modal loop of the user-interface thread, the innermost first, and any started
+// afterwards at once, so the program ends whatever box or dialog is open.
+void PostQuitMessage(int exitCode);

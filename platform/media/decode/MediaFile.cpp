@@ -189,12 +189,14 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& path, HRESULT* err
     file->m_path = path;
     file->m_size = size;
     const bool still = IsStillImageFormat(input->iformat);
+    bool soundUnusable = false;
     for (unsigned index = 0; index < input->nb_streams; ++index) {
         const AVStream* stream = input->streams[index];
+        const AVMediaType type = stream->codecpar->codec_type;
         if (!HasDecoder(stream)) {
+            soundUnusable = soundUnusable || type == AVMEDIA_TYPE_AUDIO;
             continue;
         }
-        const AVMediaType type = stream->codecpar->codec_type;
         if (type == AVMEDIA_TYPE_AUDIO && file->m_audioStream < 0) {
             file->m_audioStream = static_cast<int>(index);
         } else if (type == AVMEDIA_TYPE_VIDEO && file->m_videoStream < 0 && !still &&
@@ -202,7 +204,8 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& path, HRESULT* err
             file->m_videoStream = static_cast<int>(index);
         }
     }
-    if (!file->HasAudio() && !file->HasVideo()) {
+    // Sound that is there but cannot be decoded is not the silence of a video without sound.
+    if ((!file->HasAudio() && !file->HasVideo()) || (!file->HasAudio() && soundUnusable)) {
         return fail(VFW_E_UNSUPPORTED_STREAM);
     }
 
@@ -225,6 +228,9 @@ std::unique_ptr<MediaFile> MediaFile::Open(const std::string& path, HRESULT* err
         // A damaged header's rate or time scale (0, or 1 Hz) puts every stated time in the
         // wrong unit: a short file would claim hours. The decoder's rate is the sound's.
         file->m_statedLength = StatedLength::WrongRate;
+        if (input->duration != AV_NOPTS_VALUE && input->duration > 0) {
+            file->m_statedDuration = av_rescale_q(input->duration, AV_TIME_BASE_Q, kReferenceTimeBase);
+        }
     } else if (input->duration == AV_NOPTS_VALUE || input->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) {
         file->m_statedLength = StatedLength::Estimated;
     } else if (std::string_view(input->iformat->name) == "mp3") {
@@ -302,19 +308,32 @@ REFERENCE_TIME MediaFile::MeasureDuration() const
         // is the truth when the claim runs past it. A real file ends within a packet or so.
         const REFERENCE_TIME stated = StatedSoundLength();
         const REFERENCE_TIME end = MediaEnd(*m_format, m_path, m_size, m_audioStream, m_videoStream).Find();
-        return end >= 0 && FallsShort(end, stated) ? end : stated;
+        // Where no sound at all is found the stated length stays, so the join reads the file
+        // and refuses it for holding less than its header says, rather than take it as empty.
+        return end > 0 && FallsShort(end, stated) ? end : stated;
     }
-    case StatedLength::Estimated:
-        return MeasureFromPackets(m_path, PrimaryStreamIndex());
+    case StatedLength::Estimated: {
+        // Packets without lengths (a damaged header's) say nothing; the decoded sound does.
+        const REFERENCE_TIME measured = MeasureFromPackets(m_path, PrimaryStreamIndex());
+        if (measured > 0 || !HasAudio()) {
+            return measured;
+        }
+        return std::max<REFERENCE_TIME>(
+            MediaEnd(*m_format, m_path, m_size, m_audioStream, m_videoStream).DecodeThrough(), 0);
+    }
     case StatedLength::TooLong: {
         // The length is what is really there, unless the shortfall is within the margin.
         const REFERENCE_TIME stated = StatedSoundLength();
         const REFERENCE_TIME measured = MeasureFromPackets(m_path, PrimaryStreamIndex());
         return FallsShort(measured, stated) ? measured : stated;
     }
-    case StatedLength::WrongRate:
-        return std::max<REFERENCE_TIME>(
-            MediaEnd(*m_format, m_path, m_size, m_audioStream, m_videoStream).DecodeThrough(), 0);
+    case StatedLength::WrongRate: {
+        // Sound that does not decode at all keeps the length its header promises, so the join
+        // refuses the file for it instead of taking it as empty.
+        const REFERENCE_TIME decoded =
+            MediaEnd(*m_format, m_path, m_size, m_audioStream, m_videoStream).DecodeThrough();
+        return decoded > 0 ? decoded : m_statedDuration;
+    }
     }
     return m_statedDuration;
 }

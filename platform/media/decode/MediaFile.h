@@ -17,7 +17,8 @@ public:
     // The file, or nullptr with *error set: VFW_E_NOT_FOUND for a missing or unreadable file,
     // VFW_E_FILE_TOO_SHORT for an empty one, VFW_E_UNKNOWN_FILE_TYPE for something that is no
     // media, VFW_E_INVALID_FILE_FORMAT for a damaged one, VFW_E_UNSUPPORTED_STREAM when no
-    // audio or video stream can be decoded (still images included).
+    // audio or video stream can be decoded (still images included) or the only sound stream
+    // cannot be.
     static std::unique_ptr<MediaFile> Open(const std::string& path, HRESULT* error);
     ~MediaFile();
     MediaFile(const MediaFile&) = delete;

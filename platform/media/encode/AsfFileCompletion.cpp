@@ -20,6 +20,10 @@ constexpr Guid kDataObject = {0x36, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
                               0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
 constexpr Guid kSimpleIndexObject = {0x90, 0x08, 0x00, 0x33, 0xB1, 0xE5, 0xCF, 0x11,
                                      0x89, 0xF4, 0x00, 0xA0, 0xC9, 0x03, 0x49, 0xCB};
+constexpr Guid kMarkerObject = {0x01, 0xCD, 0x87, 0xF4, 0x51, 0xA9, 0xCF, 0x11,
+                                0x8E, 0xE6, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+constexpr Guid kPaddingObject = {0x74, 0xD4, 0x06, 0x18, 0xDF, 0xCA, 0x09, 0x45,
+                                 0xA4, 0xBA, 0x9A, 0xAB, 0xCB, 0x96, 0xAA, 0xE8};
 
 constexpr std::size_t kObjectHeader = 24;      // identifier and size
 constexpr std::size_t kHeaderObjectStart = 30; // header object's own fields before its objects
@@ -33,6 +37,14 @@ constexpr std::size_t kPrerollField = 80;
 constexpr std::size_t kMinimumPacketSizeField = 92;
 constexpr std::size_t kMaximumPacketSizeField = 96;
 constexpr std::size_t kFilePropertiesSize = 104;
+constexpr std::size_t kHeaderObjectCountField = 24;
+// Fields of the marker object, from its start, and of one marker, from its start.
+constexpr std::size_t kMarkerCountField = 40;
+constexpr std::size_t kMarkerNameLengthField = 46;
+constexpr std::size_t kMarkerNameField = 48;
+constexpr std::size_t kMarkerTimeField = 8;
+constexpr std::size_t kMarkerEntryLengthField = 16;
+constexpr std::size_t kMarkerEntryField = 18;
 
 // One index entry a second, as players expect of files with sound alone.
 constexpr std::int64_t kIndexInterval = 10'000'000;
@@ -108,6 +120,10 @@ public:
             if (size < kObjectHeader || at + size > m_headerSize) {
                 return false;
             }
+            if (IsGuid(header.data() + at, kMarkerObject)) {
+                m_markers = at;
+                m_markersSize = size;
+            }
             if (IsGuid(header.data() + at, kFilePropertiesObject) && size >= kFilePropertiesSize) {
                 m_properties = at;
                 const std::uint8_t* fields = header.data() + at;
@@ -142,6 +158,48 @@ public:
             return HRESULT_FROM_WIN32(ERROR_WRITE_FAULT);
         }
         return S_OK;
+    }
+
+    // A stopped file ends before the later items start: their markers would point past its end.
+    // The marker object keeps its place and size, so nothing after it moves; the markers left
+    // out become a padding object.
+    HRESULT DropMarkersFrom(std::int64_t soundLength)
+    {
+        if (m_markers == 0 || m_markersSize < kMarkerNameField) {
+            return S_OK;
+        }
+        std::vector<std::uint8_t> object(m_markersSize);
+        if (!Read(m_markers, object.data(), object.size())) {
+            return HRESULT_FROM_WIN32(ERROR_READ_FAULT);
+        }
+        const std::uint64_t count = ReadLittle(object.data() + kMarkerCountField, 4);
+        std::uint64_t at = kMarkerNameField + ReadLittle(object.data() + kMarkerNameLengthField, 2);
+        std::uint64_t kept = 0;
+        const std::int64_t preroll = m_prerollMs * kUnitsPerMillisecond;
+        for (; kept < count && at + kMarkerEntryField <= object.size(); ++kept) {
+            const auto time = static_cast<std::int64_t>(ReadLittle(object.data() + at + kMarkerTimeField, 8));
+            if (time - preroll >= soundLength) {
+                break;
+            }
+            at += kMarkerEntryField + ReadLittle(object.data() + at + kMarkerEntryLengthField, 2);
+        }
+        const std::uint64_t padding = m_markersSize - at;
+        if (kept == count || at > m_markersSize || padding < kObjectHeader) {
+            return S_OK;
+        }
+        std::vector<std::uint8_t> header(kHeaderObjectStart);
+        if (!Read(0, header.data(), header.size())) {
+            return HRESULT_FROM_WIN32(ERROR_READ_FAULT);
+        }
+        std::vector<std::uint8_t> tail(kPaddingObject.begin(), kPaddingObject.end());
+        PutLittle(tail, padding, 8);
+        tail.resize(padding, 0);
+        const bool written = WriteBytes(m_markers + at, tail) &&
+            Write(m_markers + 16, static_cast<std::int64_t>(at), 8) &&
+            Write(m_markers + kMarkerCountField, static_cast<std::int64_t>(kept), 4) &&
+            Write(kHeaderObjectCountField,
+                  static_cast<std::int64_t>(ReadLittle(header.data() + kHeaderObjectCountField, 4) + 1), 4);
+        return written ? S_OK : HRESULT_FROM_WIN32(ERROR_WRITE_FAULT);
     }
 
     // Appends the index unless something already follows the data; on failure the file is cut
@@ -213,10 +271,15 @@ private:
         return static_cast<std::size_t>(m_file.gcount()) == size;
     }
 
-    bool Write(std::uint64_t at, std::int64_t value)
+    bool Write(std::uint64_t at, std::int64_t value, std::size_t size = 8)
     {
         std::vector<std::uint8_t> bytes;
-        PutLittle(bytes, static_cast<std::uint64_t>(value), 8);
+        PutLittle(bytes, static_cast<std::uint64_t>(value), size);
+        return WriteBytes(at, bytes);
+    }
+
+    bool WriteBytes(std::uint64_t at, const std::vector<std::uint8_t>& bytes)
+    {
         m_file.clear();
         m_file.seekp(static_cast<std::streamoff>(at));
         m_file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -227,6 +290,8 @@ private:
     std::fstream m_file;
     std::uint64_t m_headerSize = 0;
     std::uint64_t m_properties = 0;
+    std::uint64_t m_markers = 0;
+    std::uint64_t m_markersSize = 0;
     std::uint64_t m_packetSize = 0;
     std::uint64_t m_dataEnd = 0;
     std::uint64_t m_fileSize = 0;
@@ -243,6 +308,9 @@ HRESULT AsfFileCompletion::Complete(const std::string& path, std::int64_t soundL
         return E_FAIL;
     }
     if (HRESULT hr = file.StateLength(soundLength); FAILED(hr)) {
+        return hr;
+    }
+    if (HRESULT hr = file.DropMarkersFrom(soundLength); FAILED(hr)) {
         return hr;
     }
     file.AppendIndex(soundLength, warmUp, path);

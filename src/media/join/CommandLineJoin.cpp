@@ -192,7 +192,7 @@ int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::
         return Fail((messages.Empty() ? ErrorText(job.FailureCode()) : messages.Line()) + " " + job.OutputText());
     };
     if (!job.Start()) {
-        return failed();
+        return job.GetState() == JoinJob::State::Stopped ? Stopped(job.StopIfSignalled(), job.StoppedText()) : failed();
     }
     for (const std::string& notice : job.Notices()) {
         m_errors << "tessaro-join: " << ShownLine(notice, m_names) << '\n';

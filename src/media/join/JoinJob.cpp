@@ -160,6 +160,18 @@ bool JoinJob::Start()
     if (!BuildTimeline()) {
         return Fail(E_FAIL);
     }
+    if (m_totalDuration <= 0) {
+        // A file of no length would be reported as a join that worked.
+        return Fail(E_FAIL, "None of the items holds any sound, so there is nothing to join.");
+    }
+    // A stop signal that came while a box about the list waited for its click ends the job
+    // before it writes anything.
+    if (const int signal = StopSignals::Received(); signal != 0) {
+        m_signal = signal;
+        End(State::Stopped);
+        m_output.reset();
+        return false;
+    }
 
     std::vector<TimelineEntry> entries;
     for (const Source& source : m_settings.sources) {

@@ -87,7 +87,8 @@ public:
 
     // Checks the temporary folder, makes the job's files, builds the timeline and the graph,
     // hands the output over and starts the graph. True when it runs; else the job failed and
-    // said why through the sink.
+    // said why through the sink (a list with no sound at all fails too), or a stop signal came
+    // while it started and it is Stopped with nothing written.
     bool Start();
 
     State GetState() const { return m_state; }

@@ -137,7 +137,9 @@ LRESULT CMainDlg::OnStopSignal(WPARAM, LPARAM)
         m_job->StopIfSignalled();
         ShowJobEnd();
     }
-    // A logout or a closed terminal ends the program once the join has stopped.
+    // A logout or a closed terminal ends the program once the join has stopped, even while a
+    // box waits for a click that will not come.
+    PostQuitMessage(0);
     OnClose();
     return 0;
 }

@@ -142,10 +142,11 @@ TEST(WmaFileEncoderTest, ToneKeepsItsLengthAndStartsAtTheFirstSample)
     EXPECT_NEAR(probe.seconds, static_cast<double>(kFrames) / kRate, 0.0006);
 }
 
-// A reader's time is the sound's time: a seek to T plays the sound at T, as FFmpeg's players
-// seek. Clicks every quarter second show where a read starts; a file stamped two coder frames
-// ahead of its sound puts each click two frames (93 ms at 44 100 Hz) into the read.
-TEST(WmaFileEncoderTest, SeeksLandOnTheSoundOfTheTimeAsked)
+// Packets follow on from the first, so a reader that drops the decoder's two warm-up frames
+// (FFmpeg's) counts its time two coder frames ahead of the sound: a seek to T plays from two
+// frames before T (93 ms at 44 100 Hz), a little early, never late. Clicks every quarter
+// second show where a read starts.
+TEST(WmaFileEncoderTest, SeeksLandTwoCoderFramesEarly)
 {
     TempFolder folder;
     // Each rate has its own coder frame length, so its own lead.
@@ -179,10 +180,50 @@ TEST(WmaFileEncoderTest, SeeksLandOnTheSoundOfTheTimeAsked)
                 }
             }
             EXPECT_GT(std::fabs(audio.At(loudest, 0)), 0.3);
-            const long long expected = click > 0.0 ? ahead : 0;
+            const long long expected = click > 0.0 ? ahead + 2 * FrameLength(rate) : 0;
             EXPECT_NEAR(loudest, expected, rate * 5 / 1000)
                 << "the click of " << click << " s plays at sample " << loudest;
         }
+    }
+}
+
+// A join stopped early ends before the later items start; their markers would point past the
+// end, where a player's chapter list shows them as empty chapters.
+TEST(WmaFileEncoderTest, OnlyChaptersThatStartInsideTheSoundAreKept)
+{
+    TempFolder folder;
+    constexpr int kRate = 44100;
+    const WmaFileMetadata metadata{
+        "t", "", "", {{0, "one"}, {10'000'000, "two"}, {30'000'000, "three"}, {90'000'000, "four"}}, 0};
+    struct Case {
+        long long frames;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {kRate * 2, {"one", "two"}},
+        {kRate * 3, {"one", "two"}}, // a chapter at the very end holds no sound
+        {kRate * 10, {"one", "two", "three", "four"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frames);
+        const std::string path = folder.File("chapters-" + std::to_string(c.frames) + ".wma");
+        HRESULT hr = E_FAIL;
+        auto encoder = WmaFileEncoder::Create(path, kRate, 2, 16, &hr, WmaFileEncoder::Coding{}, metadata);
+        ASSERT_TRUE(encoder);
+        const auto pcm = CosineTone(kRate, 2, 16, c.frames);
+        ASSERT_EQ(encoder->Write(pcm.data(), pcm.size()), S_OK);
+        ASSERT_EQ(encoder->Finish(), S_OK);
+        const WmaProbe probe = WmaProbe::Of(path);
+        ASSERT_TRUE(probe.opened);
+        std::vector<std::string> kept;
+        for (const auto& chapter : probe.chapters) {
+            kept.push_back(chapter.title);
+            EXPECT_LT(chapter.start, probe.seconds);
+        }
+        EXPECT_EQ(kept, c.kept);
+        ASSERT_FALSE(probe.chapters.empty());
+        EXPECT_NEAR(probe.chapters.back().end, probe.seconds, 0.001);
+        EXPECT_NEAR(DecodedSound::FromFile(path).Frames(), c.frames, 2 * FrameLength(kRate));
     }
 }
 

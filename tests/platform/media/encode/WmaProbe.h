@@ -8,12 +8,19 @@ extern "C" {
 
 #include <memory>
 #include <string>
+#include <vector>
 
 struct WmaProbe {
     bool opened = false;
     std::string codec;
     double seconds = -1.0; // the container's duration; -1 when it gives none
     long long bitRate = 0;
+    struct Chapter {
+        double start = 0.0;
+        double end = 0.0;
+        std::string title;
+    };
+    std::vector<Chapter> chapters;
 
     static WmaProbe Of(const std::string& path)
     {
@@ -32,6 +39,13 @@ struct WmaProbe {
         probe.bitRate = format->streams[0]->codecpar->bit_rate;
         if (format->duration != AV_NOPTS_VALUE) {
             probe.seconds = static_cast<double>(format->duration) / AV_TIME_BASE;
+        }
+        for (unsigned i = 0; i < format->nb_chapters; ++i) {
+            const AVChapter* chapter = format->chapters[i];
+            const AVDictionaryEntry* title = av_dict_get(chapter->metadata, "title", nullptr, 0);
+            probe.chapters.push_back({static_cast<double>(chapter->start) * av_q2d(chapter->time_base),
+                                      static_cast<double>(chapter->end) * av_q2d(chapter->time_base),
+                                      title ? title->value : ""});
         }
         return probe;
     }

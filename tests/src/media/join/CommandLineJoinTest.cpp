@@ -205,6 +205,53 @@ TEST_F(CommandLineJoinTest, EmptyFileJoinsAsNothing)
     EXPECT_NEAR(static_cast<double>(DecodeToPcm(output, 44100, 2).size()) / 2 / 44100, 2.0, kDecodedSlack);
 }
 
+// Sound that a header promises and that is not there, or a sound track no decoder reads, is
+// refused by name rather than joined as nothing or as silence; a list with no sound at all is
+// refused too. Either way OUTPUT is as it was.
+TEST_F(CommandLineJoinTest, SoundlessInputsAndListsAreRefused)
+{
+    const std::string tone = MakeToneFile(m_folder.File("a.wav"), {ToneKind::Wav, 440.0, 1.0, 44100, 2});
+    const std::string m4a = MakeToneFile(m_folder.File("b.m4a"), {ToneKind::M4aAac, 440.0, 2.5, 44100, 2});
+    const std::string noSampleSizes =
+        MakePatchedCopy(m4a, m_folder.File("no-sample-sizes.m4a"), FindInFile(m4a, "stsz"), "xxxx");
+    const std::string video = m_folder.File("video.mkv");
+    ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "testsrc=d=2:s=160x120:r=10", "-f", "lavfi", "-i", "sine=d=2", "-c:v",
+                           "mpeg4", "-c:a", "flac", video}));
+    const std::string unreadableSound =
+        MakePatchedCopy(video, m_folder.File("unknown-sound.mkv"), FindInFile(video, "A_FLAC"), "A_XLAC");
+    const std::string empty = m_folder.File("empty.wav");
+    ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "sine", "-t", "0", empty}));
+    const std::string output = m_folder.File("out.wma");
+    const std::string unchanged = " " + output + " was not changed.\n";
+    const std::string noSound =
+        "tessaro-join: " + noSampleSizes + " holds less sound than its header says (0.0 s of 2.5 s).";
+    const std::string cannotOpen = "tessaro-join: Cannot open " + unreadableSound;
+    struct Case {
+        std::vector<std::string> inputs;
+        std::string said; // the start of the one line
+    };
+    const Case cases[] = {
+        {{noSampleSizes}, noSound + unchanged},
+        {{tone, noSampleSizes, tone}, noSound + unchanged},
+        {{unreadableSound}, cannotOpen},
+        {{tone, unreadableSound}, cannotOpen},
+        {{empty}, "tessaro-join: None of the items holds any sound, so there is nothing to join." + unchanged},
+        {{empty, empty}, "tessaro-join: None of the items holds any sound, so there is nothing to join." + unchanged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.inputs));
+        std::ofstream(output) << "the previous join";
+        std::vector<std::string> arguments{output};
+        arguments.insert(arguments.end(), c.inputs.begin(), c.inputs.end());
+        const Outcome outcome = RunJoin(arguments);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.errors.rfind(c.said, 0), 0u) << outcome.errors;
+        EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1) << outcome.errors;
+        EXPECT_EQ(Contents(output), "the previous join");
+        EXPECT_EQ(LeftOvers(m_folder.Path()), std::vector<std::string>{});
+    }
+}
+
 // Inputs are measured side by side, yet the failure named is the first one in list order, and
 // an unusable input after it (a FIFO, which a probe would wait on) is never reached.
 TEST_F(CommandLineJoinTest, FirstFailureInListOrderIsTheOneReported)

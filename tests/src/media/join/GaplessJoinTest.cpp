@@ -71,6 +71,17 @@ TEST_F(GaplessJoinTest, ItemsAbutWithoutTheirEncodersPaddingBetweenThem)
          [&](const std::string& stem, double tone, double seconds) {
              return MakeToneFile(folder.File(stem + ".opus"), {ToneKind::OggOpus, tone, seconds, 48000, 2});
          }},
+        // A file this program joined, joined again: its decoder's warm-up frames are stamped
+        // ahead of its first sample, which still lands at the item's start.
+        {"joined-wma",
+         [&](const std::string& stem, double tone, double seconds) {
+             const std::string wave =
+                 MakeToneFile(folder.File(stem + ".wav"), {ToneKind::Wav, tone, seconds, 44100, 2});
+             const std::string joined = folder.File(stem + ".wma");
+             const JoinOutcome outcome = RunJoin(ProbeInputs({wave}), joined);
+             EXPECT_EQ(outcome.finalEvent, EC_COMPLETE);
+             return joined;
+         }},
         {"flac-stating-1-hz",
          [&](const std::string& stem, double tone, double seconds) {
              const std::string flac =

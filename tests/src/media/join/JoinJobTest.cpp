@@ -92,6 +92,8 @@ TEST_F(JoinJobTest, OutcomesAndWhatBecomesOfTheOldOutput)
     const std::string tone = MakeToneFile(m_folder.File("tone.wav"), {ToneKind::Wav, 440.0, 1.0, kRate, 2});
     const std::string longTone = MakeToneFile(m_folder.File("long.wav"), {ToneKind::Wav, 440.0, 1800.0, 8000, 1});
     const std::string gone = MakeToneFile(m_folder.File("gone.wav"), {ToneKind::Wav, 440.0, 1.0, kRate, 2});
+    const std::string empty = m_folder.File("empty.wav");
+    ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "sine", "-t", "0", empty}));
     const std::string notAFolder = m_folder.File("not-a-folder");
     std::ofstream(notAFolder) << "a file where the temporary folder goes";
 
@@ -119,6 +121,13 @@ TEST_F(JoinJobTest, OutcomesAndWhatBecomesOfTheOldOutput)
          false},
         {"input gone before the start", gone, Action::RunToEnd, [&] { std::filesystem::remove(gone); },
          JoinJob::State::Failed, "Cannot read " + gone + ": No such file or directory.", false},
+        {"no sound in the whole list",
+         empty,
+         Action::RunToEnd,
+         {},
+         JoinJob::State::Failed,
+         "None of the items holds any sound, so there is nothing to join.",
+         false},
         {"graph does not start", tone, Action::RunToEnd, [] { FaultPoints::Arm("IMediaControl::Run", E_FAIL, 0, 1); },
          JoinJob::State::Failed, "can not pControl->Run()!!!", false},
         {"input fails while streaming", tone, Action::RunToEnd,

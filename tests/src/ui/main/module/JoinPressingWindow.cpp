@@ -1,6 +1,8 @@
 // The program's window as a process of its own, for tests that send it signals: the real
 // application object, dialogs, seam and event loop, the files named on the command line added
-// as Tessaro adds them, and Join pressed once they are in the list, as the user would.
+// as Tessaro adds them, and Join pressed once they are in the list, as the user would. With
+// --remove-inputs-before-join first, the files are removed once listed, so the join's start
+// shows a box; "modal box open" on stdout says when a message box is up.
 #include "src/app/CAudioJoinApp.h"
 #include "src/res/ResourceIds.h"
 
@@ -8,14 +10,34 @@
 #include "platform/ui/CListCtrl.h"
 #include "platform/ui/WindowMessages.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 namespace {
+
+std::vector<std::string> g_removedBeforeJoin;
 
 class JoinPressingApp : public CAudioJoinApp {
 public:
     BOOL InitInstance() override
     {
+        auto* boxWatch = new QTimer();
+        QObject::connect(boxWatch, &QTimer::timeout, [boxWatch] {
+            // The main dialog is modal itself; a box is the modal window above it.
+            if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxWatch->stop();
+                std::printf("modal box open\n");
+                std::fflush(stdout);
+            }
+        });
+        boxWatch->start(50);
         // Looks until the dropped files are listed, then presses Join once.
         auto* watch = new QTimer();
         QObject::connect(watch, &QTimer::timeout, [this, watch] {
@@ -23,6 +45,9 @@ public:
             if (list && list->GetItemCount() > 0) {
                 watch->stop();
                 watch->deleteLater();
+                for (const std::string& path : g_removedBeforeJoin) {
+                    std::filesystem::remove(path);
+                }
                 PostMessageA(m_pMainWnd->GetSafeHwnd(), WM_COMMAND, IDC_JOIN, 0);
             }
         });
@@ -38,5 +63,11 @@ JoinPressingApp theApp;
 int main(int argc, char** argv)
 {
     SetMediaLogOutput(MediaLogOutput::Quiet);
+    if (argc > 1 && std::strcmp(argv[1], "--remove-inputs-before-join") == 0) {
+        argv[1] = argv[0];
+        ++argv;
+        --argc;
+        g_removedBeforeJoin.assign(argv + 1, argv + argc);
+    }
     return AfxWinMain(argc, argv);
 }
