@@ -403,7 +403,8 @@ TEST(CommandLineJoinRequests, HelpAndVersionAnswerOnStandardOutputAndWrongUsageE
         std::string errors;
     };
     const std::string usage =
-        "usage: tessaro-join [--verbose] [--title T] [--artist A] [--album B] [--no-chapters] OUTPUT INPUT...\n";
+        "usage: tessaro-join [--verbose] [--title T] [--artist A] [--album B] [--no-chapters] [--sort tags|name] "
+        "[--chapters inputs|items|none] [--chapters-file FILE] OUTPUT INPUT...\n";
     const Case cases[] = {
         {{"--help"}, 0, usage, ""},
         {{"-h"}, 0, usage, ""},
