@@ -22,6 +22,8 @@ ListViewWidget::ListViewWidget(QWidget* parent) : QTableWidget(parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
+    // Names that differ only at their end (episodes, parts) stay told apart when cut.
+    setTextElideMode(Qt::ElideMiddle);
     setShowGrid(false);
     setTabKeyNavigation(false);
 }

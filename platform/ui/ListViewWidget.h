@@ -4,6 +4,7 @@
 // The columns keep the widths they were given while those fit the visible width; when they do
 // not (a vertical scroll bar took its room), the first column gives up what is missing, so the
 // header is never cut and no horizontal scroll bar appears for names that fit once elided.
+// A text too wide for its column is elided in the middle, so its end stays visible.
 // User-interface thread only.
 #pragma once
 

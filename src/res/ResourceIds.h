@@ -54,6 +54,9 @@ inline constexpr int IDC_LIST_SUMMARY = 1061;
 inline constexpr int ID_SELECT_ALL = 32800;
 // The row menu's Play: plays the selected items, as a double click does.
 inline constexpr int ID_PLAY_ITEMS = 32801;
+// The Delete key: deletes as "Delete selected item" does and leaves the list's focus on the
+// row that took the first deleted one's place.
+inline constexpr int ID_DELETE_KEY = 32802;
 
 // About box controls.
 inline constexpr int IDC_HOME_LINK = 1049;

@@ -5,7 +5,10 @@
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
+#include <libavutil/mathematics.h>
 }
+
+#include <algorithm>
 
 namespace {
 
@@ -43,5 +46,15 @@ MediaTags MediaTags::Read(const std::string& path)
     tags.artist = TagOf(*format, "artist");
     tags.albumArtist = TagOf(*format, "album_artist");
     tags.album = TagOf(*format, "album");
+    tags.disc = TagOf(*format, "disc");
+    tags.track = TagOf(*format, "track");
+    for (unsigned i = 0; i < format->nb_chapters; ++i) {
+        const AVChapter& chapter = *format->chapters[i];
+        const AVDictionaryEntry* title = av_dict_get(chapter.metadata, "title", nullptr, 0);
+        tags.chapters.push_back(
+            {av_rescale_q(chapter.start, chapter.time_base, AVRational{1, 10'000'000}), title ? title->value : ""});
+    }
+    std::stable_sort(tags.chapters.begin(), tags.chapters.end(),
+                     [](const MediaChapter& a, const MediaChapter& b) { return a.start < b.start; });
     return tags;
 }

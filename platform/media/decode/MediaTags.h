@@ -1,9 +1,20 @@
 // MediaTags: the tags of a media file that say what its sound is (title, artist, album
-// artist, album), as the file's container or its sound stream gives them. Reading opens the
-// file's headers only; a file that cannot be read has no tags. Any thread.
+// artist, album, disc and track number), as the file's container or its sound stream gives
+// them, and the chapters the file marks itself (MP4/M4B, Matroska, ID3 CHAP, ASF markers, Ogg
+// CHAPTERxxx comments). Reading opens the file's headers only; a file that cannot be read has
+// no tags. Any thread.
 #pragma once
 
+#include "platform/system/WinTypes.h"
+
 #include <string>
+#include <vector>
+
+struct MediaChapter {
+    REFERENCE_TIME start = 0; // from the file's beginning, 100 ns units
+    std::string title;        // UTF-8, empty when the file names none
+    bool operator==(const MediaChapter&) const = default;
+};
 
 struct MediaTags {
     // UTF-8, empty when the file has no such tag.
@@ -11,6 +22,11 @@ struct MediaTags {
     std::string artist;
     std::string albumArtist;
     std::string album;
+    // As written, e.g. "3" or "03/12".
+    std::string disc;
+    std::string track;
+    // In the order of their starts.
+    std::vector<MediaChapter> chapters;
 
     static MediaTags Read(const std::string& path);
 };

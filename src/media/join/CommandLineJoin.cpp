@@ -1,8 +1,10 @@
 #include "src/media/join/CommandLineJoin.h"
 
+#include "src/media/join/ChapterList.h"
 #include "src/media/join/ErrorText.h"
 #include "src/media/join/JoinArguments.h"
 #include "src/media/join/JoinInputCheck.h"
+#include "src/media/join/JoinInputList.h"
 #include "src/media/join/JoinJob.h"
 #include "src/media/join/JoinProgress.h"
 #include "src/media/join/ShownLine.h"
@@ -14,24 +16,38 @@
 
 #include <chrono>
 #include <cstddef>
+#include <numeric>
 #include <ostream>
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tessaro-join [--verbose] [--title T] [--artist A] [--album B] [--no-chapters] OUTPUT INPUT...";
+    "usage: tessaro-join [--verbose] [--title T] [--artist A] [--album B] [--no-chapters] [--sort tags|name] "
+    "[--chapters inputs|items|none] [--chapters-file FILE] OUTPUT INPUT...";
 constexpr const char* kDescription =
     "Joins the sound of the INPUT files, in order, into one Windows Media Audio file OUTPUT.\n"
     "OUTPUT is replaced only when the join is complete; SIGINT, SIGTERM or SIGHUP stop the join\n"
     "and the sound written so far replaces OUTPUT.\n"
     "\n"
+    "An INPUT that is a folder stands for its sound and video files and those of the folders\n"
+    "below it, in natural order (2 before 10, CD1 before CD2).\n"
+    "\n"
     "OUTPUT has a chapter at the start of each INPUT, named by its title tag or its file name;\n"
-    "its title is the album all INPUTs share or its own file name, its artist the one they share.\n"
+    "an INPUT with chapters of its own gives those, and INPUTs in a row sharing a title tag give\n"
+    "one. Its title is the album all INPUTs share or its own file name, its artist the one they\n"
+    "share.\n"
     "\n"
     "  --title T      title OUTPUT T\n"
     "  --artist A     give OUTPUT the artist A\n"
     "  --album B      give OUTPUT the album B\n"
     "  --no-chapters  leave the chapters out\n"
+    "  --sort tags    order the inputs by disc and track number, else by name\n"
+    "  --sort name    order the inputs by file name, in natural order\n"
+    "  --chapters inputs|items|none\n"
+    "                 chapters of the inputs where they have any, else one an input (the\n"
+    "                 default); one an input; or none\n"
+    "  --chapters-file FILE\n"
+    "                 name the chapters from FILE: a line \"H:MM:SS[.mmm] Title\" a chapter\n"
     "  --verbose      let the media libraries' own messages through\n"
     "  -h, --help     print this help and exit\n"
     "  --version      print the version and exit\n"
@@ -94,7 +110,7 @@ int CommandLineJoin::Run(const std::vector<std::string>& arguments)
         break;
     }
     SetMediaLogOutput(parsed.verbose ? MediaLogOutput::Verbose : MediaLogOutput::Quiet);
-    return Join(parsed.outputPath, parsed.inputPaths, parsed.description);
+    return Join(parsed);
 }
 
 int CommandLineJoin::Fail(const std::string& line)
@@ -156,15 +172,33 @@ bool CommandLineJoin::Measure(const std::string& outputPath, const std::vector<s
     return true;
 }
 
-int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::string>& inputPaths,
-                          const OutputDescription& description)
+int CommandLineJoin::Join(const JoinArguments& arguments)
 {
     // From here on a signal stops the join instead of ending the process.
     const StopSignals signals;
-    m_names = inputPaths;
+    const std::string& outputPath = arguments.outputPath;
+    m_names = arguments.inputPaths;
     m_names.push_back(outputPath);
+    m_names.push_back(arguments.chaptersFile);
+    OutputDescription description = arguments.description;
+    ChapterList namedChapters;
+    if (description.chapters == JoinChapters::Named) {
+        namedChapters = ChapterList::Load(arguments.chaptersFile);
+        if (!namedChapters.Problem().empty()) {
+            return Fail(namedChapters.Problem());
+        }
+    }
+    const JoinInputList inputs = JoinInputList::Make(arguments.inputPaths, arguments.sort);
+    const std::vector<std::string>& inputPaths = inputs.Files();
+    m_names.insert(m_names.end(), inputPaths.begin(), inputPaths.end());
+    if (!inputs.Problem().empty()) {
+        return Fail(inputs.Problem());
+    }
     if (const std::string refusal = JoinJob::CheckOutput(outputPath, inputPaths); !refusal.empty()) {
         return Fail(refusal);
+    }
+    for (const std::string& notice : inputs.Notices()) {
+        m_errors << "tessaro-join: " << ShownLine(notice, m_names) << '\n';
     }
     ComScope com;
     if (FAILED(com.Result())) {
@@ -173,6 +207,13 @@ int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::
     std::vector<REFERENCE_TIME> durations;
     if (int status = 0; !Measure(outputPath, inputPaths, durations, status)) {
         return status;
+    }
+    if (description.chapters == JoinChapters::Named) {
+        const REFERENCE_TIME length = std::accumulate(durations.begin(), durations.end(), REFERENCE_TIME{0});
+        if (const std::string problem = namedChapters.CheckLength(length); !problem.empty()) {
+            return Fail(problem);
+        }
+        description.namedChapters = namedChapters.Chapters();
     }
 
     JoinJob::Settings settings;

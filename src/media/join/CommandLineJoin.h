@@ -1,6 +1,6 @@
-// The command-line join: `tessaro-join [OPTION]... [--] OUTPUT INPUT...` measures the inputs
-// and joins them in order into OUTPUT with the same JoinJob as the window's Join command,
-// waiting for it on the calling thread. It keeps only its arguments, its signals and its lines:
+// The command-line join: `tessaro-join [OPTION]... [--] OUTPUT INPUT...` lists the inputs
+// (a folder stands for its files), measures them and joins them in order into OUTPUT with the same JoinJob as the
+// window's Join command, waiting for it on the calling thread. It keeps only its arguments, its signals and its lines:
 // OUTPUT is replaced only by a complete join, or by the shorter file a signal leaves (SIGINT,
 // SIGTERM and SIGHUP stop the join as the Stop button does, however often they come). Any
 // failure is one line on the error stream, file names in it with their odd bytes and line
@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+struct JoinArguments;
+
 class CommandLineJoin {
 public:
     CommandLineJoin(std::ostream& output, std::ostream& errors, ProgressDisplay progress = ProgressDisplay::Nothing)
@@ -31,8 +33,7 @@ public:
 
 private:
     int Fail(const std::string& line);
-    int Join(const std::string& outputPath, const std::vector<std::string>& inputPaths,
-             const OutputDescription& description);
+    int Join(const JoinArguments& arguments);
     // Fills `durations` with the inputs' lengths in list order; false when one was refused or
     // a signal came, with its line written and the exit status in `status`.
     bool Measure(const std::string& outputPath, const std::vector<std::string>& inputPaths,

@@ -4,6 +4,59 @@
 #include <iterator>
 #include <utility>
 
+namespace {
+
+// The values of --sort and --chapters and what they choose.
+constexpr std::pair<const char*, ListSort> kSorts[] = {{"tags", ListSort::Tags}, {"name", ListSort::Name}};
+constexpr std::pair<const char*, JoinChapters> kChapterSources[] = {
+    {"inputs", JoinChapters::Marked}, {"items", JoinChapters::Items}, {"none", JoinChapters::None}};
+
+template <typename Choice, std::size_t Count>
+const Choice* Find(const std::pair<const char*, Choice> (&choices)[Count], const std::string& value)
+{
+    for (const auto& [name, choice] : choices) {
+        if (value == name) {
+            return &choice;
+        }
+    }
+    return nullptr;
+}
+
+// "" when the values given (empty when not given) agree; else the problem.
+std::string ChooseOrderAndChapters(const std::string& sort, const std::string& chapters, bool noChapters,
+                                   JoinArguments& parsed)
+{
+    if (!sort.empty()) {
+        const ListSort* by = Find(kSorts, sort);
+        if (!by) {
+            return "--sort takes tags or name, not " + sort;
+        }
+        parsed.sort = *by;
+    }
+    if (!parsed.chaptersFile.empty() && (!chapters.empty() || noChapters)) {
+        return "--chapters-file names the chapters; it goes with neither --chapters nor --no-chapters";
+    }
+    if (!chapters.empty()) {
+        const JoinChapters* source = Find(kChapterSources, chapters);
+        if (!source) {
+            return "--chapters takes inputs, items or none, not " + chapters;
+        }
+        if (noChapters && *source != JoinChapters::None) {
+            return "--no-chapters and --chapters " + chapters + " ask for different chapters";
+        }
+        parsed.description.chapters = *source;
+    }
+    if (noChapters) {
+        parsed.description.chapters = JoinChapters::None;
+    }
+    if (!parsed.chaptersFile.empty()) {
+        parsed.description.chapters = JoinChapters::Named;
+    }
+    return {};
+}
+
+} // namespace
+
 JoinArguments JoinArguments::Parse(const std::vector<std::string>& arguments)
 {
     JoinArguments parsed;
@@ -11,10 +64,16 @@ JoinArguments JoinArguments::Parse(const std::vector<std::string>& arguments)
     bool optionsEnded = false;
     bool help = false;
     bool version = false;
+    bool noChapters = false;
+    std::string sort;
+    std::string chapters;
     // The options that take the next argument as their value.
     const std::pair<const char*, std::string*> valued[] = {{"--title", &parsed.description.title},
                                                            {"--artist", &parsed.description.artist},
-                                                           {"--album", &parsed.description.album}};
+                                                           {"--album", &parsed.description.album},
+                                                           {"--sort", &sort},
+                                                           {"--chapters", &chapters},
+                                                           {"--chapters-file", &parsed.chaptersFile}};
     for (std::size_t index = 0; index < arguments.size(); ++index) {
         const std::string& argument = arguments[index];
         const auto option = std::find_if(std::begin(valued), std::end(valued),
@@ -29,7 +88,7 @@ JoinArguments JoinArguments::Parse(const std::vector<std::string>& arguments)
                 parsed.problem = "option " + argument + " needs a value";
             }
         } else if (argument == "--no-chapters") {
-            parsed.description.chapters = JoinChapters::None;
+            noChapters = true;
         } else if (argument == "--") {
             optionsEnded = true;
         } else if (argument == "--help" || argument == "-h") {
@@ -41,6 +100,9 @@ JoinArguments JoinArguments::Parse(const std::vector<std::string>& arguments)
         } else if (parsed.problem.empty()) {
             parsed.problem = "unknown option " + argument;
         }
+    }
+    if (parsed.problem.empty()) {
+        parsed.problem = ChooseOrderAndChapters(sort, chapters, noChapters, parsed);
     }
     // Asking for help always gets it, even beside a mistake.
     if (help) {

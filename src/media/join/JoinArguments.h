@@ -4,7 +4,9 @@
 #pragma once
 
 #include "src/media/join/JoinMetadata.h"
+#include "src/media/list/ListSortOrder.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +22,12 @@ struct JoinArguments {
     bool verbose = false;
     std::string outputPath;
     std::vector<std::string> inputPaths;
-    // --title, --artist, --album and --no-chapters.
+    // --title, --artist, --album, --no-chapters and --chapters.
     OutputDescription description;
+    // --sort: the order of the inputs once folders are listed; none keeps the order given.
+    std::optional<ListSort> sort;
+    // --chapters-file: the file naming the chapters, empty when none.
+    std::string chaptersFile;
     // Why the usage is wrong, empty when only file names are missing.
     std::string problem;
 

@@ -5,6 +5,7 @@
 #include "platform/media/PcmFormat.h"
 #include "platform/media/decode/MediaTags.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -41,6 +42,22 @@ JoinMetadata JoinMetadata::Describe(std::span<const TimelineEntry> entries, cons
     SharedTag album;
     SharedTag artist;
     SharedTag albumArtist;
+    // The first sample at or after `time`, as the timeline rounds an item's start to the
+    // output's samples, back in 100 ns units.
+    const auto onSample = [sampleRate](REFERENCE_TIME time) {
+        const std::int64_t frame = TimeToFrame(time, sampleRate);
+        return static_cast<REFERENCE_TIME>((static_cast<__int128>(frame) * kUnitsPerSecond + sampleRate / 2) /
+                                           sampleRate);
+    };
+    // Chapters rise strictly: two that fall on one sample are one, the first named.
+    const auto addChapter = [&](REFERENCE_TIME at, std::string title) {
+        const REFERENCE_TIME start = onSample(at);
+        if (metadata.m_chapters.empty() || metadata.m_chapters.back().start < start) {
+            metadata.m_chapters.push_back({start, std::move(title)});
+        }
+    };
+    // The title tag of the chapter that the item before began, while items may extend it.
+    std::string openTitle;
     REFERENCE_TIME start = 0;
     for (const TimelineEntry& entry : entries) {
         const std::string path = entry.path ? entry.path : "";
@@ -48,14 +65,31 @@ JoinMetadata JoinMetadata::Describe(std::span<const TimelineEntry> entries, cons
         album.Add(tags.album);
         artist.Add(tags.artist);
         albumArtist.Add(tags.albumArtist);
-        if (asked.chapters == JoinChapters::Marked) {
-            // The item's first sample, as the timeline rounds its start to the output's samples.
-            const std::int64_t frame = TimeToFrame(start, sampleRate);
-            const auto at = static_cast<REFERENCE_TIME>(
-                (static_cast<__int128>(frame) * kUnitsPerSecond + sampleRate / 2) / sampleRate);
-            metadata.m_chapters.push_back({at, tags.title.empty() ? NameWithoutExtension(path) : tags.title});
+        const std::string name = tags.title.empty() ? NameWithoutExtension(path) : tags.title;
+        if (asked.chapters == JoinChapters::Marked && !tags.chapters.empty()) {
+            for (std::size_t i = 0; i < tags.chapters.size(); ++i) {
+                const MediaChapter& chapter = tags.chapters[i];
+                if (i > 0 && chapter.start >= entry.duration) {
+                    break;
+                }
+                const REFERENCE_TIME within = i == 0 ? 0 : std::max<REFERENCE_TIME>(chapter.start, 0);
+                addChapter(start + within, !chapter.title.empty() ? chapter.title : name + " " + std::to_string(i + 1));
+            }
+            openTitle.clear();
+        } else if (asked.chapters == JoinChapters::Marked || asked.chapters == JoinChapters::Items) {
+            if (tags.title.empty() || tags.title != openTitle) {
+                addChapter(start, name);
+            }
+            openTitle = tags.title;
         }
         start += entry.duration;
+    }
+    if (asked.chapters == JoinChapters::Named) {
+        for (const NamedChapter& chapter : asked.namedChapters) {
+            if (chapter.start < start) {
+                addChapter(chapter.start, chapter.title);
+            }
+        }
     }
     metadata.m_title = !asked.title.empty() ? asked.title
         : !album.Value().empty()            ? album.Value()

@@ -1,10 +1,17 @@
-// JoinMetadata: what a joined file says about itself besides the sound: a chapter marker at
-// the start of each item, named by the item's title tag or else its file name without the
-// extension, and the output's tags: the title is the album tag that all items share, else the
-// output's file name without the extension; the artist is the artist (or else the album
-// artist) that all items share, if any; the user's own title, artist and album take the
-// place of these. No other tag is made up. Built on the thread that builds the join, from the
-// timeline's entries in order; handed to the mux through its IOutputMetadata.
+// JoinMetadata: what a joined file says about itself besides the sound: chapter markers and
+// the output's tags. Chapters, as the user asks (JoinChapters):
+// - an item that marks chapters of its own contributes them, moved to where the item starts
+//   (its first one to the item's very start, so no part of it falls in the chapter before);
+// - any other item starts a chapter named by its title tag or else its file name without the
+//   extension, except that consecutive items sharing a title tag (one chapter split over
+//   several files) make one chapter;
+// - or the chapters come from a list the user wrote (NamedChapter).
+// Every chapter starts on the output's sample where it falls. The title is the album tag that
+// all items share, else the output's file name without the extension; the artist is the
+// artist (or else the album artist) that all items share, if any; the user's own title,
+// artist and album take the place of these. No other tag is made up. Built on the thread that
+// builds the join, from the timeline's entries in order; handed to the mux through its
+// IOutputMetadata.
 #pragma once
 
 #include "src/media/join/TimelineBuilder.h"
@@ -15,7 +22,16 @@
 #include <string>
 #include <vector>
 
-enum class JoinChapters { Marked, None };
+// Marked: the items' own chapters where an item has them, else one an item; Items: one an
+// item (a run sharing a title is one) whatever the items mark; Named: the description's list.
+enum class JoinChapters { Marked, None, Items, Named };
+
+// A chapter the user named, at its start in the joined sound (100 ns units).
+struct NamedChapter {
+    REFERENCE_TIME start = 0;
+    std::string title;
+    bool operator==(const NamedChapter&) const = default;
+};
 
 // What the user asked of the output's description; an empty tag comes from the items.
 struct OutputDescription {
@@ -23,12 +39,14 @@ struct OutputDescription {
     std::string artist;
     std::string album;
     JoinChapters chapters = JoinChapters::Marked;
+    // With JoinChapters::Named: in rising order, each before the join's end.
+    std::vector<NamedChapter> namedChapters;
 };
 
 class JoinMetadata {
 public:
     struct Chapter {
-        REFERENCE_TIME start; // the first sample of the item in the output, 100 ns units
+        REFERENCE_TIME start; // the chapter's first sample in the output, 100 ns units
         std::string title;
     };
 

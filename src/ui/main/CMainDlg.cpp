@@ -41,6 +41,7 @@ constexpr MessageMapEntry CMainDlg::kMessageEntries[] = {
     CommandEntry<&CMainDlg::OnDeleteSelected>(IDC_DELETE_SELECTED),
     CommandEntry<&CMainDlg::OnDeleteAll>(IDC_DELETE_ALL),
     CommandEntry<&CMainDlg::OnSelectAll>(ID_SELECT_ALL),
+    CommandEntry<&CMainDlg::OnDeleteKey>(ID_DELETE_KEY),
     NotifyEntry<&CMainDlg::OnItemDoubleClick>(IDC_ITEM_LIST, NM_DBLCLK),
     NotifyEntry<&CMainDlg::OnItemClick>(IDC_ITEM_LIST, NM_CLICK),
     NotifyEntry<&CMainDlg::OnItemReturn>(IDC_ITEM_LIST, NM_RETURN),

@@ -132,6 +132,7 @@ protected:
     void OnMoveDown();
     void OnDeleteSelected();
     void OnSelectAll();
+    void OnDeleteKey();
     // Delete, Ctrl+Up/Down, Ctrl+A, Insert, Ctrl+O and F1 as the buttons' commands.
     void InstallKeyCommands();
     void OnDeleteAll();

@@ -332,13 +332,16 @@ TEST_F(CommandLineJoinTest, UnusableInputIsNamedWithTheSystemsReason)
     const std::string fifo = m_folder.File("pipe.wav");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string tooLong = m_folder.File(std::string(MAX_PATH, 'x') + ".wav");
+    // A folder stands for its files; one without any is refused.
+    const std::string empty = m_folder.File("empty");
+    std::filesystem::create_directory(empty);
     struct Case {
         std::string input;
         std::string expected;
     };
     const Case cases[] = {
         {m_folder.File("missing.wav"), "Cannot read " + m_folder.File("missing.wav") + ": No such file or directory."},
-        {m_folder.Path().string(), "Cannot read " + m_folder.Path().string() + ": it is a folder, not a file."},
+        {empty, "No sound or video file in " + empty + "."},
         {fifo, "Cannot read " + fifo + ": it is a FIFO, not a regular file."},
         {tooLong, "Cannot read " + tooLong + ": the path is longer than " + std::to_string(MAX_PATH - 1) + " bytes."},
     };
@@ -450,7 +453,8 @@ TEST(CommandLineJoinRequests, HelpAndVersionAnswerOnStandardOutputAndWrongUsageE
         std::string errors;
     };
     const std::string usage =
-        "usage: tessaro-join [--verbose] [--title T] [--artist A] [--album B] [--no-chapters] OUTPUT INPUT...\n";
+        "usage: tessaro-join [--verbose] [--title T] [--artist A] [--album B] [--no-chapters] [--sort tags|name] "
+        "[--chapters inputs|items|none] [--chapters-file FILE] OUTPUT INPUT...\n";
     const Case cases[] = {
         {{"--help"}, 0, usage, ""},
         {{"-h"}, 0, usage, ""},

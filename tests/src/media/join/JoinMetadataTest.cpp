@@ -137,7 +137,7 @@ TEST(JoinMetadataTest, CommandLineOptionsChooseTagsAndLeaveChaptersOut)
         {{"out.wma", "in.mp3"}, JoinRequest::Join, {}, ""},
         {{"--title", "T", "out.wma", "--artist", "A B", "in.mp3", "--album", "-B-", "--no-chapters"},
          JoinRequest::Join,
-         {"T", "A B", "-B-", JoinChapters::None},
+         {"T", "A B", "-B-", JoinChapters::None, {}},
          ""},
         {{"out.wma", "in.mp3", "--title"}, JoinRequest::WrongUsage, {}, "option --title needs a value"},
         {{"out.wma", "--", "--title", "x"}, JoinRequest::Join, {}, ""},

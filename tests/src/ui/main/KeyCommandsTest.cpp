@@ -4,6 +4,7 @@
 
 #include "src/res/ResourceIds.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -41,7 +42,6 @@ TEST_F(KeyCommandsTest, KeysDoWhatTheirButtonsDo)
         std::vector<int> selected;
     };
     const Case cases[] = {
-        {"Delete", Qt::Key_Delete, Qt::NoModifier, IDC_DELETE_SELECTED, {1, 3}},
         {"Delete without a selection", Qt::Key_Delete, Qt::NoModifier, IDC_DELETE_SELECTED, {}},
         {"Ctrl+Up", Qt::Key_Up, Qt::ControlModifier, IDC_MOVE_UP, {2, 3}},
         {"Ctrl+Up at the top", Qt::Key_Up, Qt::ControlModifier, IDC_MOVE_UP, {0}},
@@ -69,6 +69,46 @@ TEST_F(KeyCommandsTest, KeysDoWhatTheirButtonsDo)
     Select({0});
     Key(List(), Qt::Key_Delete, Qt::NoModifier);
     EXPECT_EQ(Names(), "BCDE");
+}
+
+// Delete deletes as the button does, then leaves the user in the list on the row that took the
+// first deleted one's place (the last row when the end went), so Delete, Delete removes two rows
+// and no slip of the arrow keys lands on another button.
+TEST_F(KeyCommandsTest, DeleteKeepsTheFocusInTheListOnTheNextRow)
+{
+    m_dialog->ShowWindow(SW_SHOW);
+    QApplication::setActiveWindow(m_dialog->Widget());
+    struct Step {
+        std::vector<int> selected; // before the key
+        std::string names;         // after it
+        std::vector<int> selectedAfter;
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"Delete, Delete", {{{1}, "ACDE", {1}}, {{1}, "ADE", {1}}}},
+        {"rows apart", {{{1, 3}, "ACE", {1}}}},
+        {"the last row", {{{4}, "ABCD", {3}}, {{3}, "ABC", {2}}}},
+        {"the only row left", {{{0, 1, 2, 3}, "E", {0}}, {{0}, "", {}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_seam.ClearRecords();
+        Fill(5);
+        for (const Step& step : c.steps) {
+            Select(step.selected);
+            m_dialog->m_list.SetFocus();
+            Key(List(), Qt::Key_Delete, Qt::NoModifier);
+            EXPECT_EQ(Names(), step.names);
+            EXPECT_EQ(SelectedRows(), step.selectedAfter);
+            EXPECT_EQ(QApplication::focusWidget(), List());
+            if (!step.selectedAfter.empty()) {
+                EXPECT_EQ(m_dialog->m_list.GetItemState(step.selectedAfter.front(), LVIS_FOCUSED), LVIS_FOCUSED);
+            }
+        }
+        EXPECT_TRUE(Messages().empty());
+    }
 }
 
 TEST_F(KeyCommandsTest, CtrlASelectsEveryRowAndPlainKeysStayTheLists)
