@@ -5,8 +5,10 @@
 # landing is known to the click, not only modulo the half second) joined with tessaro-join,
 # then played through
 #   FFmpeg (decoded to a file), GStreamer (decoded to a file; played in real time into a
-#   PulseAudio null sink and recorded, RUNS times), VLC (its file output through transcode,
-#   and played at play speed into its audio-file output).
+#   PulseAudio null sink and recorded, RUNS times, each after the same sound as a WAV file
+#   played the same way: what the sink and the recording lose by themselves on this machine),
+#   VLC (its file output through transcode, and played at play speed into its audio-file
+#   output).
 # Per reader it prints where the first click lands (the sound's offset from the file's start;
 # not known in real time), how much sound is missing and where (a click that comes early by
 # the missing time, or the tone's end missing), and where seeks to a few times land (the
