@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -28,9 +29,11 @@ constexpr Guid kPaddingObject = {0x74, 0xD4, 0x06, 0x18, 0xDF, 0xCA, 0x09, 0x45,
 constexpr std::size_t kObjectHeader = 24;      // identifier and size
 constexpr std::size_t kHeaderObjectStart = 30; // header object's own fields before its objects
 constexpr std::size_t kDataObjectStart = 50;   // data object's fields before its packets
+constexpr std::size_t kDataTotalPacketsField = 40;
 // Fields of the file properties object, from its start.
 constexpr std::size_t kFileIdField = 24;
 constexpr std::size_t kFileSizeField = 40;
+constexpr std::size_t kDataPacketsField = 56;
 constexpr std::size_t kPlayDurationField = 64;
 constexpr std::size_t kSendDurationField = 72;
 constexpr std::size_t kPrerollField = 80;
@@ -97,6 +100,131 @@ std::int64_t PacketSendTime(const std::uint8_t* packet, std::size_t size)
     return at + 4 <= size ? static_cast<std::int64_t>(ReadLittle(packet + at, 4)) : -1;
 }
 
+// What the last payload of a data packet says about its media object.
+struct PayloadFacts {
+    std::uint8_t stream = 0; // stream number with the key-frame bit
+    std::uint32_t objectNumber = 0;
+    std::uint32_t presentationMs = 0;
+    std::uint32_t objectSize = 0;
+};
+
+// A field of the size a two-bit code gives, or nothing when it runs past `size`.
+std::optional<std::uint32_t> ReadCoded(const std::uint8_t* packet, std::size_t size, std::size_t& at, unsigned code)
+{
+    const std::size_t bytes = CodedFieldSize(code);
+    if (at + bytes > size) {
+        return std::nullopt;
+    }
+    const auto value = static_cast<std::uint32_t>(ReadLittle(packet + at, bytes));
+    at += bytes;
+    return value;
+}
+
+// The facts of a data packet's last payload with a presentation time, or nothing for a packet
+// laid out otherwise (compressed payloads, none at all).
+std::optional<PayloadFacts> LastPayload(const std::uint8_t* packet, std::size_t size)
+{
+    std::size_t at = 0;
+    if (size < 16) {
+        return std::nullopt;
+    }
+    if ((packet[0] & 0x80) != 0) {
+        at = 1 + (packet[0] & 0x0F);
+    }
+    const unsigned lengthTypes = packet[at];
+    const unsigned properties = packet[at + 1];
+    at += 2;
+    const auto packetLength = ReadCoded(packet, size, at, (lengthTypes >> 5) & 3);
+    const auto sequence = ReadCoded(packet, size, at, (lengthTypes >> 1) & 3);
+    const auto padding = ReadCoded(packet, size, at, (lengthTypes >> 3) & 3);
+    at += 6; // send time and duration
+    if (!packetLength || !sequence || !padding || at >= size || *padding > size) {
+        return std::nullopt;
+    }
+    const bool multiple = (lengthTypes & 1) != 0;
+    std::size_t payloads = 1;
+    unsigned payloadLengthType = 0;
+    if (multiple) {
+        payloads = packet[at] & 0x3F;
+        payloadLengthType = packet[at] >> 6;
+        ++at;
+    }
+    std::optional<PayloadFacts> last;
+    for (std::size_t i = 0; i < payloads; ++i) {
+        if (at >= size) {
+            return std::nullopt;
+        }
+        PayloadFacts facts;
+        facts.stream = packet[at++];
+        const auto object = ReadCoded(packet, size, at, (properties >> 4) & 3);
+        const auto offset = ReadCoded(packet, size, at, (properties >> 2) & 3);
+        const auto replicated = ReadCoded(packet, size, at, properties & 3);
+        if (!object || !offset || !replicated || *replicated < 8 || at + *replicated > size) {
+            return std::nullopt;
+        }
+        facts.objectNumber = *object;
+        facts.objectSize = static_cast<std::uint32_t>(ReadLittle(packet + at, 4));
+        facts.presentationMs = static_cast<std::uint32_t>(ReadLittle(packet + at + 4, 4));
+        at += *replicated;
+        std::size_t length = 0;
+        if (multiple) {
+            const auto coded = ReadCoded(packet, size, at, payloadLengthType);
+            if (!coded) {
+                return std::nullopt;
+            }
+            length = *coded;
+        } else {
+            length = size - *padding > at ? size - *padding - at : 0;
+        }
+        if (at + length > size) {
+            return std::nullopt;
+        }
+        at += length;
+        last = facts;
+    }
+    return last;
+}
+
+// A data packet holding the starts of two media objects of the stream that follow `last` and
+// whose rest never comes. Every reader drops an object cut short at the end of the file; but
+// VLC's reader hands an object to its decoder only once the next one starts, and writing to a
+// file it keeps one more back on the way, so without two more objects after the last frame it
+// never decodes the frame that completes the sound and cuts the last 23 to 70 ms short.
+std::vector<std::uint8_t> EndTokenPacket(const PayloadFacts& last, std::uint32_t sendTime, std::size_t packetSize)
+{
+    constexpr std::uint8_t kMultiplePayloadsWordPadding = 0x11;
+    // Stream number, object number and replicated length a byte each, object offset a DWORD.
+    constexpr std::uint8_t kPayloadFieldSizes = 0x5D;
+    constexpr std::uint8_t kTwoPayloadsWordLengths = 0x82;
+    constexpr std::uint8_t kTokenBytes = 1;
+    std::vector<std::uint8_t> packet = {0x82, 0x00, 0x00, kMultiplePayloadsWordPadding, kPayloadFieldSizes};
+    const std::size_t paddingAt = packet.size();
+    PutLittle(packet, 0, 2);
+    PutLittle(packet, sendTime, 4);
+    PutLittle(packet, 0, 2); // duration
+    packet.push_back(kTwoPayloadsWordLengths);
+    // Longer than what follows, so no reader ever completes either object.
+    const std::uint32_t objectSize = std::max<std::uint32_t>(last.objectSize, 2 * kTokenBytes + 1);
+    for (std::uint32_t next = 1; next <= 2; ++next) {
+        packet.push_back(static_cast<std::uint8_t>(last.stream & 0x7F));
+        packet.push_back(static_cast<std::uint8_t>(last.objectNumber + next));
+        PutLittle(packet, 0, 4); // offset in the object
+        packet.push_back(8);
+        PutLittle(packet, objectSize, 4);
+        PutLittle(packet, last.presentationMs, 4);
+        PutLittle(packet, kTokenBytes, 2);
+        packet.insert(packet.end(), kTokenBytes, 0);
+    }
+    if (packet.size() > packetSize || packetSize - packet.size() > 0xFFFF) {
+        return {};
+    }
+    const std::size_t padding = packetSize - packet.size();
+    packet[paddingAt] = static_cast<std::uint8_t>(padding);
+    packet[paddingAt + 1] = static_cast<std::uint8_t>(padding >> 8);
+    packet.resize(packetSize, 0);
+    return packet;
+}
+
 class AsfFile {
 public:
     explicit AsfFile(const std::string& path) : m_file(path, std::ios::in | std::ios::out | std::ios::binary) { }
@@ -146,9 +274,63 @@ public:
             return false;
         }
         m_dataEnd = m_headerSize + ReadLittle(data + 16, 8);
+        m_soundEnd = m_dataEnd;
         m_file.seekg(0, std::ios::end);
         m_fileSize = static_cast<std::uint64_t>(m_file.tellg());
         return m_dataEnd <= m_fileSize;
+    }
+
+    // Appends EndTokenPacket's packet to the data unless something already follows the data;
+    // on failure the file is cut back to its old end.
+    void AppendEndTokens(const std::string& path)
+    {
+        const std::uint64_t firstPacket = m_headerSize + kDataObjectStart;
+        if (m_dataEnd != m_fileSize || m_dataEnd < firstPacket + m_packetSize) {
+            return;
+        }
+        std::vector<std::uint8_t> packet(m_packetSize);
+        std::uint8_t counts[8];
+        if (!Read(m_dataEnd - m_packetSize, packet.data(), packet.size()) ||
+            !Read(m_headerSize + kDataTotalPacketsField, counts, sizeof counts)) {
+            return;
+        }
+        const std::optional<PayloadFacts> last = LastPayload(packet.data(), packet.size());
+        const std::int64_t sendTime = PacketSendTime(packet.data(), packet.size());
+        if (!last || sendTime < 0) {
+            return;
+        }
+        const std::vector<std::uint8_t> tokens =
+            EndTokenPacket(*last, static_cast<std::uint32_t>(sendTime), m_packetSize);
+        if (tokens.empty()) {
+            return;
+        }
+        const auto packets = static_cast<std::int64_t>(ReadLittle(counts, sizeof counts));
+        if (static_cast<std::uint64_t>(packets) != (m_dataEnd - firstPacket) / m_packetSize) {
+            return;
+        }
+        const std::uint64_t oldEnd = m_dataEnd;
+        const auto dataSize = static_cast<std::int64_t>(m_dataEnd - m_headerSize);
+        const auto grownSize = static_cast<std::int64_t>(m_packetSize);
+        m_file.clear();
+        m_file.seekp(static_cast<std::streamoff>(m_dataEnd));
+        m_file.write(reinterpret_cast<const char*>(tokens.data()), static_cast<std::streamsize>(tokens.size()));
+        m_file.flush();
+        if (m_file && Write(m_headerSize + 16, dataSize + grownSize) &&
+            Write(m_headerSize + kDataTotalPacketsField, packets + 1) &&
+            Write(m_properties + kDataPacketsField, packets + 1) &&
+            Write(m_properties + kFileSizeField, static_cast<std::int64_t>(oldEnd) + grownSize)) {
+            m_dataEnd = m_fileSize = oldEnd + m_packetSize;
+            return;
+        }
+        m_file.close();
+        std::error_code ignored;
+        std::filesystem::resize_file(path, oldEnd, ignored);
+        std::fstream again(path, std::ios::in | std::ios::out | std::ios::binary);
+        m_file.swap(again);
+        Write(m_headerSize + 16, dataSize);
+        Write(m_headerSize + kDataTotalPacketsField, packets);
+        Write(m_properties + kDataPacketsField, packets);
+        Write(m_properties + kFileSizeField, static_cast<std::int64_t>(oldEnd));
     }
 
     HRESULT StateLength(std::int64_t soundLength)
@@ -211,7 +393,7 @@ public:
         }
         std::vector<std::int64_t> sendTimes;
         std::vector<std::uint8_t> packet(m_packetSize);
-        for (std::uint64_t at = m_headerSize + kDataObjectStart; at + m_packetSize <= m_dataEnd; at += m_packetSize) {
+        for (std::uint64_t at = m_headerSize + kDataObjectStart; at + m_packetSize <= m_soundEnd; at += m_packetSize) {
             if (!Read(at, packet.data(), packet.size())) {
                 return;
             }
@@ -294,6 +476,8 @@ private:
     std::uint64_t m_markersSize = 0;
     std::uint64_t m_packetSize = 0;
     std::uint64_t m_dataEnd = 0;
+    // End of the packets with sound: the index never points past them.
+    std::uint64_t m_soundEnd = 0;
     std::uint64_t m_fileSize = 0;
     std::int64_t m_prerollMs = 0;
     Guid m_fileId{};
@@ -313,6 +497,7 @@ HRESULT AsfFileCompletion::Complete(const std::string& path, std::int64_t soundL
     if (HRESULT hr = file.DropMarkersFrom(soundLength); FAILED(hr)) {
         return hr;
     }
+    file.AppendEndTokens(path);
     file.AppendIndex(soundLength, warmUp, path);
     return file.Close() ? S_OK : HRESULT_FROM_WIN32(ERROR_WRITE_FAULT);
 }

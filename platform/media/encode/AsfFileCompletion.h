@@ -1,11 +1,13 @@
 // AsfFileCompletion: the last touches to a finished ASF file, made after the muxer has closed
 // it. The muxer states the end of the last coded frame as the length, silence past the end
-// included; this states the sound's own length instead. The muxer writes no index for sound
-// alone, so players seeking late in a long file guess a position from the bit rate and land
-// wherever the guess falls; this appends a simple index object (one entry a second) whose
-// entries point far enough ahead of each time that a decoder is warmed up before it gets
-// there. A file that cannot take the index (a full disk) is cut back to what it was and stays
-// valid. Any thread; the file must not be open for writing elsewhere.
+// included; this states the sound's own length instead. A last data packet holds the starts of
+// two media objects that never end, which every reader drops, so that a reader that passes an
+// object on only when the next one starts still decodes the last frame. The muxer writes no
+// index for sound alone, so players seeking late in a long file guess a position from the bit
+// rate and land wherever the guess falls; this appends a simple index object (one entry a
+// second) whose entries point far enough ahead of each time that a decoder is warmed up before
+// it gets there. A file that cannot take the packet or the index (a full disk) is cut back to
+// what it was and stays valid. Any thread; the file must not be open for writing elsewhere.
 #pragma once
 
 #include "platform/system/WinTypes.h"

@@ -63,6 +63,47 @@ double DiscoveredSeconds(const std::string& path)
     return seconds;
 }
 
+struct BufferTime {
+    double pts = 0.0; // seconds
+    double duration = 0.0;
+};
+
+// The times of the decoded buffers that reach a sink, in order, as `gst-launch-1.0 -v` prints
+// them for a fakesink; empty when the pipeline fails.
+std::vector<BufferTime> DecodedBufferTimes(const std::string& path)
+{
+    const std::string command = "gst-launch-1.0 -v filesrc location='" + path +
+        "' ! asfdemux ! decodebin ! audioconvert ! fakesink silent=false 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        return {};
+    }
+    const auto seconds = [](const char* text, double* out) {
+        unsigned hours = 0;
+        unsigned minutes = 0;
+        double rest = 0.0;
+        if (!text || std::sscanf(text, "%u:%u:%lf", &hours, &minutes, &rest) != 3) {
+            return false;
+        }
+        *out = hours * 3600.0 + minutes * 60.0 + rest;
+        return true;
+    };
+    std::vector<BufferTime> times;
+    char line[1024];
+    while (std::fgets(line, sizeof line, pipe)) {
+        if (!std::strstr(line, "chain") || !std::strstr(line, "fakesink")) {
+            continue;
+        }
+        const char* pts = std::strstr(line, "pts: ");
+        const char* duration = std::strstr(line, "duration: ");
+        BufferTime time;
+        if (pts && duration && seconds(pts + 5, &time.pts) && seconds(duration + 10, &time.duration)) {
+            times.push_back(time);
+        }
+    }
+    return pclose(pipe) == 0 ? times : std::vector<BufferTime>{};
+}
+
 } // namespace
 
 // GStreamer plays the whole last item, states the sound's length, and starts its sound two
@@ -110,5 +151,44 @@ TEST(WmaGStreamerReadTest, PlaysTheWholeSoundStatesItsLengthAndStartsTwoFramesIn
             error += (left(start + i) - expected) * (left(start + i) - expected);
         }
         EXPECT_LT(10.0 * std::log10(error / tenMs), -30.0);
+    }
+}
+
+// A sink that plays in time cuts sound where a buffer's time overlaps the one before it by 40 ms
+// or more for a second: the decoder stamps each buffer with its packet's time, so the packets'
+// times have to follow on from the first, the two lead packets included, and across the seams
+// of the chunks coded side by side. The last packets are stamped closer together so their
+// frames fit before the stated length; the stream ends before the sink would act on that.
+TEST(WmaGStreamerReadTest, DecodedBufferTimesFollowOnFromEachOther)
+{
+    if (!HasTool("gst-launch-1.0")) {
+        GTEST_SKIP() << "gst-launch-1.0 is not installed (scripts/install-deps.sh adds it)";
+    }
+    // The packets the encoder keeps back to stamp below the stated length.
+    constexpr std::size_t kEndPackets = 4;
+    constexpr double kStampRounding = 0.001;
+    TempFolder folder;
+    const long long frames = kRate * 3LL + 777;
+    const std::string path = folder.File("joined.wma");
+    {
+        HRESULT hr = E_FAIL;
+        auto encoder = WmaFileEncoder::Create(path, kRate, 2, 16, &hr, WmaFileEncoder::Coding{2, 8});
+        ASSERT_TRUE(encoder) << std::hex << hr;
+        const auto pcm = TonePcm({kRate, 2, 16, 440.0, 1000.0, PcmTone::Shape::Cosine}, 0, frames);
+        ASSERT_EQ(encoder->Write(pcm.data(), pcm.size()), S_OK);
+        ASSERT_EQ(encoder->Finish(), S_OK);
+    }
+    const std::vector<BufferTime> times = DecodedBufferTimes(path);
+    // Every coded frame comes out: the lead, the sound's and the silent one after it.
+    ASSERT_GE(static_cast<long long>(times.size()), (frames + kCoderFrame - 1) / kCoderFrame + 2);
+    EXPECT_NEAR(times[0].pts, 0.0, kStampRounding);
+    for (std::size_t i = 1; i < times.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "buffer " << i << " at " << times[i].pts << " s");
+        const double end = times[i - 1].pts + times[i - 1].duration;
+        if (i + kEndPackets < times.size()) {
+            EXPECT_NEAR(times[i].pts, end, kStampRounding);
+        } else {
+            EXPECT_GT(times[i].pts, times[i - 1].pts);
+        }
     }
 }
