@@ -1,6 +1,7 @@
 // AsfFileCompletion: the last touches to a finished ASF file, made after the muxer has closed
 // it. The muxer states the end of the last coded frame as the length, silence past the end
-// included; this states the sound's own length instead. A last data packet holds the starts of
+// included; this states the sound's own length instead, and drops the chapter markers that
+// start at or after it (a stopped join ends before its later items). A last data packet holds the starts of
 // two media objects that never end, which every reader drops, so that a reader that passes an
 // object on only when the next one starts still decodes the last frame. The muxer writes no
 // index for sound alone, so players seeking late in a long file guess a position from the bit
