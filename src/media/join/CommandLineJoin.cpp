@@ -18,10 +18,22 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: tessaro-join [--verbose] [--title T] [--artist A] [--album B] [--no-chapters] OUTPUT INPUT...";
+constexpr const char* kUsage = "usage: tessaro-join [--verbose] [--title T] [--artist A] [--album B] [--no-chapters]\n"
+                               "                    [--format NAME] [--bitrate KBITS | --quality Q] OUTPUT INPUT...";
 constexpr const char* kDescription =
-    "Joins the sound of the INPUT files, in order, into one Windows Media Audio file OUTPUT.\n"
+    "Joins the sound of the INPUT files, in order, into one audio file OUTPUT, in the format its\n"
+    "extension names (or --format NAME):\n"
+    "  .wma   Windows Media Audio; its bit rate follows the sample rate (128 kbit/s at 44.1 kHz)\n"
+    "  .m4b   AAC-LC in MP4, an audiobook; --bitrate 32 to 320 kbit/s, default 128\n"
+    "  .m4a   the same, as music\n"
+    "  .opus  Opus in Ogg, coded at 48 kHz; --bitrate 16 to 256 kbit/s, default 96\n"
+    "  .mka   Opus in Matroska; as .opus\n"
+    "  .mp3   MP3 (LAME, variable rate); --quality 0 (best) to 9, default 2\n"
+    "  .flac  FLAC, lossless; --quality 0 (fastest) to 12 (smallest), default 5\n"
+    "Bit rates are for stereo; mono takes half unless one is given. Every format states its\n"
+    "exact length and decodes to exactly the joined samples, except that FFmpeg's MP4 reader\n"
+    "plays the last AAC frame whole. An M4B or M4A with more than 255 chapters keeps them in\n"
+    "its QuickTime chapter track only, without the Nero list that some players read instead.\n"
     "OUTPUT is replaced only when the join is complete; SIGINT, SIGTERM or SIGHUP stop the join\n"
     "and the sound written so far replaces OUTPUT.\n"
     "\n"
@@ -32,6 +44,9 @@ constexpr const char* kDescription =
     "  --artist A     give OUTPUT the artist A\n"
     "  --album B      give OUTPUT the album B\n"
     "  --no-chapters  leave the chapters out\n"
+    "  --format NAME  write OUTPUT as NAME (wma, m4b, m4a, opus, mka, mp3, flac) whatever its name\n"
+    "  --bitrate K    code at K kbit/s (.m4b, .m4a, .opus, .mka)\n"
+    "  --quality Q    code at quality Q (.mp3, .flac)\n"
     "  --verbose      let the media libraries' own messages through\n"
     "  -h, --help     print this help and exit\n"
     "  --version      print the version and exit\n"
@@ -94,7 +109,7 @@ int CommandLineJoin::Run(const std::vector<std::string>& arguments)
         break;
     }
     SetMediaLogOutput(parsed.verbose ? MediaLogOutput::Verbose : MediaLogOutput::Quiet);
-    return Join(parsed.outputPath, parsed.inputPaths, parsed.description);
+    return Join(parsed.outputPath, parsed.inputPaths, parsed.description, parsed.encoding);
 }
 
 int CommandLineJoin::Fail(const std::string& line)
@@ -157,12 +172,16 @@ bool CommandLineJoin::Measure(const std::string& outputPath, const std::vector<s
 }
 
 int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::string>& inputPaths,
-                          const OutputDescription& description)
+                          const OutputDescription& description, const OutputEncodingRequest& encoding)
 {
     // From here on a signal stops the join instead of ending the process.
     const StopSignals signals;
     m_names = inputPaths;
     m_names.push_back(outputPath);
+    OutputEncoding chosen;
+    if (const std::string refusal = OutputEncoding::Choose(outputPath, encoding, &chosen); !refusal.empty()) {
+        return Fail(refusal);
+    }
     if (const std::string refusal = JoinJob::CheckOutput(outputPath, inputPaths); !refusal.empty()) {
         return Fail(refusal);
     }
@@ -182,6 +201,7 @@ int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::
     }
     settings.outputPath = outputPath;
     settings.description = description;
+    settings.encoding = chosen;
     // A script gets all of its inputs or a failure, never a join with one left out.
     settings.partialTimeline = JoinJob::PartialTimeline::Refuse;
     LineMessageSink messages;

@@ -11,6 +11,7 @@
 
 #include "src/media/join/JoinMetadata.h"
 #include "src/media/join/JoinProgressLine.h"
+#include "src/media/join/OutputEncoding.h"
 
 #include "platform/system/WinTypes.h"
 
@@ -32,7 +33,7 @@ public:
 private:
     int Fail(const std::string& line);
     int Join(const std::string& outputPath, const std::vector<std::string>& inputPaths,
-             const OutputDescription& description);
+             const OutputDescription& description, const OutputEncodingRequest& encoding = {});
     // Fills `durations` with the inputs' lengths in list order; false when one was refused or
     // a signal came, with its line written and the exit status in `status`.
     bool Measure(const std::string& outputPath, const std::vector<std::string>& inputPaths,

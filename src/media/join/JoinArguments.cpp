@@ -12,9 +12,10 @@ JoinArguments JoinArguments::Parse(const std::vector<std::string>& arguments)
     bool help = false;
     bool version = false;
     // The options that take the next argument as their value.
-    const std::pair<const char*, std::string*> valued[] = {{"--title", &parsed.description.title},
-                                                           {"--artist", &parsed.description.artist},
-                                                           {"--album", &parsed.description.album}};
+    const std::pair<const char*, std::string*> valued[] = {
+        {"--title", &parsed.description.title},  {"--artist", &parsed.description.artist},
+        {"--album", &parsed.description.album},  {"--format", &parsed.encoding.format},
+        {"--bitrate", &parsed.encoding.bitRate}, {"--quality", &parsed.encoding.quality}};
     for (std::size_t index = 0; index < arguments.size(); ++index) {
         const std::string& argument = arguments[index];
         const auto option = std::find_if(std::begin(valued), std::end(valued),

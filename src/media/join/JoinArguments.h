@@ -4,6 +4,7 @@
 #pragma once
 
 #include "src/media/join/JoinMetadata.h"
+#include "src/media/join/OutputEncoding.h"
 
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ struct JoinArguments {
     std::vector<std::string> inputPaths;
     // --title, --artist, --album and --no-chapters.
     OutputDescription description;
+    // --format, --bitrate and --quality, as typed (checked against OUTPUT by OutputEncoding).
+    OutputEncodingRequest encoding;
     // Why the usage is wrong, empty when only file names are missing.
     std::string problem;
 
