@@ -100,6 +100,19 @@ HRESULT WaveMuxFilter::SetChapters(const OutputChapter* chapters, ULONG count)
     return S_OK;
 }
 
+HRESULT WaveMuxFilter::SetLength(REFERENCE_TIME length)
+{
+    if (length < 0) {
+        return E_INVALIDARG;
+    }
+    std::lock_guard lock(FilterLock());
+    if (!IsStopped()) {
+        return VFW_E_NOT_STOPPED;
+    }
+    m_metadata.length = length;
+    return S_OK;
+}
+
 HRESULT WaveMuxFilter::SetEncoding(const char* formatName, LONG quality)
 {
     const OutputFormat* format = formatName ? OutputFormat::ForName(formatName) : nullptr;

@@ -65,6 +65,7 @@ public:
     // IOutputMetadata: only while stopped.
     HRESULT SetTags(const char* title, const char* artist, const char* album) override;
     HRESULT SetChapters(const OutputChapter* chapters, ULONG count) override;
+    HRESULT SetLength(REFERENCE_TIME length) override;
 
     // IOutputEncoding: only while stopped.
     HRESULT SetEncoding(const char* formatName, LONG quality) override;

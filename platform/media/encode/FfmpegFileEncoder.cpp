@@ -3,6 +3,7 @@
 #include "platform/media/MediaErrors.h"
 #include "platform/media/PcmFormat.h"
 #include "platform/media/encode/FfmpegResult.h"
+#include "platform/media/encode/Mp4ChapterListRemoval.h"
 #include "platform/media/encode/MuxerMetadata.h"
 #include "platform/media/ffmpeg/Resampler.h"
 #include "platform/system/FaultPoints.h"
@@ -100,6 +101,7 @@ struct FfmpegFileEncoder::Engine {
     std::unique_ptr<Resampler> converter;
     AudioFifoHandle waiting;
     bool headerWritten = false;
+    const OutputFormat* output = nullptr;
     WmaFileMetadata metadata;
     MuxerMetadata::Chapters chapters = MuxerMetadata::Chapters::InHeader;
     PcmFormat pcm;
@@ -232,6 +234,7 @@ HRESULT FfmpegFileEncoder::Open(const OutputFormat& format, const std::string& p
     const auto creationTime = IsMp4(format) || std::string_view(format.container) == "matroska"
         ? MuxerMetadata::CreationTime::Keep
         : MuxerMetadata::CreationTime::Leave;
+    engine.output = &format;
     engine.metadata = metadata;
     engine.chapters = ChaptersOf(format);
     if (HRESULT set = MuxerMetadata::SetBeforeHeader(*muxer, metadata, creationTime, engine.chapters); FAILED(set)) {
@@ -448,6 +451,15 @@ HRESULT FfmpegFileEncoder::Finish()
     if (result >= 0) {
         result = closed;
     }
-    m_finishResult = FAILED(m_error) ? m_error : result < 0 ? FfmpegResult(result) : S_OK;
+    const OutputFormat& output = *engine.output;
+    HRESULT completed = S_OK;
+    if (result >= 0 && output.shortChapterListLimit > 0 &&
+        engine.metadata.chapters.size() > static_cast<std::size_t>(output.shortChapterListLimit)) {
+        completed = Mp4ChapterListRemoval::Apply(m_path);
+    }
+    m_finishResult = FAILED(m_error) ? m_error
+        : result < 0                 ? FfmpegResult(result)
+        : FAILED(completed)          ? completed
+                                     : S_OK;
     return m_finishResult;
 }

@@ -94,7 +94,7 @@ HRESULT MuxerMetadata::SetBeforeHeader(AVFormatContext& format, const WmaFileMet
     }
     switch (chapters) {
     case Chapters::InHeader:
-        return AddChapters(format, metadata.chapters, 0);
+        return AddChapters(format, metadata.chapters, metadata.length);
     case Chapters::AsComments:
         return AddChapterComments(format, metadata.chapters);
     case Chapters::AtTrailer:

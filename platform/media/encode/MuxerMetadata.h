@@ -18,7 +18,8 @@ namespace MuxerMetadata {
 
 // How a muxer takes chapters.
 enum class Chapters {
-    InHeader,   // before the header; the last one's end is set again before the trailer
+    InHeader,   // before the header, the last one ending at the planned length; that end is
+                // set again to the true length before the trailer
     AtTrailer,  // before the trailer, once the length is known
     AsComments, // as CHAPTERxxx and CHAPTERxxxNAME tags before the header
 };

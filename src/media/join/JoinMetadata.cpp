@@ -32,6 +32,13 @@ private:
     std::optional<std::string> m_value;
 };
 
+// The time of the sample at `time`, as the timeline rounds times to the output's samples.
+REFERENCE_TIME OnSamples(REFERENCE_TIME time, int sampleRate)
+{
+    const std::int64_t frame = TimeToFrame(time, sampleRate);
+    return static_cast<REFERENCE_TIME>((static_cast<__int128>(frame) * kUnitsPerSecond + sampleRate / 2) / sampleRate);
+}
+
 } // namespace
 
 JoinMetadata JoinMetadata::Describe(std::span<const TimelineEntry> entries, const std::string& outputPath,
@@ -49,14 +56,12 @@ JoinMetadata JoinMetadata::Describe(std::span<const TimelineEntry> entries, cons
         artist.Add(tags.artist);
         albumArtist.Add(tags.albumArtist);
         if (asked.chapters == JoinChapters::Marked) {
-            // The item's first sample, as the timeline rounds its start to the output's samples.
-            const std::int64_t frame = TimeToFrame(start, sampleRate);
-            const auto at = static_cast<REFERENCE_TIME>(
-                (static_cast<__int128>(frame) * kUnitsPerSecond + sampleRate / 2) / sampleRate);
-            metadata.m_chapters.push_back({at, tags.title.empty() ? NameWithoutExtension(path) : tags.title});
+            metadata.m_chapters.push_back(
+                {OnSamples(start, sampleRate), tags.title.empty() ? NameWithoutExtension(path) : tags.title});
         }
         start += entry.duration;
     }
+    metadata.m_length = OnSamples(start, sampleRate);
     metadata.m_title = !asked.title.empty() ? asked.title
         : !album.Value().empty()            ? album.Value()
                                             : NameWithoutExtension(outputPath);
@@ -80,5 +85,8 @@ HRESULT JoinMetadata::ApplyTo(IBaseFilter& mux) const
     for (const Chapter& chapter : m_chapters) {
         chapters.push_back({chapter.start, chapter.title.c_str()});
     }
-    return target->SetChapters(chapters.data(), static_cast<ULONG>(chapters.size()));
+    if (HRESULT hr = target->SetChapters(chapters.data(), static_cast<ULONG>(chapters.size())); FAILED(hr)) {
+        return hr;
+    }
+    return target->SetLength(m_length);
 }

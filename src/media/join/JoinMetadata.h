@@ -46,10 +46,13 @@ public:
     const std::string& Artist() const { return m_artist; }
     const std::string& Album() const { return m_album; }
     const std::vector<Chapter>& Chapters() const { return m_chapters; }
+    // The items' length together, on the output's samples, 100 ns units.
+    REFERENCE_TIME Length() const { return m_length; }
 
 private:
     std::string m_title;
     std::string m_artist;
     std::string m_album;
     std::vector<Chapter> m_chapters;
+    REFERENCE_TIME m_length = 0;
 };
