@@ -83,11 +83,11 @@ bool IsMp4(const OutputFormat& format)
 MuxerMetadata::Chapters ChaptersOf(const OutputFormat& format)
 {
     const std::string_view container = format.container;
-    // Matroska writes chapters it gets only at the end with their true ends; FLAC's muxer
-    // writes none of its own.
-    return container == "matroska" ? MuxerMetadata::Chapters::AtTrailer
-        : container == "flac"      ? MuxerMetadata::Chapters::AsComments
-                                   : MuxerMetadata::Chapters::InHeader;
+    // Matroska writes chapters it gets only at the end with their true ends. FLAC's muxer
+    // writes none of its own, and Ogg's writes a time under a second a second late.
+    return container == "matroska"                   ? MuxerMetadata::Chapters::AtTrailer
+        : container == "flac" || container == "opus" ? MuxerMetadata::Chapters::AsComments
+                                                     : MuxerMetadata::Chapters::InHeader;
 }
 
 } // namespace

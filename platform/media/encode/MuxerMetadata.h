@@ -3,8 +3,8 @@
 // (iTunes items, Vorbis comments, Matroska tags, ID3v2 frames). Each chapter ends where the
 // next starts and the last at the file's length, where a muxer can wait for it: MP4 writes its
 // chapters with the trailer anyway, and Matroska does when it gets them only then. A muxer that
-// writes no chapters of its own (FLAC) gets them as CHAPTERxxx comments, as Ogg's muxer writes
-// them. Any thread, one muxer at a time.
+// writes no chapters of its own (FLAC), or writes them wrong (Ogg), gets them as CHAPTERxxx
+// comments, numbered from 000 as Ogg's muxer numbers them. Any thread, one muxer at a time.
 #pragma once
 
 #include "platform/media/encode/WmaFileMetadata.h"

@@ -5,6 +5,7 @@
 // data; any thread. It names FFmpeg's muxers and coders as text only, so the program may read it.
 #pragma once
 
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,7 +45,7 @@ struct OutputFormat {
     // ".wma, .m4b, ..." in the table's order.
     static std::string ExtensionList();
     // Stands for "no quality asked" wherever a quality is passed.
-    static constexpr int kUnasked = -1;
+    static constexpr int kUnasked = std::numeric_limits<int>::min();
     // The quality used when `asked` is kUnasked, for `channels` channels.
     int QualityFor(int asked, int channels) const;
     // Whether `quality` (or kUnasked) may be asked of this format.
