@@ -113,6 +113,24 @@ HRESULT WaveMuxFilter::SetLength(REFERENCE_TIME length)
     return S_OK;
 }
 
+HRESULT WaveMuxFilter::SetCover(const BYTE* data, ULONG size, const char* mimeType)
+{
+    if (size > 0 && !data) {
+        return E_POINTER;
+    }
+    const std::string type = mimeType ? mimeType : "";
+    if (size > 0 && type != "image/jpeg" && type != "image/png") {
+        return E_INVALIDARG;
+    }
+    std::lock_guard lock(FilterLock());
+    if (!IsStopped()) {
+        return VFW_E_NOT_STOPPED;
+    }
+    m_metadata.cover.assign(data, data + size);
+    m_metadata.coverMimeType = size > 0 ? type : "";
+    return S_OK;
+}
+
 HRESULT WaveMuxFilter::SetEncoding(const char* formatName, LONG quality)
 {
     const OutputFormat* format = formatName ? OutputFormat::ForName(formatName) : nullptr;

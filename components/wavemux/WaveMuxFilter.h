@@ -66,6 +66,7 @@ public:
     HRESULT SetTags(const char* title, const char* artist, const char* album) override;
     HRESULT SetChapters(const OutputChapter* chapters, ULONG count) override;
     HRESULT SetLength(REFERENCE_TIME length) override;
+    HRESULT SetCover(const BYTE* data, ULONG size, const char* mimeType) override;
 
     // IOutputEncoding: only while stopped.
     HRESULT SetEncoding(const char* formatName, LONG quality) override;

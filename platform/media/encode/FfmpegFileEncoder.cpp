@@ -2,6 +2,7 @@
 
 #include "platform/media/MediaErrors.h"
 #include "platform/media/PcmFormat.h"
+#include "platform/media/decode/CoverPicture.h"
 #include "platform/media/encode/FfmpegResult.h"
 #include "platform/media/encode/Mp4ChapterListRemoval.h"
 #include "platform/media/encode/MuxerMetadata.h"
@@ -13,6 +14,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
+#include <libavutil/base64.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/samplefmt.h>
 }
@@ -22,6 +24,7 @@ extern "C" {
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -74,6 +77,79 @@ private:
     std::vector<std::vector<std::uint8_t>> m_planes;
     std::vector<std::uint8_t*> m_pointers;
 };
+
+// A FLAC picture block (front cover, no description or size given) in base64, as Ogg comments
+// carry a picture.
+std::string PictureComment(const WmaFileMetadata& metadata)
+{
+    std::vector<std::uint8_t> block;
+    const auto put32 = [&block](std::size_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            block.push_back(static_cast<std::uint8_t>(value >> shift));
+        }
+    };
+    constexpr std::size_t kFrontCover = 3;
+    put32(kFrontCover);
+    put32(metadata.coverMimeType.size());
+    block.insert(block.end(), metadata.coverMimeType.begin(), metadata.coverMimeType.end());
+    for (int field = 0; field < 5; ++field) {
+        put32(0); // description length, width, height, depth, colours
+    }
+    put32(metadata.cover.size());
+    block.insert(block.end(), metadata.cover.begin(), metadata.cover.end());
+    std::string text(AV_BASE64_SIZE(block.size()), '\0');
+    if (!av_base64_encode(text.data(), static_cast<int>(text.size()), block.data(), static_cast<int>(block.size()))) {
+        return {};
+    }
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+// Adds the cover the way the container keeps one: a Matroska attachment, an Ogg comment, or
+// (MP4, MP3, FLAC) a picture stream whose one packet the caller writes after the header.
+HRESULT AddCover(AVFormatContext& muxer, const OutputFormat& format, const WmaFileMetadata& metadata,
+                 AVStream** pictureStream)
+{
+    *pictureStream = nullptr;
+    if (metadata.cover.empty()) {
+        return S_OK;
+    }
+    const std::string_view container = format.container;
+    if (container == "opus") {
+        const std::string comment = PictureComment(metadata);
+        return !comment.empty() && av_dict_set(&muxer.metadata, "METADATA_BLOCK_PICTURE", comment.c_str(), 0) >= 0
+            ? S_OK
+            : E_OUTOFMEMORY;
+    }
+    AVStream* stream = avformat_new_stream(&muxer, nullptr);
+    if (!stream) {
+        return E_OUTOFMEMORY;
+    }
+    const bool png = metadata.coverMimeType == "image/png";
+    stream->codecpar->codec_id = png ? AV_CODEC_ID_PNG : AV_CODEC_ID_MJPEG;
+    if (container == "matroska") {
+        stream->codecpar->codec_type = AVMEDIA_TYPE_ATTACHMENT;
+        const auto size = metadata.cover.size();
+        stream->codecpar->extradata = static_cast<std::uint8_t*>(av_mallocz(size + AV_INPUT_BUFFER_PADDING_SIZE));
+        if (!stream->codecpar->extradata) {
+            return E_OUTOFMEMORY;
+        }
+        std::memcpy(stream->codecpar->extradata, metadata.cover.data(), size);
+        stream->codecpar->extradata_size = static_cast<int>(size);
+        const bool named = av_dict_set(&stream->metadata, "filename", png ? "cover.png" : "cover.jpg", 0) >= 0 &&
+            av_dict_set(&stream->metadata, "mimetype", metadata.coverMimeType.c_str(), 0) >= 0;
+        return named ? S_OK : E_OUTOFMEMORY;
+    }
+    stream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
+    std::tie(stream->codecpar->width, stream->codecpar->height) = CoverPicture::SizeOf(metadata.cover);
+    stream->disposition = AV_DISPOSITION_ATTACHED_PIC;
+    stream->time_base = AVRational{1, 90'000};
+    if (av_dict_set(&stream->metadata, "comment", "Cover (front)", 0) < 0) {
+        return E_OUTOFMEMORY;
+    }
+    *pictureStream = stream;
+    return S_OK;
+}
 
 bool IsMp4(const OutputFormat& format)
 {
@@ -240,6 +316,10 @@ HRESULT FfmpegFileEncoder::Open(const OutputFormat& format, const std::string& p
     if (HRESULT set = MuxerMetadata::SetBeforeHeader(*muxer, metadata, creationTime, engine.chapters); FAILED(set)) {
         return set;
     }
+    AVStream* pictureStream = nullptr;
+    if (HRESULT added = AddCover(*muxer, format, metadata, &pictureStream); FAILED(added)) {
+        return added;
+    }
     ScopedOptions options;
     if (IsMp4(format)) {
         // In the usual thousandths of a second the stated length would be off by up to half of
@@ -256,6 +336,19 @@ HRESULT FfmpegFileEncoder::Open(const OutputFormat& format, const std::string& p
     }
     engine.headerWritten = true;
     m_path = path;
+    if (pictureStream) {
+        PacketHandle picture(av_packet_alloc());
+        if (!picture || av_new_packet(picture.get(), static_cast<int>(metadata.cover.size())) < 0) {
+            return E_OUTOFMEMORY;
+        }
+        std::memcpy(picture->data, metadata.cover.data(), metadata.cover.size());
+        picture->stream_index = pictureStream->index;
+        picture->flags |= AV_PKT_FLAG_KEY;
+        picture->pts = picture->dts = 0;
+        if (int result = av_write_frame(muxer, picture.get()); result < 0) {
+            return FfmpegResult(engine.WriteError() < 0 ? engine.WriteError() : result);
+        }
+    }
     avio_flush(muxer->pb);
     return engine.WriteError() < 0 ? FfmpegResult(engine.WriteError()) : S_OK;
 }
@@ -372,8 +465,10 @@ HRESULT FfmpegFileEncoder::MuxReady()
         }
         av_packet_rescale_ts(&packet, engine.codec->time_base, engine.stream->time_base);
         packet.stream_index = engine.stream->index;
-        // The muxer takes the packet's data and leaves it empty.
-        const int result = av_interleaved_write_frame(engine.format.get(), &packet);
+        // One sound stream whose packets come in order: nothing to interleave, and a picture
+        // stream that has no more packets must not hold the sound back.
+        const int result = av_write_frame(engine.format.get(), &packet);
+        av_packet_unref(&packet);
         if (engine.WriteError() < 0) {
             return Fail(FfmpegResult(engine.WriteError()));
         }

@@ -10,6 +10,7 @@
 
 #include "platform/com/ComRuntime.h"
 #include "platform/media/MediaLog.h"
+#include "platform/media/decode/CoverPicture.h"
 #include "platform/system/StopSignals.h"
 
 #include <chrono>
@@ -18,8 +19,10 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: tessaro-join [--verbose] [--title T] [--artist A] [--album B] [--no-chapters]\n"
-                               "                    [--format NAME] [--bitrate KBITS | --quality Q] OUTPUT INPUT...";
+constexpr const char* kUsage =
+    "usage: tessaro-join [--verbose] [--title T] [--artist A] [--album B] [--no-chapters]\n"
+    "                    [--format NAME] [--bitrate KBITS | --quality Q] [--cover FILE | --no-cover]\n"
+    "                    OUTPUT INPUT...";
 constexpr const char* kDescription =
     "Joins the sound of the INPUT files, in order, into one audio file OUTPUT, in the format its\n"
     "extension names (or --format NAME):\n"
@@ -44,6 +47,10 @@ constexpr const char* kDescription =
     "  --artist A     give OUTPUT the artist A\n"
     "  --album B      give OUTPUT the album B\n"
     "  --no-chapters  leave the chapters out\n"
+    "  --cover FILE   show the JPEG or PNG picture FILE as OUTPUT's cover; without it, the first\n"
+    "                 INPUT's own picture, else cover, folder or front .jpg/.png beside it\n"
+    "                 (not yet written into a .wma)\n"
+    "  --no-cover     write no cover\n"
     "  --format NAME  write OUTPUT as NAME (wma, m4b, m4a, opus, mka, mp3, flac) whatever its name\n"
     "  --bitrate K    code at K kbit/s (.m4b, .m4a, .opus, .mka)\n"
     "  --quality Q    code at quality Q (.mp3, .flac)\n"
@@ -181,6 +188,10 @@ int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::
     OutputEncoding chosen;
     if (const std::string refusal = OutputEncoding::Choose(outputPath, encoding, &chosen); !refusal.empty()) {
         return Fail(refusal);
+    }
+    if (!description.coverPath.empty() && description.cover == JoinCover::Found &&
+        !CoverPicture::FromImageFile(description.coverPath)) {
+        return Fail("--cover " + description.coverPath + " is not a JPEG or PNG picture that can be read.");
     }
     if (const std::string refusal = JoinJob::CheckOutput(outputPath, inputPaths); !refusal.empty()) {
         return Fail(refusal);

@@ -13,9 +13,10 @@ JoinArguments JoinArguments::Parse(const std::vector<std::string>& arguments)
     bool version = false;
     // The options that take the next argument as their value.
     const std::pair<const char*, std::string*> valued[] = {
-        {"--title", &parsed.description.title},  {"--artist", &parsed.description.artist},
-        {"--album", &parsed.description.album},  {"--format", &parsed.encoding.format},
-        {"--bitrate", &parsed.encoding.bitRate}, {"--quality", &parsed.encoding.quality}};
+        {"--title", &parsed.description.title},    {"--artist", &parsed.description.artist},
+        {"--album", &parsed.description.album},    {"--format", &parsed.encoding.format},
+        {"--bitrate", &parsed.encoding.bitRate},   {"--quality", &parsed.encoding.quality},
+        {"--cover", &parsed.description.coverPath}};
     for (std::size_t index = 0; index < arguments.size(); ++index) {
         const std::string& argument = arguments[index];
         const auto option = std::find_if(std::begin(valued), std::end(valued),
@@ -29,6 +30,8 @@ JoinArguments JoinArguments::Parse(const std::vector<std::string>& arguments)
             } else if (parsed.problem.empty()) {
                 parsed.problem = "option " + argument + " needs a value";
             }
+        } else if (argument == "--no-cover") {
+            parsed.description.cover = JoinCover::None;
         } else if (argument == "--no-chapters") {
             parsed.description.chapters = JoinChapters::None;
         } else if (argument == "--") {

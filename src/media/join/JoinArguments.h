@@ -21,7 +21,7 @@ struct JoinArguments {
     bool verbose = false;
     std::string outputPath;
     std::vector<std::string> inputPaths;
-    // --title, --artist, --album and --no-chapters.
+    // --title, --artist, --album, --no-chapters, --cover and --no-cover.
     OutputDescription description;
     // --format, --bitrate and --quality, as typed (checked against OUTPUT by OutputEncoding).
     OutputEncodingRequest encoding;

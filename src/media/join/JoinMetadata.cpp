@@ -5,6 +5,8 @@
 #include "platform/media/PcmFormat.h"
 #include "platform/media/decode/MediaTags.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <optional>
 
@@ -62,6 +64,9 @@ JoinMetadata JoinMetadata::Describe(std::span<const TimelineEntry> entries, cons
         start += entry.duration;
     }
     metadata.m_length = OnSamples(start, sampleRate);
+    if (!entries.empty() && entries.front().path) {
+        metadata.m_cover = FindCover(entries.front().path, asked);
+    }
     metadata.m_title = !asked.title.empty() ? asked.title
         : !album.Value().empty()            ? album.Value()
                                             : NameWithoutExtension(outputPath);
@@ -70,6 +75,50 @@ JoinMetadata JoinMetadata::Describe(std::span<const TimelineEntry> entries, cons
                                               : albumArtist.Value();
     metadata.m_album = asked.album;
     return metadata;
+}
+
+std::optional<CoverPicture> JoinMetadata::FindCover(const std::string& firstItemPath, const OutputDescription& asked)
+{
+    if (asked.cover == JoinCover::None) {
+        return std::nullopt;
+    }
+    if (!asked.coverPath.empty()) {
+        return CoverPicture::FromImageFile(asked.coverPath);
+    }
+    if (auto own = CoverPicture::FromMediaFile(firstItemPath)) {
+        return own;
+    }
+    // The names folders of albums and books use for their picture, in this order of preference.
+    const std::filesystem::path folder = std::filesystem::path(firstItemPath).parent_path();
+    std::error_code error;
+    std::vector<std::filesystem::path> found[3];
+    for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
+        std::string stem = entry.path().stem().string();
+        std::string extension = entry.path().extension().string();
+        for (std::string* text : {&stem, &extension}) {
+            std::transform(text->begin(), text->end(), text->begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        }
+        if (extension != ".jpg" && extension != ".jpeg" && extension != ".png") {
+            continue;
+        }
+        const char* names[] = {"cover", "folder", "front"};
+        for (std::size_t i = 0; i < std::size(names); ++i) {
+            if (stem == names[i]) {
+                found[i].push_back(entry.path());
+            }
+        }
+    }
+    for (auto& candidates : found) {
+        // The same choice whatever order the folder lists them in.
+        std::sort(candidates.begin(), candidates.end());
+        for (const auto& candidate : candidates) {
+            if (auto picture = CoverPicture::FromImageFile(candidate.string())) {
+                return picture;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 HRESULT JoinMetadata::ApplyTo(IBaseFilter& mux) const
@@ -88,5 +137,10 @@ HRESULT JoinMetadata::ApplyTo(IBaseFilter& mux) const
     if (HRESULT hr = target->SetChapters(chapters.data(), static_cast<ULONG>(chapters.size())); FAILED(hr)) {
         return hr;
     }
-    return target->SetLength(m_length);
+    if (HRESULT hr = target->SetLength(m_length); FAILED(hr)) {
+        return hr;
+    }
+    return m_cover
+        ? target->SetCover(m_cover->data.data(), static_cast<ULONG>(m_cover->data.size()), m_cover->mimeType.c_str())
+        : target->SetCover(nullptr, 0, nullptr);
 }

@@ -10,12 +10,15 @@
 #include "src/media/join/TimelineBuilder.h"
 
 #include "platform/media/FilterInterfaces.h"
+#include "platform/media/decode/CoverPicture.h"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 enum class JoinChapters { Marked, None };
+enum class JoinCover { Found, None };
 
 // What the user asked of the output's description; an empty tag comes from the items.
 struct OutputDescription {
@@ -23,6 +26,10 @@ struct OutputDescription {
     std::string artist;
     std::string album;
     JoinChapters chapters = JoinChapters::Marked;
+    // The picture file the user chose; empty: the first item's own picture, else a cover,
+    // folder or front picture (.jpg, .jpeg, .png, any case) beside the first item.
+    std::string coverPath;
+    JoinCover cover = JoinCover::Found;
 };
 
 class JoinMetadata {
@@ -48,6 +55,9 @@ public:
     const std::vector<Chapter>& Chapters() const { return m_chapters; }
     // The items' length together, on the output's samples, 100 ns units.
     REFERENCE_TIME Length() const { return m_length; }
+    const std::optional<CoverPicture>& Cover() const { return m_cover; }
+    // The picture the output shows by the rule of OutputDescription::coverPath, if any.
+    static std::optional<CoverPicture> FindCover(const std::string& firstItemPath, const OutputDescription& asked);
 
 private:
     std::string m_title;
@@ -55,4 +65,5 @@ private:
     std::string m_album;
     std::vector<Chapter> m_chapters;
     REFERENCE_TIME m_length = 0;
+    std::optional<CoverPicture> m_cover;
 };

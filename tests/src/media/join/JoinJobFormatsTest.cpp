@@ -29,8 +29,8 @@ struct FormatCase {
 };
 
 constexpr FormatCase kFormats[] = {
-    {".wma", "asf"},          {".m4b", "mov,mp4,m4a,3gp,3g2,mj2"}, {".m4a", "mov,mp4,m4a,3gp,3g2,mj2"},
-    {".opus", "ogg"},         {".mka", "matroska,webm"},           {".mp3", "mp3"},
+    {".wma", "asf"},   {".m4b", "mov,mp4,m4a,3gp,3g2,mj2"}, {".m4a", "mov,mp4,m4a,3gp,3g2,mj2"},
+    {".opus", "ogg"},  {".mka", "matroska,webm"},           {".mp3", "mp3"},
     {".flac", "flac"},
 };
 
