@@ -20,9 +20,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tessaro-join [--verbose] [--title T] [--artist A] [--album B] [--no-chapters]\n"
-    "                    [--format NAME] [--bitrate KBITS | --quality Q] [--cover FILE | --no-cover]\n"
-    "                    OUTPUT INPUT...";
+    "usage: tessaro-join [--verbose] [--title T] [--artist A] [--album B] [--no-chapters] OUTPUT INPUT...";
 constexpr const char* kDescription =
     "Joins the sound of the INPUT files, in order, into one audio file OUTPUT, in the format its\n"
     "extension names (or --format NAME):\n"

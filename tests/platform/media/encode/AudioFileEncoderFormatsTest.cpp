@@ -1,6 +1,6 @@
 // Every format of the output table written through the one encoder interface and read back with
 // FFmpeg: the decoded length against the samples written, a click at each item's start where
-// it was written, the chapters and tags, and what an abandoned (stopped) encoder leaves.
+// it was written, the chapters, tags and cover, and what an abandoned (stopped) encoder leaves.
 #include "platform/media/encode/AudioFileEncoder.h"
 
 #include "tests/platform/media/encode/DecodedSound.h"
@@ -83,6 +83,10 @@ WmaFileMetadata Metadata()
         start += kItemFrames[i];
     }
     metadata.length = start * kUnitsPerSecond / kRate;
+    // The smallest JPEG header that states a size (16 wide, 8 high); muxers only carry it.
+    metadata.cover = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x08,
+                      0x00, 0x10, 0x01, 0x01, 0x11, 0x00, 0xFF, 0xD9};
+    metadata.coverMimeType = "image/jpeg";
     return metadata;
 }
 
@@ -93,6 +97,7 @@ struct FileFacts {
     std::vector<double> chapterStarts;
     std::vector<std::string> chapterTitles;
     std::string title, artist, album, date;
+    std::vector<std::uint8_t> cover;
 };
 
 std::string Tag(const AVFormatContext& format, const char* key)
@@ -125,6 +130,12 @@ FileFacts ReadFacts(const std::string& path)
         facts.artist = Tag(*format, "artist");
         facts.album = Tag(*format, "album");
         facts.date = Tag(*format, "date");
+        for (unsigned i = 0; i < format->nb_streams; ++i) {
+            const AVStream& stream = *format->streams[i];
+            if (stream.disposition & AV_DISPOSITION_ATTACHED_PIC) {
+                facts.cover.assign(stream.attached_pic.data, stream.attached_pic.data + stream.attached_pic.size);
+            }
+        }
     }
     avformat_close_input(&format);
     return facts;
@@ -203,6 +214,7 @@ TEST(AudioFileEncoderFormatsTest, EachFormatDecodesToTheJoinedSamplesWithClicksC
         EXPECT_EQ(facts.artist, "Reader");
         EXPECT_EQ(facts.album, "Book");
         EXPECT_TRUE(facts.date.starts_with("2023-11-14")) << facts.date;
+        EXPECT_EQ(facts.cover, metadata.cover);
     }
 }
 
