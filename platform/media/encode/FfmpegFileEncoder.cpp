@@ -57,16 +57,22 @@ AVSampleFormat CoderSampleFormat(const AVCodec& coder)
     return coder.sample_fmts[0];
 }
 
-// Room for some sample frames in a coder's format, one buffer a plane.
+// Room for some sample frames in a coder's format, one buffer a plane; kept from one call to
+// the next, so it grows to the largest call and is not made again for each.
 class SampleBuffer {
 public:
-    SampleBuffer(AVSampleFormat format, int channels, int frames)
+    SampleBuffer() = default;
+    SampleBuffer(AVSampleFormat format, int channels, int frames) { Reserve(format, channels, frames); }
+    void Reserve(AVSampleFormat format, int channels, int frames)
     {
         const bool planar = av_sample_fmt_is_planar(format) != 0;
         const int bytes = av_samples_get_buffer_size(nullptr, planar ? 1 : channels, std::max(frames, 1), format, 1);
         m_planes.resize(planar ? static_cast<std::size_t>(channels) : 1);
+        m_pointers.clear();
         for (auto& plane : m_planes) {
-            plane.resize(static_cast<std::size_t>(std::max(bytes, 1)));
+            if (plane.size() < static_cast<std::size_t>(std::max(bytes, 1))) {
+                plane.resize(static_cast<std::size_t>(std::max(bytes, 1)));
+            }
             m_pointers.push_back(plane.data());
         }
     }
@@ -186,6 +192,7 @@ struct FfmpegFileEncoder::Engine {
     // Converted sample frames, what went into the coder, both at the coder's rate.
     std::int64_t converted = 0;
     std::int64_t sent = 0;
+    SampleBuffer scratch;
 
     int WriteError() const { return format->pb ? format->pb->error : 0; }
 };
@@ -400,7 +407,8 @@ HRESULT FfmpegFileEncoder::Take(const BYTE* pcm, std::size_t frames)
     if (room < 0) {
         return Fail(E_OUTOFMEMORY);
     }
-    SampleBuffer buffer(engine.codec->sample_fmt, engine.pcm.channels, room);
+    SampleBuffer& buffer = engine.scratch;
+    buffer.Reserve(engine.codec->sample_fmt, engine.pcm.channels, room);
     const std::uint8_t* input[] = {pcm};
     const int converted = engine.converter->Convert(buffer.Planes(), room, pcm ? input : nullptr, inputFrames);
     if (converted < 0) {
