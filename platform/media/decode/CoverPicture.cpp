@@ -1,7 +1,5 @@
 #include "platform/media/decode/CoverPicture.h"
 
-#include "platform/media/ffmpeg/FfmpegHandles.h"
-
 extern "C" {
 #include <libavformat/avformat.h>
 }
@@ -10,16 +8,10 @@ extern "C" {
 #include <fstream>
 #include <iterator>
 
-std::optional<CoverPicture> CoverPicture::FromMediaFile(const std::string& path)
+std::optional<CoverPicture> CoverPicture::FromOpenFile(const AVFormatContext& format)
 {
-    AVFormatContext* raw = nullptr;
-    // The file protocol by name, so a colon in the path is never read as another protocol.
-    if (avformat_open_input(&raw, ("file:" + path).c_str(), nullptr, nullptr) < 0) {
-        return std::nullopt;
-    }
-    const DemuxerHandle format(raw);
-    for (unsigned i = 0; i < format->nb_streams; ++i) {
-        const AVStream& stream = *format->streams[i];
+    for (unsigned i = 0; i < format.nb_streams; ++i) {
+        const AVStream& stream = *format.streams[i];
         if ((stream.disposition & AV_DISPOSITION_ATTACHED_PIC) && stream.attached_pic.size > 0) {
             CoverPicture picture;
             picture.data.assign(stream.attached_pic.data, stream.attached_pic.data + stream.attached_pic.size);

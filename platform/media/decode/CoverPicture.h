@@ -11,11 +11,14 @@
 #include <utility>
 #include <vector>
 
+struct AVFormatContext;
+
 struct CoverPicture {
     std::vector<std::uint8_t> data;
     std::string mimeType; // "image/jpeg" or "image/png"
 
-    static std::optional<CoverPicture> FromMediaFile(const std::string& path);
+    // The attached picture of a media file the caller has open (see MediaTags::Read).
+    static std::optional<CoverPicture> FromOpenFile(const AVFormatContext& format);
     // Picture files larger than this are not covers a player would show.
     static constexpr std::size_t kLargestFile = 16 * 1024 * 1024;
     static std::optional<CoverPicture> FromImageFile(const std::string& path);

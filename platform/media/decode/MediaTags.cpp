@@ -30,7 +30,7 @@ std::string TagOf(const AVFormatContext& format, const char* key)
 
 } // namespace
 
-MediaTags MediaTags::Read(const std::string& path)
+MediaTags MediaTags::Read(const std::string& path, Picture picture)
 {
     MediaTags tags;
     AVFormatContext* raw = nullptr;
@@ -43,5 +43,8 @@ MediaTags MediaTags::Read(const std::string& path)
     tags.artist = TagOf(*format, "artist");
     tags.albumArtist = TagOf(*format, "album_artist");
     tags.album = TagOf(*format, "album");
+    if (picture == Picture::Read) {
+        tags.picture = CoverPicture::FromOpenFile(*format);
+    }
     return tags;
 }

@@ -3,6 +3,9 @@
 // file's headers only; a file that cannot be read has no tags. Any thread.
 #pragma once
 
+#include "platform/media/decode/CoverPicture.h"
+
+#include <optional>
 #include <string>
 
 struct MediaTags {
@@ -11,6 +14,9 @@ struct MediaTags {
     std::string artist;
     std::string albumArtist;
     std::string album;
+    // The file's own picture, read only when asked, so the one opening serves both.
+    std::optional<CoverPicture> picture;
 
-    static MediaTags Read(const std::string& path);
+    enum class Picture { Leave, Read };
+    static MediaTags Read(const std::string& path, Picture picture = Picture::Leave);
 };

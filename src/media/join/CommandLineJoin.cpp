@@ -183,15 +183,15 @@ int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::
     const StopSignals signals;
     m_names = inputPaths;
     m_names.push_back(outputPath);
-    OutputEncoding chosen;
-    if (const std::string refusal = OutputEncoding::Choose(outputPath, encoding, &chosen); !refusal.empty()) {
-        return Fail(refusal);
-    }
     if (!description.coverPath.empty() && description.cover == JoinCover::Found &&
         !CoverPicture::FromImageFile(description.coverPath)) {
         return Fail("--cover " + description.coverPath + " is not a JPEG or PNG picture that can be read.");
     }
     if (const std::string refusal = JoinJob::CheckOutput(outputPath, inputPaths); !refusal.empty()) {
+        return Fail(refusal);
+    }
+    OutputEncoding chosen;
+    if (const std::string refusal = OutputEncoding::Choose(outputPath, encoding, &chosen); !refusal.empty()) {
         return Fail(refusal);
     }
     ComScope com;

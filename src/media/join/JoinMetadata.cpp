@@ -53,7 +53,15 @@ JoinMetadata JoinMetadata::Describe(std::span<const TimelineEntry> entries, cons
     REFERENCE_TIME start = 0;
     for (const TimelineEntry& entry : entries) {
         const std::string path = entry.path ? entry.path : "";
-        const MediaTags tags = MediaTags::Read(path);
+        // The first item's own picture may be the output's cover.
+        const bool first = &entry == &entries.front();
+        MediaTags tags = MediaTags::Read(path,
+                                         first && asked.cover == JoinCover::Found && asked.coverPath.empty()
+                                             ? MediaTags::Picture::Read
+                                             : MediaTags::Picture::Leave);
+        if (first) {
+            metadata.m_cover = FindCover(path, std::move(tags.picture), asked);
+        }
         album.Add(tags.album);
         artist.Add(tags.artist);
         albumArtist.Add(tags.albumArtist);
@@ -64,9 +72,6 @@ JoinMetadata JoinMetadata::Describe(std::span<const TimelineEntry> entries, cons
         start += entry.duration;
     }
     metadata.m_length = OnSamples(start, sampleRate);
-    if (!entries.empty() && entries.front().path) {
-        metadata.m_cover = FindCover(entries.front().path, asked);
-    }
     metadata.m_title = !asked.title.empty() ? asked.title
         : !album.Value().empty()            ? album.Value()
                                             : NameWithoutExtension(outputPath);
@@ -77,7 +82,9 @@ JoinMetadata JoinMetadata::Describe(std::span<const TimelineEntry> entries, cons
     return metadata;
 }
 
-std::optional<CoverPicture> JoinMetadata::FindCover(const std::string& firstItemPath, const OutputDescription& asked)
+std::optional<CoverPicture> JoinMetadata::FindCover(const std::string& firstItemPath,
+                                                    std::optional<CoverPicture> itemsOwn,
+                                                    const OutputDescription& asked)
 {
     if (asked.cover == JoinCover::None) {
         return std::nullopt;
@@ -85,8 +92,8 @@ std::optional<CoverPicture> JoinMetadata::FindCover(const std::string& firstItem
     if (!asked.coverPath.empty()) {
         return CoverPicture::FromImageFile(asked.coverPath);
     }
-    if (auto own = CoverPicture::FromMediaFile(firstItemPath)) {
-        return own;
+    if (itemsOwn) {
+        return itemsOwn;
     }
     // The names folders of albums and books use for their picture, in this order of preference.
     const std::filesystem::path folder = std::filesystem::path(firstItemPath).parent_path();

@@ -56,8 +56,10 @@ public:
     // The items' length together, on the output's samples, 100 ns units.
     REFERENCE_TIME Length() const { return m_length; }
     const std::optional<CoverPicture>& Cover() const { return m_cover; }
-    // The picture the output shows by the rule of OutputDescription::coverPath, if any.
-    static std::optional<CoverPicture> FindCover(const std::string& firstItemPath, const OutputDescription& asked);
+    // The picture the output shows by the rule of OutputDescription::coverPath, if any;
+    // `itemsOwn` is the first item's own picture (MediaTags reads it with the tags).
+    static std::optional<CoverPicture> FindCover(const std::string& firstItemPath, std::optional<CoverPicture> itemsOwn,
+                                                 const OutputDescription& asked);
 
 private:
     std::string m_title;

@@ -1,4 +1,5 @@
 #include "src/media/join/JoinMetadata.h"
+#include "platform/media/decode/MediaTags.h"
 #include "src/media/join/CommandLineJoin.h"
 #include "src/media/join/JoinArguments.h"
 #include "tests/support/MediaFixtures.h"
@@ -199,26 +200,27 @@ TEST(JoinMetadataCoverTest, ChosenFileElseTheItemsOwnPictureElseOneBesideIt)
     const std::string withPicture = folder.File("pictured.mp3");
     ASSERT_TRUE(RunFfmpeg({"-i", plain, "-i", picture, "-map", "0", "-map", "1", "-c:a", "copy", "-disposition:v",
                            "attached_pic", withPicture}));
+    const auto own = [](const std::string& path) { return MediaTags::Read(path, MediaTags::Picture::Read).picture; };
     const auto sizeOf = [](const std::optional<CoverPicture>& cover) {
         return cover ? CoverPicture::SizeOf(cover->data) : std::pair(0, 0);
     };
     OutputDescription asked;
     // The item's own picture before the one beside it.
-    EXPECT_EQ(sizeOf(JoinMetadata::FindCover(withPicture, asked)), std::pair(32, 24));
+    EXPECT_EQ(sizeOf(JoinMetadata::FindCover(withPicture, own(withPicture), asked)), std::pair(32, 24));
     // None of its own: front.jpg, whatever its case, beside it.
-    EXPECT_EQ(sizeOf(JoinMetadata::FindCover(plain, asked)), std::pair(16, 16));
+    EXPECT_EQ(sizeOf(JoinMetadata::FindCover(plain, own(plain), asked)), std::pair(16, 16));
     // A folder picture comes before a front one.
     const std::string folderPicture = folder.File("folder.png");
     std::filesystem::copy_file(picture, folderPicture);
-    EXPECT_EQ(sizeOf(JoinMetadata::FindCover(plain, asked)), std::pair(32, 24));
+    EXPECT_EQ(sizeOf(JoinMetadata::FindCover(plain, own(plain), asked)), std::pair(32, 24));
     // The user's choice before all of them; --no-cover leaves it out.
     asked.coverPath = beside;
-    EXPECT_EQ(sizeOf(JoinMetadata::FindCover(withPicture, asked)), std::pair(16, 16));
+    EXPECT_EQ(sizeOf(JoinMetadata::FindCover(withPicture, own(withPicture), asked)), std::pair(16, 16));
     asked.cover = JoinCover::None;
-    EXPECT_FALSE(JoinMetadata::FindCover(withPicture, asked));
+    EXPECT_FALSE(JoinMetadata::FindCover(withPicture, own(withPicture), asked));
     // Something that only has a picture's name is no cover.
     std::filesystem::remove(folderPicture);
     std::filesystem::remove(beside);
     std::ofstream(folder.File("cover.jpg")) << "not a picture";
-    EXPECT_FALSE(JoinMetadata::FindCover(plain, OutputDescription{}));
+    EXPECT_FALSE(JoinMetadata::FindCover(plain, own(plain), OutputDescription{}));
 }
