@@ -6,7 +6,7 @@
 #include "platform/com/ComRuntime.h"
 #include "platform/media/MediaClasses.h"
 #include "platform/media/MediaErrors.h"
-#include "platform/media/encode/WmaFileEncoder.h"
+#include "platform/media/encode/AudioFileEncoder.h"
 #include "platform/system/FileApi.h"
 
 #include <chrono>
@@ -44,6 +44,10 @@ bool WaveMuxFilter::QueryExtraInterface(REFIID iid, void** object)
     }
     if (iid == IOutputMetadata::Iid) {
         *object = static_cast<IOutputMetadata*>(this);
+        return true;
+    }
+    if (iid == IOutputEncoding::Iid) {
+        *object = static_cast<IOutputEncoding*>(this);
         return true;
     }
     return false;
@@ -96,6 +100,52 @@ HRESULT WaveMuxFilter::SetChapters(const OutputChapter* chapters, ULONG count)
     return S_OK;
 }
 
+HRESULT WaveMuxFilter::SetLength(REFERENCE_TIME length)
+{
+    if (length < 0) {
+        return E_INVALIDARG;
+    }
+    std::lock_guard lock(FilterLock());
+    if (!IsStopped()) {
+        return VFW_E_NOT_STOPPED;
+    }
+    m_metadata.length = length;
+    return S_OK;
+}
+
+HRESULT WaveMuxFilter::SetCover(const BYTE* data, ULONG size, const char* mimeType)
+{
+    if (size > 0 && !data) {
+        return E_POINTER;
+    }
+    const std::string type = mimeType ? mimeType : "";
+    if (size > 0 && type != "image/jpeg" && type != "image/png") {
+        return E_INVALIDARG;
+    }
+    std::lock_guard lock(FilterLock());
+    if (!IsStopped()) {
+        return VFW_E_NOT_STOPPED;
+    }
+    m_metadata.cover.assign(data, data + size);
+    m_metadata.coverMimeType = size > 0 ? type : "";
+    return S_OK;
+}
+
+HRESULT WaveMuxFilter::SetEncoding(const char* formatName, LONG quality)
+{
+    const OutputFormat* format = formatName ? OutputFormat::ForName(formatName) : nullptr;
+    if (formatName && (!format || !format->Accepts(quality))) {
+        return E_INVALIDARG;
+    }
+    std::lock_guard lock(FilterLock());
+    if (!IsStopped()) {
+        return VFW_E_NOT_STOPPED;
+    }
+    m_chosenFormat = format;
+    m_quality = format ? quality : OutputFormat::kUnasked;
+    return S_OK;
+}
+
 HRESULT WaveMuxFilter::ResolveOutput(WaveHandOff* output)
 {
     if (m_fileName.Empty()) {
@@ -143,8 +193,10 @@ HRESULT WaveMuxFilter::OnStart()
     metadata.createdSeconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     HRESULT hr = S_OK;
-    m_encoder = WmaFileEncoder::Create(handOff.outputPath, wave->nSamplesPerSec, wave->nChannels, wave->wBitsPerSample,
-                                       &hr, WmaFileEncoder::Coding::ForThisMachine(), metadata);
+    const OutputFormat* named = OutputFormat::ForPath(handOff.outputPath);
+    const OutputFormat& format = m_chosenFormat ? *m_chosenFormat : named ? *named : OutputFormat::Wma();
+    m_encoder = AudioFileEncoder::Create(format, handOff.outputPath, wave->nSamplesPerSec, wave->nChannels,
+                                         wave->wBitsPerSample, m_quality, metadata, &hr);
     if (!m_encoder) {
         return hr;
     }

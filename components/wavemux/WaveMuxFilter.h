@@ -1,5 +1,6 @@
 // WaveMuxFilter: the "Wave Mux" component. Takes PCM on its input pin, encodes it into the
-// .wma file, and passes a WAV stream to its output pin for a file writer: the header only, or
+// output file (a .wma unless IOutputEncoding or the file's name picks another of
+// OutputFormat's formats), and passes a WAV stream to its output pin for a file writer: the header only, or
 // the header and the whole PCM. The .wma is the file set through IFileSinkFilter, so jobs
 // running side by side each write their own; a mux given no file name falls back to the path
 // in the registry hand-off (see WaveHandOff), which every job shares. The tags and chapter
@@ -18,10 +19,12 @@
 #pragma once
 
 #include "platform/media/CaptureInterfaces.h"
+#include "platform/media/OutputEncodingInterfaces.h"
 #include "platform/media/OutputMetadataInterfaces.h"
 #include "platform/media/base/BaseFilter.h"
 #include "platform/media/base/BoundedQueue.h"
 #include "platform/media/base/FileSinkName.h"
+#include "platform/media/encode/OutputFormat.h"
 #include "platform/media/encode/WmaFileMetadata.h"
 
 #include "platform/com/ComPtr.h"
@@ -36,12 +39,13 @@
 
 class WaveMuxInputPin;
 class WaveMuxOutputPin;
-class WmaFileEncoder;
+class AudioFileEncoder;
 
 class WaveMuxFilter final : public BaseFilter,
                             public IConfigInterleaving,
                             public IFileSinkFilter,
-                            public IOutputMetadata {
+                            public IOutputMetadata,
+                            public IOutputEncoding {
 public:
     WaveMuxFilter();
 
@@ -61,6 +65,11 @@ public:
     // IOutputMetadata: only while stopped.
     HRESULT SetTags(const char* title, const char* artist, const char* album) override;
     HRESULT SetChapters(const OutputChapter* chapters, ULONG count) override;
+    HRESULT SetLength(REFERENCE_TIME length) override;
+    HRESULT SetCover(const BYTE* data, ULONG size, const char* mimeType) override;
+
+    // IOutputEncoding: only while stopped.
+    HRESULT SetEncoding(const char* formatName, LONG quality) override;
 
     // From the input pin, on the upstream streaming thread.
     FlowResult QueueSample(IMediaSample* sample);
@@ -90,10 +99,13 @@ private:
     FileSinkName m_fileName;
     // Set under the filter lock while stopped; read by OnStart.
     WmaFileMetadata m_metadata;
+    // Set under the filter lock while stopped; read by OnStart. No format: by the file's name.
+    const OutputFormat* m_chosenFormat = nullptr;
+    int m_quality = OutputFormat::kUnasked;
 
     // Set up by OnStart, used by the encoding thread, torn down by OnStop after the join.
     BoundedQueue<ComPtr<IMediaSample>> m_queue;
-    std::unique_ptr<WmaFileEncoder> m_encoder;
+    std::unique_ptr<AudioFileEncoder> m_encoder;
     std::string m_outputPath;
     WAVEFORMATEX m_format{};
     WaveOutput m_waveOutput = WaveOutput::HeaderOnly;

@@ -19,6 +19,12 @@ struct IOutputMetadata : IUnknown {
     // Replaces the chapters given before; `count` 0 writes none. E_INVALIDARG when they are
     // not in order of start; VFW_E_NOT_STOPPED while running.
     virtual HRESULT SetChapters(const OutputChapter* chapters, ULONG count) = 0;
+    // The length the sound is meant to have, where the last chapter ends in formats that
+    // write chapter ends before the sound (0: unknown). VFW_E_NOT_STOPPED while running.
+    virtual HRESULT SetLength(REFERENCE_TIME length) = 0;
+    // A JPEG or PNG picture ("image/jpeg", "image/png") shown for the output; `size` 0 writes
+    // none. E_INVALIDARG for another type; VFW_E_NOT_STOPPED while running.
+    virtual HRESULT SetCover(const BYTE* data, ULONG size, const char* mimeType) = 0;
 
 protected:
     ~IOutputMetadata() = default;

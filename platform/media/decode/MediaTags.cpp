@@ -33,7 +33,7 @@ std::string TagOf(const AVFormatContext& format, const char* key)
 
 } // namespace
 
-MediaTags MediaTags::Read(const std::string& path)
+MediaTags MediaTags::Read(const std::string& path, Picture picture)
 {
     MediaTags tags;
     AVFormatContext* raw = nullptr;
@@ -56,5 +56,8 @@ MediaTags MediaTags::Read(const std::string& path)
     }
     std::stable_sort(tags.chapters.begin(), tags.chapters.end(),
                      [](const MediaChapter& a, const MediaChapter& b) { return a.start < b.start; });
+    if (picture == Picture::Read) {
+        tags.picture = CoverPicture::FromOpenFile(*format);
+    }
     return tags;
 }

@@ -7,6 +7,9 @@
 
 #include "platform/system/WinTypes.h"
 
+#include "platform/media/decode/CoverPicture.h"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,9 @@ struct MediaTags {
     std::string track;
     // In the order of their starts.
     std::vector<MediaChapter> chapters;
+    // The file's own picture, read only when asked, so the one opening serves both.
+    std::optional<CoverPicture> picture;
 
-    static MediaTags Read(const std::string& path);
+    enum class Picture { Leave, Read };
+    static MediaTags Read(const std::string& path, Picture picture = Picture::Leave);
 };

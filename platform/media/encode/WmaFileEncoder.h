@@ -17,6 +17,7 @@
 // however long the stream. Owned by one caller and used from one thread at a time.
 #pragma once
 
+#include "platform/media/encode/AudioFileEncoder.h"
 #include "platform/media/encode/WmaChunk.h"
 #include "platform/media/encode/WmaFileMetadata.h"
 #include "platform/media/ffmpeg/FfmpegHandles.h"
@@ -30,7 +31,7 @@
 
 struct AVPacket;
 
-class WmaFileEncoder {
+class WmaFileEncoder final : public AudioFileEncoder {
 public:
     // How the coding is spread over threads.
     struct Coding {
@@ -59,21 +60,21 @@ public:
                                                   WORD bitsPerSample, HRESULT* error,
                                                   Coding coding = Coding::ForThisMachine(),
                                                   const WmaFileMetadata& metadata = {});
-    ~WmaFileEncoder();
+    ~WmaFileEncoder() override;
     WmaFileEncoder(const WmaFileEncoder&) = delete;
     WmaFileEncoder& operator=(const WmaFileEncoder&) = delete;
 
     // Codes `bytes` of interleaved PCM; a sample frame split between two calls is joined.
     // After a failure (disk full) every later call returns the same code and writes nothing.
     // Fault point "WmaFileEncoder::Write".
-    HRESULT Write(const BYTE* pcm, std::size_t bytes);
+    HRESULT Write(const BYTE* pcm, std::size_t bytes) override;
     // Codes what is left and writes the trailer; the file is complete afterwards unless it
     // fails. Later calls return the first call's result. Fault point "WmaFileEncoder::Finish"
     // (the trailer is not written).
-    HRESULT Finish();
+    HRESULT Finish() override;
 
     // PCM sample frames taken so far (not counting the leading silence).
-    std::uint64_t FramesWritten() const { return m_framesWritten; }
+    std::uint64_t FramesWritten() const override { return m_framesWritten; }
     DWORD BitRate() const { return m_bitRate; }
 
 private:

@@ -21,6 +21,12 @@ struct WmaFileMetadata {
     std::string album;
     // In order of start.
     std::vector<WmaChapter> chapters;
+    // The sound's length as planned, 100 ns units (0: unknown); the last chapter ends there in
+    // formats that write chapter ends ahead of the sound. The .wma has no chapter ends.
+    REFERENCE_TIME length = 0;
+    // A JPEG or PNG picture of what the sound is, empty for none; the .wma writes none yet.
+    std::vector<std::uint8_t> cover;
+    std::string coverMimeType;
     // When the file was made, seconds since 1970 (UTC); 0 writes no date, which readers show as
     // 1 January 1970.
     std::int64_t createdSeconds = 0;

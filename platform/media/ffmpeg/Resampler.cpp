@@ -151,6 +151,14 @@ std::unique_ptr<Resampler> Resampler::ToPlanarFloat(const PcmFormat& input)
                   input.sampleRate);
 }
 
+std::unique_ptr<Resampler> Resampler::ToCoder(const PcmFormat& input, int coderSampleFormat, int coderRate)
+{
+    ScopedLayout inputLayout;
+    av_channel_layout_default(&inputLayout.layout, input.channels);
+    return Create(inputLayout.layout, SampleFormatOf(input), input.sampleRate, input.channels, coderSampleFormat,
+                  coderRate);
+}
+
 bool Resampler::Takes(const AVFrame& frame) const
 {
     return frame.sample_rate == m_inputRate && frame.format == m_inputSampleFormat &&

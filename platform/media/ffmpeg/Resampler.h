@@ -29,6 +29,9 @@ public:
     static std::unique_ptr<Resampler> BetweenPcm(const PcmFormat& input, const PcmFormat& output);
     // From PCM to planar float at the same rate and channels. nullptr on refusal.
     static std::unique_ptr<Resampler> ToPlanarFloat(const PcmFormat& input);
+    // From PCM to a coder's sample format (an AVSampleFormat) and rate, same channels. nullptr
+    // on refusal.
+    static std::unique_ptr<Resampler> ToCoder(const PcmFormat& input, int coderSampleFormat, int coderRate);
     ~Resampler();
     Resampler(const Resampler&) = delete;
     Resampler& operator=(const Resampler&) = delete;

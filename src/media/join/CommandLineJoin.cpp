@@ -12,6 +12,7 @@
 
 #include "platform/com/ComRuntime.h"
 #include "platform/media/MediaLog.h"
+#include "platform/media/decode/CoverPicture.h"
 #include "platform/system/StopSignals.h"
 
 #include <chrono>
@@ -25,7 +26,19 @@ constexpr const char* kUsage =
     "usage: tessaro-join [--verbose] [--title T] [--artist A] [--album B] [--no-chapters] [--sort tags|name] "
     "[--chapters inputs|items|none] [--chapters-file FILE] OUTPUT INPUT...";
 constexpr const char* kDescription =
-    "Joins the sound of the INPUT files, in order, into one Windows Media Audio file OUTPUT.\n"
+    "Joins the sound of the INPUT files, in order, into one audio file OUTPUT, in the format its\n"
+    "extension names (or --format NAME):\n"
+    "  .wma   Windows Media Audio; its bit rate follows the sample rate (128 kbit/s at 44.1 kHz)\n"
+    "  .m4b   AAC-LC in MP4, an audiobook; --bitrate 32 to 320 kbit/s, default 128\n"
+    "  .m4a   the same, as music\n"
+    "  .opus  Opus in Ogg, coded at 48 kHz; --bitrate 16 to 256 kbit/s, default 96\n"
+    "  .mka   Opus in Matroska; as .opus\n"
+    "  .mp3   MP3 (LAME, variable rate); --quality 0 (best) to 9, default 2\n"
+    "  .flac  FLAC, lossless; --quality 0 (fastest) to 12 (smallest), default 5\n"
+    "Bit rates are for stereo; mono takes half unless one is given. Every format states its\n"
+    "exact length and decodes to exactly the joined samples, except that FFmpeg's MP4 reader\n"
+    "plays the last AAC frame whole. An M4B or M4A with more than 255 chapters keeps them in\n"
+    "its QuickTime chapter track only, without the Nero list that some players read instead.\n"
     "OUTPUT is replaced only when the join is complete; SIGINT, SIGTERM or SIGHUP stop the join\n"
     "and the sound written so far replaces OUTPUT.\n"
     "\n"
@@ -48,6 +61,13 @@ constexpr const char* kDescription =
     "                 default); one an input; or none\n"
     "  --chapters-file FILE\n"
     "                 name the chapters from FILE: a line \"H:MM:SS[.mmm] Title\" a chapter\n"
+    "  --cover FILE   show the JPEG or PNG picture FILE as OUTPUT's cover; without it, the first\n"
+    "                 INPUT's own picture, else cover, folder or front .jpg/.png beside it\n"
+    "                 (not yet written into a .wma)\n"
+    "  --no-cover     write no cover\n"
+    "  --format NAME  write OUTPUT as NAME (wma, m4b, m4a, opus, mka, mp3, flac) whatever its name\n"
+    "  --bitrate K    code at K kbit/s (.m4b, .m4a, .opus, .mka)\n"
+    "  --quality Q    code at quality Q (.mp3, .flac)\n"
     "  --verbose      let the media libraries' own messages through\n"
     "  -h, --help     print this help and exit\n"
     "  --version      print the version and exit\n"
@@ -194,7 +214,15 @@ int CommandLineJoin::Join(const JoinArguments& arguments)
     if (!inputs.Problem().empty()) {
         return Fail(inputs.Problem());
     }
+    if (!description.coverPath.empty() && description.cover == JoinCover::Found &&
+        !CoverPicture::FromImageFile(description.coverPath)) {
+        return Fail("--cover " + description.coverPath + " is not a JPEG or PNG picture that can be read.");
+    }
     if (const std::string refusal = JoinJob::CheckOutput(outputPath, inputPaths); !refusal.empty()) {
+        return Fail(refusal);
+    }
+    OutputEncoding chosen;
+    if (const std::string refusal = OutputEncoding::Choose(outputPath, arguments.encoding, &chosen); !refusal.empty()) {
         return Fail(refusal);
     }
     for (const std::string& notice : inputs.Notices()) {
@@ -223,6 +251,7 @@ int CommandLineJoin::Join(const JoinArguments& arguments)
     }
     settings.outputPath = outputPath;
     settings.description = description;
+    settings.encoding = chosen;
     // A script gets all of its inputs or a failure, never a join with one left out.
     settings.partialTimeline = JoinJob::PartialTimeline::Refuse;
     LineMessageSink messages;

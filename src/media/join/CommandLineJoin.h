@@ -11,6 +11,7 @@
 
 #include "src/media/join/JoinMetadata.h"
 #include "src/media/join/JoinProgressLine.h"
+#include "src/media/join/OutputEncoding.h"
 
 #include "platform/system/WinTypes.h"
 

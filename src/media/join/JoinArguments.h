@@ -4,6 +4,7 @@
 #pragma once
 
 #include "src/media/join/JoinMetadata.h"
+#include "src/media/join/OutputEncoding.h"
 #include "src/media/list/ListSortOrder.h"
 
 #include <optional>
@@ -22,12 +23,14 @@ struct JoinArguments {
     bool verbose = false;
     std::string outputPath;
     std::vector<std::string> inputPaths;
-    // --title, --artist, --album, --no-chapters and --chapters.
+    // --title, --artist, --album, --no-chapters, --chapters, --cover and --no-cover.
     OutputDescription description;
     // --sort: the order of the inputs once folders are listed; none keeps the order given.
     std::optional<ListSort> sort;
     // --chapters-file: the file naming the chapters, empty when none.
     std::string chaptersFile;
+    // --format, --bitrate and --quality, as typed (checked against OUTPUT by OutputEncoding).
+    OutputEncodingRequest encoding;
     // Why the usage is wrong, empty when only file names are missing.
     std::string problem;
 

@@ -23,12 +23,12 @@ std::vector<wchar_t> WidePath(const std::string& path)
 
 HRESULT JoinGraphBuilder::Build(IAMTimeline& timeline, const std::string& outputPath, const std::string& tempWavePath,
                                 const WaveFormatChoice& waveFormat, HWND notifyWindow, long notifyMessage,
-                                JoinGraph& job, const JoinMetadata& metadata)
+                                JoinGraph& job, const JoinMetadata& metadata, const OutputEncoding& encoding)
 {
     m_muxTookPath = false;
     HRESULT hr = SetUpEngine(timeline, job);
     if (SUCCEEDED(hr)) {
-        hr = CompleteGraph(outputPath, tempWavePath, waveFormat, job, metadata);
+        hr = CompleteGraph(outputPath, tempWavePath, waveFormat, job, metadata, encoding);
     }
     if (SUCCEEDED(hr)) {
         ComPtr<IGraphBuilder> graph;
@@ -93,7 +93,7 @@ HRESULT JoinGraphBuilder::SetUpEngine(IAMTimeline& timeline, JoinGraph& job)
 
 HRESULT JoinGraphBuilder::CompleteGraph(const std::string& outputPath, const std::string& tempWavePath,
                                         const WaveFormatChoice& waveFormat, JoinGraph& job,
-                                        const JoinMetadata& metadata)
+                                        const JoinMetadata& metadata, const OutputEncoding& encoding)
 {
     ComPtr<ICaptureGraphBuilder2> builder;
     HRESULT hr = CoCreateInstance(CLSID_CaptureGraphBuilder2, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&builder));
@@ -144,6 +144,10 @@ HRESULT JoinGraphBuilder::CompleteGraph(const std::string& outputPath, const std
     }
     if (hr = metadata.ApplyTo(*mux); FAILED(hr)) {
         ShowWithErrorText("The output's chapters and tags were refused", hr);
+        return hr;
+    }
+    if (hr = encoding.ApplyTo(*mux); FAILED(hr)) {
+        ShowWithErrorText("The output's format was refused", hr);
         return hr;
     }
 

@@ -10,6 +10,7 @@
 #include "src/media/MessageSink.h"
 #include "src/media/join/JoinGraph.h"
 #include "src/media/join/JoinMetadata.h"
+#include "src/media/join/OutputEncoding.h"
 #include "src/media/join/WaveFormatChoice.h"
 
 #include "platform/media/CaptureInterfaces.h"
@@ -21,10 +22,10 @@ public:
     explicit JoinGraphBuilder(MessageSink& messages) : m_messages(messages) { }
 
     // Returns S_OK with `job` built and its events routed, or the failure of the step that
-    // stopped the build. `metadata` goes to the mux with the output's name.
+    // stopped the build. `metadata` and `encoding` go to the mux with the output's name.
     HRESULT Build(IAMTimeline& timeline, const std::string& outputPath, const std::string& tempWavePath,
                   const WaveFormatChoice& waveFormat, HWND notifyWindow, long notifyMessage, JoinGraph& job,
-                  const JoinMetadata& metadata = {});
+                  const JoinMetadata& metadata = {}, const OutputEncoding& encoding = {});
     // Whether the built graph's mux took its file through its own interface; when not, it
     // reads the hand-off as it starts.
     bool MuxTookPath() const { return m_muxTookPath; }
@@ -34,7 +35,8 @@ public:
 private:
     HRESULT SetUpEngine(IAMTimeline& timeline, JoinGraph& job);
     HRESULT CompleteGraph(const std::string& outputPath, const std::string& tempWavePath,
-                          const WaveFormatChoice& waveFormat, JoinGraph& job, const JoinMetadata& metadata);
+                          const WaveFormatChoice& waveFormat, JoinGraph& job, const JoinMetadata& metadata,
+                          const OutputEncoding& encoding);
     HRESULT RouteGroupOutput(IRenderEngine& engine, ICaptureGraphBuilder2& builder, IBaseFilter& wrapper,
                              IBaseFilter& mux, const WaveFormatChoice& waveFormat);
     void ApplyWaveFormat(ICaptureGraphBuilder2& builder, IBaseFilter& mux, const WaveFormatChoice& waveFormat);

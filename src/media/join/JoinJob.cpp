@@ -184,7 +184,8 @@ bool JoinJob::Start()
         entries, m_settings.outputPath, static_cast<int>(format.nSamplesPerSec), m_settings.description);
     JoinGraphBuilder builder(m_messages);
     HRESULT hr = builder.Build(*m_timeline, m_output->StagedPath(), m_wave->Path(), m_settings.waveFormat,
-                               m_settings.notifyWindow, m_settings.notifyMessage, m_graph, metadata);
+                               m_settings.notifyWindow, m_settings.notifyMessage, m_graph, metadata,
+                               m_settings.encoding.ResolvedFor(m_settings.outputPath));
     if (FAILED(hr)) {
         return Fail(hr);
     }

@@ -22,6 +22,7 @@
 #include "src/media/MessageSink.h"
 #include "src/media/join/JoinGraph.h"
 #include "src/media/join/JoinMetadata.h"
+#include "src/media/join/OutputEncoding.h"
 #include "src/media/join/WaveFormatChoice.h"
 
 #include "platform/com/ComPtr.h"
@@ -64,6 +65,8 @@ public:
         long notifyMessage = 0;
         // The chapter markers and the tags the user asked for; the rest comes from the items.
         OutputDescription description;
+        // The format OUTPUT is written in; by default its extension picks it (else the .wma).
+        OutputEncoding encoding;
     };
 
     enum class State { Ready, Running, Complete, Stopped, Failed };

@@ -17,7 +17,9 @@
 #include "src/media/join/TimelineBuilder.h"
 
 #include "platform/media/FilterInterfaces.h"
+#include "platform/media/decode/CoverPicture.h"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,6 +34,7 @@ struct NamedChapter {
     std::string title;
     bool operator==(const NamedChapter&) const = default;
 };
+enum class JoinCover { Found, None };
 
 // What the user asked of the output's description; an empty tag comes from the items.
 struct OutputDescription {
@@ -41,6 +44,10 @@ struct OutputDescription {
     JoinChapters chapters = JoinChapters::Marked;
     // With JoinChapters::Named: in rising order, each before the join's end.
     std::vector<NamedChapter> namedChapters;
+    // The picture file the user chose; empty: the first item's own picture, else a cover,
+    // folder or front picture (.jpg, .jpeg, .png, any case) beside the first item.
+    std::string coverPath;
+    JoinCover cover = JoinCover::Found;
 };
 
 class JoinMetadata {
@@ -64,10 +71,19 @@ public:
     const std::string& Artist() const { return m_artist; }
     const std::string& Album() const { return m_album; }
     const std::vector<Chapter>& Chapters() const { return m_chapters; }
+    // The items' length together, on the output's samples, 100 ns units.
+    REFERENCE_TIME Length() const { return m_length; }
+    const std::optional<CoverPicture>& Cover() const { return m_cover; }
+    // The picture the output shows by the rule of OutputDescription::coverPath, if any;
+    // `itemsOwn` is the first item's own picture (MediaTags reads it with the tags).
+    static std::optional<CoverPicture> FindCover(const std::string& firstItemPath, std::optional<CoverPicture> itemsOwn,
+                                                 const OutputDescription& asked);
 
 private:
     std::string m_title;
     std::string m_artist;
     std::string m_album;
     std::vector<Chapter> m_chapters;
+    REFERENCE_TIME m_length = 0;
+    std::optional<CoverPicture> m_cover;
 };

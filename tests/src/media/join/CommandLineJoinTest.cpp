@@ -107,6 +107,61 @@ TEST_F(CommandLineJoinTest, OutputThatIsNotARegularFileIsRefusedAndKept)
     EXPECT_TRUE(LeftOvers(m_folder.Path()).empty());
 }
 
+TEST_F(CommandLineJoinTest, FormatThatIsNotWrittenIsRefusedBeforeAnythingIsMeasured)
+{
+    // The input does not exist: a refusal naming it would mean it was looked at first.
+    const std::string missing = m_folder.File("missing.wav");
+    struct Case {
+        std::vector<std::string> options;
+        const char* name;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{},
+         "out.xyz",
+         " is not a format Tessaro writes: .wma, .m4b, .m4a, .opus, .mka, .mp3, .flac. Name OUTPUT with one of these "
+         "extensions or choose the format with --format."},
+        {{}, "out", " is not a format Tessaro writes: "},
+        {{"--format", "ogg"},
+         "out.xyz",
+         "--format ogg is not a format Tessaro writes: wma, m4b, m4a, opus, mka, mp3, flac."},
+        {{"--bitrate", "128"}, "out.mp3", "--bitrate does not apply to .mp3, which takes --quality 0 to 9"},
+        {{"--quality", "13"}, "out.flac", "--quality 13 is not one .flac takes: --quality 0 to 12"},
+        {{"--bitrate", "400k"}, "out.m4b", "--bitrate 400k is not one .m4b takes: --bitrate 32 to 320 kbit/s"},
+        {{"--bitrate", "fast"}, "out.opus", "--bitrate fast is not one .opus takes"},
+        {{"--bitrate", "128"}, "out.wma", "--bitrate does not apply to .wma"},
+    };
+    for (const Case& c : cases) {
+        const std::string output = m_folder.File(c.name);
+        SCOPED_TRACE(output);
+        std::ofstream(output) << "the previous join";
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {output, missing});
+        const Outcome outcome = RunJoin(arguments);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_NE(outcome.errors.find(c.expected), std::string::npos) << outcome.errors;
+        EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1) << outcome.errors;
+        EXPECT_EQ(Contents(output), "the previous join");
+    }
+    EXPECT_TRUE(LeftOvers(m_folder.Path()).empty());
+}
+
+TEST_F(CommandLineJoinTest, FormatOptionAndQualityChooseWhatIsWritten)
+{
+    const std::string input = MakeToneFile(m_folder.File("a.wav"), {ToneKind::Wav, 440.0, 1.0, 44100, 2});
+    // Named .bin, written as MP3 because --format says so.
+    const std::string chosen = m_folder.File("out.bin");
+    ASSERT_EQ(RunJoin({"--format", "mp3", chosen, input}).status, 0);
+    EXPECT_EQ(DecodeToPcm(chosen, 44100, 2).size(), 2u * 44100);
+    // A lower bit rate makes a smaller file of the same length.
+    const std::string small = m_folder.File("small.m4a");
+    const std::string large = m_folder.File("large.m4a");
+    ASSERT_EQ(RunJoin({"--bitrate", "48", small, input}).status, 0);
+    ASSERT_EQ(RunJoin({"--bitrate", "256k", large, input}).status, 0);
+    EXPECT_LT(std::filesystem::file_size(small) * 3, std::filesystem::file_size(large));
+    EXPECT_NEAR(static_cast<double>(DecodeToPcm(small, 44100, 2).size()) / 2 / 44100, 1.0, 1024.0 / 44100);
+}
+
 TEST_F(CommandLineJoinTest, FailureLeavesTheOldOutputAndNoTemporaryFile)
 {
     const std::string input = MakeToneFile(m_folder.File("a.wav"), {ToneKind::Wav, 440.0, 3.0, 44100, 2});

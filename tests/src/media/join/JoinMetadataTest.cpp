@@ -1,4 +1,5 @@
 #include "src/media/join/JoinMetadata.h"
+#include "platform/media/decode/MediaTags.h"
 #include "src/media/join/CommandLineJoin.h"
 #include "src/media/join/JoinArguments.h"
 #include "tests/support/MediaFixtures.h"
@@ -10,6 +11,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -137,7 +140,7 @@ TEST(JoinMetadataTest, CommandLineOptionsChooseTagsAndLeaveChaptersOut)
         {{"out.wma", "in.mp3"}, JoinRequest::Join, {}, ""},
         {{"--title", "T", "out.wma", "--artist", "A B", "in.mp3", "--album", "-B-", "--no-chapters"},
          JoinRequest::Join,
-         {"T", "A B", "-B-", JoinChapters::None, {}},
+         {"T", "A B", "-B-", JoinChapters::None, {}, {}, JoinCover::Found},
          ""},
         {{"out.wma", "in.mp3", "--title"}, JoinRequest::WrongUsage, {}, "option --title needs a value"},
         {{"out.wma", "--", "--title", "x"}, JoinRequest::Join, {}, ""},
@@ -184,4 +187,40 @@ TEST(JoinMetadataTest, JoinedFileCarriesChaptersAndTags)
     EXPECT_EQ(own.artist, "Me");
     EXPECT_EQ(own.album, "Best");
     EXPECT_TRUE(own.chapters.empty());
+}
+
+TEST(JoinMetadataCoverTest, ChosenFileElseTheItemsOwnPictureElseOneBesideIt)
+{
+    TempFolder folder;
+    const std::string picture = folder.File("chosen.png");
+    ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=32x24:duration=0.1", "-frames:v", "1", picture}));
+    const std::string beside = folder.File("Front.JPG");
+    ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=16x16:duration=0.1", "-frames:v", "1", beside}));
+    const std::string plain = MakeTagged(folder, {"plain.mp3", {}});
+    const std::string withPicture = folder.File("pictured.mp3");
+    ASSERT_TRUE(RunFfmpeg({"-i", plain, "-i", picture, "-map", "0", "-map", "1", "-c:a", "copy", "-disposition:v",
+                           "attached_pic", withPicture}));
+    const auto own = [](const std::string& path) { return MediaTags::Read(path, MediaTags::Picture::Read).picture; };
+    const auto sizeOf = [](const std::optional<CoverPicture>& cover) {
+        return cover ? CoverPicture::SizeOf(cover->data) : std::pair(0, 0);
+    };
+    OutputDescription asked;
+    // The item's own picture before the one beside it.
+    EXPECT_EQ(sizeOf(JoinMetadata::FindCover(withPicture, own(withPicture), asked)), std::pair(32, 24));
+    // None of its own: front.jpg, whatever its case, beside it.
+    EXPECT_EQ(sizeOf(JoinMetadata::FindCover(plain, own(plain), asked)), std::pair(16, 16));
+    // A folder picture comes before a front one.
+    const std::string folderPicture = folder.File("folder.png");
+    std::filesystem::copy_file(picture, folderPicture);
+    EXPECT_EQ(sizeOf(JoinMetadata::FindCover(plain, own(plain), asked)), std::pair(32, 24));
+    // The user's choice before all of them; --no-cover leaves it out.
+    asked.coverPath = beside;
+    EXPECT_EQ(sizeOf(JoinMetadata::FindCover(withPicture, own(withPicture), asked)), std::pair(16, 16));
+    asked.cover = JoinCover::None;
+    EXPECT_FALSE(JoinMetadata::FindCover(withPicture, own(withPicture), asked));
+    // Something that only has a picture's name is no cover.
+    std::filesystem::remove(folderPicture);
+    std::filesystem::remove(beside);
+    std::ofstream(folder.File("cover.jpg")) << "not a picture";
+    EXPECT_FALSE(JoinMetadata::FindCover(plain, own(plain), OutputDescription{}));
 }
