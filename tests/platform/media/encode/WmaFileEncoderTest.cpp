@@ -193,8 +193,9 @@ TEST(WmaFileEncoderTest, OnlyChaptersThatStartInsideTheSoundAreKept)
 {
     TempFolder folder;
     constexpr int kRate = 44100;
-    const WmaFileMetadata metadata{
-        "t", "", "", {{0, "one"}, {10'000'000, "two"}, {30'000'000, "three"}, {90'000'000, "four"}}, 0};
+    WmaFileMetadata metadata;
+    metadata.title = "t";
+    metadata.chapters = {{0, "one"}, {10'000'000, "two"}, {30'000'000, "three"}, {90'000'000, "four"}};
     struct Case {
         long long frames;
         std::vector<std::string> kept;
