@@ -1,12 +1,16 @@
 // Every test program starts here: a private configuration and temporary folder for the
 // process, headless Qt and silent SDL, then GoogleTest.
 #include "tests/support/MediaCache.h"
+#include "tests/support/SkipRule.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -29,7 +33,17 @@ int main(int argc, char** argv)
 
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
+    auto* skips = new SkipRecorder; // owned by GoogleTest once appended
+    ::testing::UnitTest::GetInstance()->listeners().Append(skips);
+    int result = RUN_ALL_TESTS();
+    if (std::getenv("CI")) {
+        std::ifstream listFile(TESSARO_SKIP_ALLOW_LIST);
+        const std::string allowList((std::istreambuf_iterator<char>(listFile)), std::istreambuf_iterator<char>());
+        for (const std::string& test : UnallowedSkips(skips->Skipped(), allowList)) {
+            std::cerr << "skipped in CI and not on " << TESSARO_SKIP_ALLOW_LIST << ": " << test << "\n";
+            result = 1;
+        }
+    }
     std::error_code ignored;
     std::filesystem::remove_all(base, ignored);
     return result;

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstddef>
 #include <ostream>
+#include <variant>
 
 namespace {
 
@@ -163,8 +164,9 @@ int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::
     const StopSignals signals;
     m_names = inputPaths;
     m_names.push_back(outputPath);
-    if (const std::string refusal = JoinJob::CheckOutput(outputPath, inputPaths); !refusal.empty()) {
-        return Fail(refusal);
+    auto checked = OutputPath::Check(outputPath, inputPaths);
+    if (const std::string* refusal = std::get_if<std::string>(&checked)) {
+        return Fail(*refusal);
     }
     ComScope com;
     if (FAILED(com.Result())) {
@@ -176,16 +178,14 @@ int CommandLineJoin::Join(const std::string& outputPath, const std::vector<std::
     }
 
     JoinJob::Settings settings;
-    settings.itemDurations = durations;
     for (std::size_t i = 0; i < inputPaths.size(); ++i) {
         settings.sources.push_back({inputPaths[i], durations[i]});
     }
-    settings.outputPath = outputPath;
     settings.description = description;
     // A script gets all of its inputs or a failure, never a join with one left out.
     settings.partialTimeline = JoinJob::PartialTimeline::Refuse;
     LineMessageSink messages;
-    JoinJob job(std::move(settings), messages);
+    JoinJob job(std::get<OutputPath>(std::move(checked)), std::move(settings), messages);
     // The job's own words, or the code's text for a step that says nothing; then what became
     // of OUTPUT.
     const auto failed = [&] {
