@@ -1,6 +1,8 @@
 // Every test program starts here: a private configuration and temporary folder for the
 // process, headless Qt and silent SDL, then GoogleTest.
 #include "tests/support/MediaCache.h"
+
+#include "platform/system/FaultPoints.h"
 #include "tests/support/SkipRule.h"
 
 #include <QApplication>
@@ -31,6 +33,8 @@ int main(int argc, char** argv)
     setenv("HOME", (base / "home").c_str(), 1);
     setenv("XDG_MUSIC_DIR", (base / "home" / "Music").c_str(), 1);
 
+    // Fault points count calls from here on (the shipped program never asks them to).
+    FaultPoints::Clear();
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     auto* skips = new SkipRecorder; // owned by GoogleTest once appended
