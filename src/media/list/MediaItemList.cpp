@@ -16,12 +16,12 @@ const MediaItem& MediaItemList::operator[](int index) const
     return m_items[static_cast<std::size_t>(index)];
 }
 
-MediaItem* MediaItemList::Append(MediaItem item)
+MediaItem* MediaItemList::Append(const MediaItem& item)
 {
     if (Full()) {
         return nullptr;
     }
-    return &m_items.emplace_back(std::move(item));
+    return &m_items.emplace_back(item);
 }
 
 void MediaItemList::Remove(int index)

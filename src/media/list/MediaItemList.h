@@ -29,7 +29,7 @@ public:
 
     // The item as stored at the end of the list, or nullptr (and nothing added) when the list
     // is full. The pointer is good until the list next changes.
-    MediaItem* Append(MediaItem item);
+    MediaItem* Append(const MediaItem& item);
     // Nothing happens for an index outside the list.
     void Remove(int index);
     // Exchanges the items at `first` and `second`; nothing happens when either is outside.

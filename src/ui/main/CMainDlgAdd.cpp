@@ -68,7 +68,7 @@ CMainDlg::AcceptResult CMainDlg::AcceptFile(const char* path, AddBatch& batch)
     item.duration = duration;
     item.transitionEffect = DefaultTransitionEffect(m_transitionMode, m_items.Count(), m_transitionFixedEffect);
     item.transitionDuration = DefaultTransitionDuration(m_transitionSeconds);
-    m_items.Append(std::move(item));
+    m_items.Append(item);
     return AcceptResult::Added;
 }
 
