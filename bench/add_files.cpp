@@ -27,7 +27,7 @@ namespace {
 
 class CountedDialog final : public CMainDlg {
 public:
-    int ItemCount() const { return m_items.count; }
+    int ItemCount() const { return m_items.Count(); }
 };
 
 // Message boxes are counted and answered; nothing else is expected during an add.

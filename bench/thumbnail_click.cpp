@@ -43,9 +43,8 @@ public:
             return FALSE;
         }
         for (const std::string& file : g_files) {
-            dialog.m_items.count = 1;
-            dialog.m_items.items[0] = MediaItem{};
-            if (!dialog.m_items.items[0].SetPath(file.c_str())) {
+            dialog.m_items.Clear();
+            if (!dialog.m_items.Append({})->SetPath(file.c_str())) {
                 std::fprintf(stderr, "path too long: %s\n", file.c_str());
                 continue;
             }

@@ -6,7 +6,7 @@ install(TARGETS Tessaro tessaro-join tessaro_system tessaro_com tessaro_ui tessa
 install(TARGETS wavemux LIBRARY DESTINATION ${TESSARO_INSTALL_DIR})
 # The registration file names the module relative to itself.
 install(FILES ${CMAKE_BINARY_DIR}/bin/com-classes.txt DESTINATION ${TESSARO_INSTALL_DIR})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/help/ DESTINATION ${TESSARO_INSTALL_DIR}/help)
+install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/help/ DESTINATION ${TESSARO_INSTALL_DIR}/help)
 
 # The commands on PATH are links into the program's folder; the programs look beside their
 # real file, so the links need nothing else.

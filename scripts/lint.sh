@@ -8,12 +8,22 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-files=${2:-"$PWD/(src|platform|components)/.*\.cpp$"}
-tidy=$(command -v run-clang-tidy-14 || command -v run-clang-tidy)
 if [ ! -f "$build/compile_commands.json" ]; then
   echo "no $build/compile_commands.json: run cmake --preset release first" >&2
   exit 2
 fi
+# The sources as the build names them, wherever that checkout is: a regex made from this
+# checkout's folder would match nothing in another's build and pass having checked nothing.
+source_dir=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+files=${2:-"^$source_dir/(src|platform|components)/.*\.cpp$"}
+matched=$(python3 -c 'import json, re, sys
+pattern = re.compile(sys.argv[2])
+print(sum(1 for entry in json.load(open(sys.argv[1])) if pattern.search(entry["file"])))' "$build/compile_commands.json" "$files")
+if [ "$matched" -eq 0 ]; then
+  echo "lint: no source in $build/compile_commands.json matches $files" >&2
+  exit 1
+fi
+tidy=$(command -v run-clang-tidy-14 || command -v run-clang-tidy)
 status=0
 output=$("$tidy" -p "$build" -j "$(nproc)" -quiet -extra-arg=-Werror "$files" 2>&1 | sed "s/\x1b\[[0-9;]*m//g") || status=$?
 findings=$(grep -E ': (warning|error): ' <<<"$output" | sed 's/,-warnings-as-errors\]$/]/' | sort -u || true)
@@ -22,4 +32,4 @@ if [ -n "$findings" ] || [ "$status" -ne 0 ]; then
   echo "lint: $(grep -c . <<<"$findings") findings" >&2
   exit 1
 fi
-echo "lint: clean"
+echo "lint: clean ($matched files)"

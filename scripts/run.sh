@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build
+# The release preset's folder and type, so this build and the checks' share one cache.
+cmake --preset release >/dev/null
+cmake --build --preset release
 exec build/bin/Tessaro "$@"

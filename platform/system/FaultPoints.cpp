@@ -1,5 +1,6 @@
 #include "platform/system/FaultPoints.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -24,10 +25,15 @@ FaultTable& Table()
     return table;
 }
 
+// Set by the first call of Arm, Clear or Calls, which only tests make. Until then every Hit is
+// this one load: the shipped program takes no lock and looks up no name on its hot paths.
+std::atomic<bool> g_watched{false};
+
 } // namespace
 
 void FaultPoints::Arm(std::string_view name, HRESULT code, int skip, int times)
 {
+    g_watched.store(true);
     auto& table = Table();
     std::lock_guard lock(table.mutex);
     auto& fault = table.faults[std::string(name)];
@@ -39,6 +45,7 @@ void FaultPoints::Arm(std::string_view name, HRESULT code, int skip, int times)
 
 void FaultPoints::Clear()
 {
+    g_watched.store(true);
     auto& table = Table();
     std::lock_guard lock(table.mutex);
     table.faults.clear();
@@ -46,6 +53,9 @@ void FaultPoints::Clear()
 
 HRESULT FaultPoints::Hit(std::string_view name)
 {
+    if (!g_watched.load(std::memory_order_acquire)) {
+        return S_OK;
+    }
     auto& table = Table();
     std::lock_guard lock(table.mutex);
     auto it = table.faults.find(name);
@@ -72,6 +82,7 @@ HRESULT FaultPoints::Hit(std::string_view name)
 
 int FaultPoints::Calls(std::string_view name)
 {
+    g_watched.store(true);
     auto& table = Table();
     std::lock_guard lock(table.mutex);
     auto it = table.faults.find(name);

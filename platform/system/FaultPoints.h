@@ -1,8 +1,10 @@
 // Process-wide fault points: tests make a named platform operation fail with a chosen result
 // code. Platform operations open with `RETURN_ON_FAULT(name);`, which returns the armed code
-// from the operation before it does any work; the program never sees this file. Names are "Interface::Method" (for
-// example "IAMTimeline::AddGroup"), a function name ("RegCreateKeyA"), or "CoCreateInstance:<class name>". Thread-safe:
-// graph threads may ask while a test arms or clears.
+// from the operation before it does any work; the program never arms one. Calls are counted
+// only once a test has armed, cleared or counted (the test main clears at its start), so in
+// the shipped program a fault point costs one atomic load: no lock, no name looked up. Names are "Interface::Method"
+// (for example "IAMTimeline::AddGroup"), a function name ("RegCreateKeyA"), or "CoCreateInstance:<class name>".
+// Thread-safe: graph threads may ask while a test arms or clears.
 #pragma once
 
 #include "platform/system/WinTypes.h"

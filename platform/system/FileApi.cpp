@@ -311,6 +311,11 @@ DWORD GetTempPathA(DWORD size, LPSTR buffer)
     return length;
 }
 
+std::string PathTooLongText()
+{
+    return "its path is longer than " + std::to_string(MAX_PATH - 1) + " bytes";
+}
+
 std::string ContainingFolder(const std::string& path)
 {
     const auto slash = path.rfind('/');

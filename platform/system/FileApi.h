@@ -37,6 +37,10 @@ constexpr bool FitsPathLimit(std::string_view path)
     return path.size() < MAX_PATH;
 }
 
+// The one wording for a path over that limit, the end of a sentence that names what was
+// refused: "its path is longer than 4095 bytes".
+std::string PathTooLongText();
+
 // The folder that holds `path`: "." for a bare name, "/" for a file in the root.
 std::string ContainingFolder(const std::string& path);
 

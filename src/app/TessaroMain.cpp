@@ -5,6 +5,7 @@
 #include "src/app/ProgramArguments.h"
 
 #include "platform/media/MediaLog.h"
+#include "platform/ui/DisplayCheck.h"
 
 #include <algorithm>
 #include <iostream>
@@ -22,6 +23,11 @@ int main(int argc, char** argv)
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
     if (const auto status = ProgramArguments::Answer(arguments, std::cout, std::cerr)) {
         return *status;
+    }
+    if (!HasDisplay()) {
+        std::cerr << "Tessaro: no display to show its window on (DISPLAY is not set); tessaro-join joins files "
+                     "without one.\n";
+        return 1;
     }
     // The window speaks for itself; the media libraries' lines would only go to a terminal.
     SetMediaLogOutput(MediaLogOutput::Quiet);

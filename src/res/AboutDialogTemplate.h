@@ -10,7 +10,7 @@
 inline constexpr ControlTemplate kAboutDialogControls[] = {
     {ControlKind::StaticIcon, -1, "128", 11, 17, 21, 20, 0},
     {ControlKind::StaticText, -1, "Tessaro", 51, 10, 147, 8, SS_NOPREFIX},
-    {ControlKind::StaticText, -1, "Version 1.0   Copyright (C) 2026", 51, 26, 157, 8, 0},
+    {ControlKind::StaticText, -1, "Version " TESSARO_VERSION_TEXT "   Copyright (C) 2026", 51, 26, 157, 8, 0},
     {ControlKind::StaticText, -1, "The Tessaro project", 51, 42, 161, 11, 0},
     {ControlKind::StaticText, IDC_HOME_LINK, kHomePageAddress, 51, 61, 153, 8, 0},
     {ControlKind::StaticText, IDC_CONTACT_LINK, kContactLinkText, 51, 77, 147, 8, 0},

@@ -9,9 +9,7 @@ class InspectableMainDlg final : public CMainDlg {
 public:
     using CMainDlg::CMainDlg;
 
-    using CMainDlg::MirrorAudioTrack;
     using CMainDlg::RefreshItemList;
-    using CMainDlg::RemoveItem;
     using CMainDlg::ShowJoinProgressAt;
     using CMainDlg::ShowRowsAfterMoveDown;
     using CMainDlg::ShowRowsAfterMoveUp;
@@ -19,7 +17,6 @@ public:
 
     using CMainDlg::m_aboutButton;
     using CMainDlg::m_addButton;
-    using CMainDlg::m_audioTrack;
     using CMainDlg::m_changeItemButton;
     using CMainDlg::m_deleteAllButton;
     using CMainDlg::m_deleteSelectedButton;

@@ -92,21 +92,21 @@ protected:
     // Items named A, B, ... with durations 1 s, 2 s, ... and their own transition values.
     void Fill(int count)
     {
+        m_dialog->m_items.Clear();
         for (int i = 0; i < count; ++i) {
-            MediaItem& item = m_dialog->m_items.items[static_cast<std::size_t>(i)];
+            MediaItem& item = *m_dialog->m_items.Append({});
             item.SetPath(("/music/" + std::string(1, static_cast<char>('A' + i)) + ".mp3").c_str());
             item.duration = (i + 1) * kUnitsPerSecond + 5'000'000;
             item.transitionEffect = i;
             item.transitionDuration = i * kUnitsPerSecond;
         }
-        m_dialog->m_items.count = count;
     }
 
     std::string Names() const
     {
         std::string names;
-        for (int i = 0; i < m_dialog->m_items.count; ++i) {
-            names += FileNameOf(m_dialog->m_items.items[static_cast<std::size_t>(i)].path)[0];
+        for (int i = 0; i < m_dialog->m_items.Count(); ++i) {
+            names += FileNameOf(m_dialog->m_items[i].path)[0];
         }
         return names;
     }
@@ -147,12 +147,12 @@ TEST_F(ItemListTest, RefreshShowsNameAndSecondsOfEveryItemAndDropsTheSelection)
     m_dialog->RefreshItemList();
     EXPECT_TRUE(SelectedRows().empty());
 
-    m_dialog->m_items.count = 0;
+    m_dialog->m_items.Clear();
     m_dialog->RefreshItemList();
     EXPECT_EQ(m_dialog->m_list.GetItemCount(), 0);
 }
 
-TEST_F(ItemListTest, RemoveItemMovesTheFollowingItemsUpWithTheirValues)
+TEST_F(ItemListTest, RemoveMovesTheFollowingItemsUpWithTheirValues)
 {
     struct Case {
         int count;
@@ -171,36 +171,16 @@ TEST_F(ItemListTest, RemoveItemMovesTheFollowingItemsUpWithTheirValues)
     };
     for (const Case& c : cases) {
         Fill(c.count);
-        m_dialog->RemoveItem(c.removed);
+        m_dialog->m_items.Remove(c.removed);
         EXPECT_EQ(Names(), c.names) << c.count << " " << c.removed;
     }
     Fill(5);
-    m_dialog->RemoveItem(1);
-    const MediaItem& moved = m_dialog->m_items.items[1];
+    m_dialog->m_items.Remove(1);
+    const MediaItem& moved = m_dialog->m_items[1];
     EXPECT_STREQ(moved.path, "/music/C.mp3");
     EXPECT_EQ(moved.duration, 3 * kUnitsPerSecond + 5'000'000);
     EXPECT_EQ(moved.transitionEffect, 2);
     EXPECT_EQ(moved.transitionDuration, 2 * kUnitsPerSecond);
-}
-
-TEST_F(ItemListTest, AudioTrackHoldsExactlyThePathsAndDurationsOfTheItems)
-{
-    Fill(4);
-    m_dialog->MirrorAudioTrack();
-    Fill(2);
-    m_dialog->m_items.items[1].SetPath("/other/Z.ogg");
-    m_dialog->MirrorAudioTrack();
-    const MediaItemList& track = m_dialog->m_audioTrack;
-    ASSERT_EQ(track.count, 2);
-    for (int i = 0; i < track.count; ++i) {
-        const auto index = static_cast<std::size_t>(i);
-        EXPECT_STREQ(track.items[index].path, m_dialog->m_items.items[index].path);
-        EXPECT_EQ(track.items[index].duration, m_dialog->m_items.items[index].duration);
-        EXPECT_EQ(track.items[index].transitionEffect, 0) << "transition values are not copied";
-    }
-    m_dialog->m_items.count = 0;
-    m_dialog->MirrorAudioTrack();
-    EXPECT_EQ(m_dialog->m_audioTrack.count, 0);
 }
 
 TEST_F(ItemListTest, RowUpdatesAfterAnExchangeKeepTheMovedRowSelected)
@@ -208,7 +188,7 @@ TEST_F(ItemListTest, RowUpdatesAfterAnExchangeKeepTheMovedRowSelected)
     Fill(5);
     m_dialog->RefreshItemList();
     m_dialog->m_list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
-    std::swap(m_dialog->m_items.items[0], m_dialog->m_items.items[1]);
+    m_dialog->m_items.Swap(0, 1);
     m_dialog->ShowRowsAfterMoveUp(1);
     EXPECT_EQ(Rows(), "BACDE");
     EXPECT_EQ(SelectedRows(), std::vector<int>{0});
@@ -216,13 +196,13 @@ TEST_F(ItemListTest, RowUpdatesAfterAnExchangeKeepTheMovedRowSelected)
 
     m_dialog->m_list.SetItemState(-1, 0, LVIS_SELECTED);
     m_dialog->m_list.SetItemState(3, LVIS_SELECTED, LVIS_SELECTED);
-    std::swap(m_dialog->m_items.items[3], m_dialog->m_items.items[4]);
+    m_dialog->m_items.Swap(3, 4);
     m_dialog->ShowRowsAfterMoveDown(3);
     EXPECT_EQ(Rows(), "BACED");
     EXPECT_EQ(SelectedRows(), std::vector<int>{4});
 
-    m_dialog->m_items.items[2].SetPath("/music/X.wav");
-    m_dialog->m_items.items[2].duration = 29'000'000;
+    m_dialog->m_items[2].SetPath("/music/X.wav");
+    m_dialog->m_items[2].duration = 29'000'000;
     m_dialog->UpdateItemRow(2);
     EXPECT_EQ(m_dialog->m_list.GetItemText(2, 0), "X.wav");
     EXPECT_EQ(m_dialog->m_list.GetItemText(2, 1), "2");

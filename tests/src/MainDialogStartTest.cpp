@@ -40,7 +40,7 @@ TEST_F(MainDialogStartTest, FirstStartWithAnEmptyStoreTakesEveryDefault)
     EXPECT_EQ(dialog->m_waveFormat.sampleRateIndex, 0);
     EXPECT_EQ(dialog->m_waveFormat.channelsIndex, 0);
     EXPECT_EQ(dialog->m_waveFormat.bitsIndex, 0);
-    EXPECT_EQ(dialog->m_items.count, 0);
+    EXPECT_EQ(dialog->m_items.Count(), 0);
     EXPECT_EQ(dialog->m_jobRunning, 0);
     EXPECT_EQ(dialog->m_previewRunning, 0);
 
@@ -151,7 +151,8 @@ TEST_F(MainDialogStartTest, OverlongStoredOutputNameIsRefusedNotCut)
     m_application.WriteProfileString("Settings", "OutputName", overlong.c_str());
     auto dialog = Start();
     EXPECT_EQ(m_seam.MessageTexts(),
-              std::vector<std::string>{"The output file name in the settings is too long and is not used."});
+              std::vector<std::string>{
+                  "The output file name in the settings is not used: its path is longer than 4095 bytes."});
     EXPECT_EQ(std::string(dialog->m_outputPath), MusicOutputPath());
 }
 

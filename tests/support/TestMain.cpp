@@ -2,11 +2,17 @@
 // process, headless Qt and silent SDL, then GoogleTest.
 #include "tests/support/MediaCache.h"
 
+#include "platform/system/FaultPoints.h"
+#include "tests/support/SkipRule.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -27,9 +33,21 @@ int main(int argc, char** argv)
     setenv("HOME", (base / "home").c_str(), 1);
     setenv("XDG_MUSIC_DIR", (base / "home" / "Music").c_str(), 1);
 
+    // Fault points count calls from here on (the shipped program never asks them to).
+    FaultPoints::Clear();
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
+    auto* skips = new SkipRecorder; // owned by GoogleTest once appended
+    ::testing::UnitTest::GetInstance()->listeners().Append(skips);
+    int result = RUN_ALL_TESTS();
+    if (std::getenv("CI")) {
+        std::ifstream listFile(TESSARO_SKIP_ALLOW_LIST);
+        const std::string allowList((std::istreambuf_iterator<char>(listFile)), std::istreambuf_iterator<char>());
+        for (const std::string& test : UnallowedSkips(skips->Skipped(), allowList)) {
+            std::cerr << "skipped in CI and not on " << TESSARO_SKIP_ALLOW_LIST << ": " << test << "\n";
+            result = 1;
+        }
+    }
     std::error_code ignored;
     std::filesystem::remove_all(base, ignored);
     return result;

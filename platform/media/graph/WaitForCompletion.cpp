@@ -1,5 +1,7 @@
 #include "platform/media/graph/WaitForCompletion.h"
 
+#include "platform/media/graph/RunEnd.h"
+
 std::optional<FinalEvent> WaitForCompletion(IMediaEvent* events, std::chrono::milliseconds cap)
 {
     using Clock = std::chrono::steady_clock;
@@ -24,7 +26,7 @@ std::optional<FinalEvent> WaitForCompletion(IMediaEvent* events, std::chrono::mi
             continue;
         }
         events->FreeEventParams(code, param1, param2);
-        if (code == EC_COMPLETE || code == EC_ERRORABORT || code == EC_USERABORT) {
+        if (RunEndOf(code, param1)) {
             return FinalEvent{code, param1};
         }
     }

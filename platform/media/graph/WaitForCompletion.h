@@ -1,5 +1,5 @@
-// WaitForCompletion: the one wait for the end of a graph run. It takes the graph's events
-// until the final one (complete, or an error or user abort with its reason), so whoever
+// WaitForCompletion: the tests' wait for the end of a graph run. It takes the graph's events
+// until the final one (as RunEndOf decides: complete, or an error or user abort), so whoever
 // waits this way also drains what came before it. Called on the thread that controls the
 // graph; the graph streams meanwhile on its own threads.
 #pragma once

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <numeric>
 #include <ostream>
+#include <variant>
 
 namespace {
 
@@ -218,8 +219,9 @@ int CommandLineJoin::Join(const JoinArguments& arguments)
         !CoverPicture::FromImageFile(description.coverPath)) {
         return Fail("--cover " + description.coverPath + " is not a JPEG or PNG picture that can be read.");
     }
-    if (const std::string refusal = JoinJob::CheckOutput(outputPath, inputPaths); !refusal.empty()) {
-        return Fail(refusal);
+    auto checked = OutputPath::Check(outputPath, inputPaths);
+    if (const std::string* refusal = std::get_if<std::string>(&checked)) {
+        return Fail(*refusal);
     }
     OutputEncoding chosen;
     if (const std::string refusal = OutputEncoding::Choose(outputPath, arguments.encoding, &chosen); !refusal.empty()) {
@@ -245,17 +247,15 @@ int CommandLineJoin::Join(const JoinArguments& arguments)
     }
 
     JoinJob::Settings settings;
-    settings.itemDurations = durations;
     for (std::size_t i = 0; i < inputPaths.size(); ++i) {
         settings.sources.push_back({inputPaths[i], durations[i]});
     }
-    settings.outputPath = outputPath;
     settings.description = description;
     settings.encoding = chosen;
     // A script gets all of its inputs or a failure, never a join with one left out.
     settings.partialTimeline = JoinJob::PartialTimeline::Refuse;
     LineMessageSink messages;
-    JoinJob job(std::move(settings), messages);
+    JoinJob job(std::get<OutputPath>(std::move(checked)), std::move(settings), messages);
     // The job's own words, or the code's text for a step that says nothing; then what became
     // of OUTPUT.
     const auto failed = [&] {

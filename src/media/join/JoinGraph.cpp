@@ -1,6 +1,7 @@
 #include "src/media/join/JoinGraph.h"
 
 #include "platform/media/MediaErrors.h"
+#include "platform/media/graph/RunEnd.h"
 
 std::optional<FailedInput> JoinGraph::FailedSource() const
 {
@@ -29,12 +30,9 @@ std::optional<JoinGraph::End> JoinGraph::TakeEnd(std::chrono::milliseconds wait)
         }
         timeout = 0;
         events->FreeEventParams(code, first, second);
-        if (code == EC_COMPLETE) {
-            return End{code, S_OK};
-        }
-        if (code == EC_ERRORABORT) {
-            const auto result = static_cast<HRESULT>(first);
-            return End{code, FAILED(result) ? result : E_FAIL};
+        // A join has no video window for the user to close, so a user abort is passed over.
+        if (const auto end = RunEndOf(code, first); end && end->kind != RunEndKind::Stopped) {
+            return End{code, end->result};
         }
     }
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "src/media/join/JoinInputCheck.h"
 
+#include "platform/system/FileApi.h"
 #include "platform/system/WinTypes.h"
 
 #include <fcntl.h>
@@ -12,7 +13,7 @@
 std::string JoinInputCheck::Problem(const std::string& path)
 {
     if (path.size() >= MAX_PATH) {
-        return "Cannot read " + path + ": the path is longer than " + std::to_string(MAX_PATH - 1) + " bytes.";
+        return "Cannot read " + path + ": " + PathTooLongText() + ".";
     }
     struct stat status { };
     if (stat(path.c_str(), &status) != 0) {

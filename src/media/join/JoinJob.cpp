@@ -4,7 +4,6 @@
 #include "src/media/join/JoinGraphBuilder.h"
 #include "src/media/join/JoinHandOff.h"
 #include "src/media/join/KeptSound.h"
-#include "src/media/join/OutputPathGuard.h"
 #include "src/media/join/StagedOutputFile.h"
 #include "src/media/join/TimelineBuilder.h"
 
@@ -13,10 +12,6 @@
 #include "platform/system/PrivateTempFolder.h"
 #include "platform/system/ProcessTaggedFile.h"
 #include "platform/system/StopSignals.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -27,7 +22,6 @@ namespace {
 
 constexpr const char* kWavePrefix = "av2wtemp-";
 constexpr const char* kWaveSuffix = ".wav";
-constexpr long kShortestNameLimit = 255;
 
 bool IsSystemError(HRESULT code)
 {
@@ -51,34 +45,6 @@ private:
     int m_count = 0;
 };
 
-// "" when `outputPath` may be made in its folder; else why not.
-std::string FolderRefusal(const std::string& outputPath)
-{
-    const std::string folder = ContainingFolder(outputPath);
-    const std::string name = outputPath.substr(outputPath.rfind('/') + 1);
-    if (name.empty()) {
-        return "The output " + outputPath + " names a folder, not a file. Please choose another output file.";
-    }
-    struct stat status { };
-    if (stat(folder.c_str(), &status) != 0) {
-        if (errno == ENOENT) {
-            return "The folder " + folder + " does not exist.";
-        }
-        return "Cannot write in the folder " + folder + ": " + std::strerror(errno) + ".";
-    }
-    if (!S_ISDIR(status.st_mode)) {
-        return "Cannot write in the folder " + folder + ": " + std::strerror(ENOTDIR) + ".";
-    }
-    const long nameLimit = pathconf(folder.c_str(), _PC_NAME_MAX);
-    if (name.size() > static_cast<std::size_t>(nameLimit > 0 ? nameLimit : kShortestNameLimit)) {
-        return "Cannot write " + outputPath + ": " + std::strerror(ENAMETOOLONG) + ".";
-    }
-    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-        return "Cannot write in the folder " + folder + ": " + std::strerror(errno) + ".";
-    }
-    return {};
-}
-
 std::string SecondsText(REFERENCE_TIME duration)
 {
     const double seconds = static_cast<double>(duration) / kUnitsPerSecond;
@@ -94,25 +60,6 @@ std::string SecondsText(REFERENCE_TIME duration)
 
 } // namespace
 
-std::string JoinJob::CheckOutput(const std::string& outputPath, std::span<const std::string> inputPaths)
-{
-    if (outputPath.empty()) {
-        return "The output file name is empty. Please choose an output file.";
-    }
-    if (!FitsPathLimit(outputPath)) {
-        return "Cannot write " + outputPath + ": the path is longer than " + std::to_string(MAX_PATH - 1) + " bytes.";
-    }
-    // Replacing the output would destroy one of the files the join is about to read.
-    if (OutputPathGuard::IsOneOf(outputPath, inputPaths)) {
-        return OutputPathGuard::kRefusal;
-    }
-    // Looked at, not opened: a FIFO would block, a device would be unlinked.
-    if (std::string refusal = OutputPathGuard::RefusalOfExisting(outputPath); !refusal.empty()) {
-        return refusal;
-    }
-    return FolderRefusal(outputPath);
-}
-
 std::string JoinJob::StoppedText(const std::string& outputPath, Kept kept, REFERENCE_TIME keptDuration)
 {
     switch (kept) {
@@ -126,7 +73,10 @@ std::string JoinJob::StoppedText(const std::string& outputPath, Kept kept, REFER
     return " before any sound was written; " + outputPath + " was not changed.";
 }
 
-JoinJob::JoinJob(Settings settings, MessageSink& messages) : m_settings(std::move(settings)), m_messages(messages) { }
+JoinJob::JoinJob(class OutputPath output, Settings settings, MessageSink& messages)
+    : m_outputPath(std::move(output)), m_settings(std::move(settings)), m_messages(messages)
+{
+}
 
 JoinJob::~JoinJob()
 {
@@ -152,9 +102,9 @@ bool JoinJob::Start()
         return Fail(E_FAIL,
                     "Could not create a temporary file in " + temporary.Path() + ": " + std::strerror(error) + ".");
     }
-    m_output = StagedOutputFile::Create(m_settings.outputPath, &error);
+    m_output = StagedOutputFile::Create(m_outputPath.Text(), &error);
     if (!m_output) {
-        return Fail(E_FAIL, "Cannot write beside " + m_settings.outputPath + ": " + std::strerror(error) + ".");
+        return Fail(E_FAIL, "Cannot write beside " + m_outputPath.Text() + ": " + std::strerror(error) + ".");
     }
     JoinHandOff::DisableDivXFeedback();
     if (!BuildTimeline()) {
@@ -181,11 +131,11 @@ bool JoinJob::Start()
     ApplyWaveFormatChoice(m_settings.waveFormat, format);
     // Named after OUTPUT, not the staged file that becomes it.
     const JoinMetadata metadata = JoinMetadata::Describe(
-        entries, m_settings.outputPath, static_cast<int>(format.nSamplesPerSec), m_settings.description);
+        entries, m_outputPath.Text(), static_cast<int>(format.nSamplesPerSec), m_settings.description);
     JoinGraphBuilder builder(m_messages);
     HRESULT hr = builder.Build(*m_timeline, m_output->StagedPath(), m_wave->Path(), m_settings.waveFormat,
                                m_settings.notifyWindow, m_settings.notifyMessage, m_graph, metadata,
-                               m_settings.encoding.ResolvedFor(m_settings.outputPath));
+                               m_settings.encoding.ResolvedFor(m_outputPath.Text()));
     if (FAILED(hr)) {
         return Fail(hr);
     }
@@ -215,7 +165,7 @@ bool JoinJob::BuildTimeline()
     }
     CountingSink messages(m_messages);
     TimelineBuilder builder(messages);
-    if (FAILED(builder.Build(m_settings.itemDurations, entries, m_timeline, m_totalDuration))) {
+    if (FAILED(builder.Build(entries, m_timeline, m_totalDuration))) {
         return false;
     }
     return messages.Count() == 0 || m_settings.partialTimeline == PartialTimeline::Join;
@@ -264,7 +214,7 @@ void JoinJob::FailStreaming(HRESULT code)
         m_failedInput = failed->path;
         cause = failed->StreamingText();
     } else if (IsSystemError(code)) {
-        cause = "Join failed writing " + m_settings.outputPath + ": " + ErrorText(code);
+        cause = "Join failed writing " + m_outputPath.Text() + ": " + ErrorText(code);
     } else {
         cause = "Join failed: " + ErrorText(code);
     }
@@ -330,16 +280,16 @@ std::string JoinJob::OutputText() const
         return {};
     case State::Stopped:
         if (m_kept == Kept::Sound) {
-            return m_settings.outputPath + " holds the first " + SecondsText(m_keptDuration) + " seconds.";
+            return m_outputPath.Text() + " holds the first " + SecondsText(m_keptDuration) + " seconds.";
         }
         break;
     default:
         break;
     }
-    return m_settings.outputPath + " was not changed.";
+    return m_outputPath.Text() + " was not changed.";
 }
 
 std::string JoinJob::StoppedText() const
 {
-    return StoppedText(m_settings.outputPath, m_kept, m_keptDuration);
+    return StoppedText(m_outputPath.Text(), m_kept, m_keptDuration);
 }

@@ -1,7 +1,7 @@
 // JoinJob: one join of a list of measured files into OUTPUT, run the same way for the window
 // and for tessaro-join, which keep only their own texts, controls, arguments and lines. Every
 // rule about the join's files lives here:
-// - OUTPUT is checked before anything starts (CheckOutput), before any question is asked.
+// - OUTPUT comes checked (OutputPath), before anything starts and before any question is asked.
 // - The sound is written beside OUTPUT under a name of the job's own and renamed over OUTPUT
 //   when the join is complete, or when a stop leaves a shorter, complete file with sound in it.
 //   A failure, or a stop before any sound (or one whose file could not be finished), leaves
@@ -23,6 +23,7 @@
 #include "src/media/join/JoinGraph.h"
 #include "src/media/join/JoinMetadata.h"
 #include "src/media/join/OutputEncoding.h"
+#include "src/media/join/OutputPath.h"
 #include "src/media/join/WaveFormatChoice.h"
 
 #include "platform/com/ComPtr.h"
@@ -51,11 +52,9 @@ public:
     enum class PartialTimeline { Join, Refuse };
 
     struct Settings {
-        // The visible list's lengths: their sum is the join's length.
-        std::vector<REFERENCE_TIME> itemDurations;
-        // The files played, in order, with their measured lengths.
+        // The files played, in order, with their measured lengths: their sum is the join's
+        // length.
         std::vector<Source> sources;
-        std::string outputPath;
         WaveFormatChoice waveFormat;
         // The hand-off's "OUTPUTWAVE" value.
         int outputWave = 0;
@@ -73,16 +72,11 @@ public:
     // What a stop left.
     enum class Kept { Sound, NoSound, Unfinished };
 
-    // "" when a join may write `outputPath`; otherwise the sentence to show: the name is empty
-    // or too long, its folder is missing or cannot be written, it is one of the inputs, or
-    // something other than a regular file is there.
-    static std::string CheckOutput(const std::string& outputPath, std::span<const std::string> inputPaths);
-
     // After "Stopped" (or "stopped by SIGTERM"): what a stop left, e.g. ". <OUTPUT> holds the
     // first 37 seconds." or " before any sound was written; <OUTPUT> was not changed."
     static std::string StoppedText(const std::string& outputPath, Kept kept, REFERENCE_TIME keptDuration = 0);
 
-    JoinJob(Settings settings, MessageSink& messages);
+    JoinJob(class OutputPath output, Settings settings, MessageSink& messages);
     // A job still running is stopped and its sound discarded.
     ~JoinJob();
     JoinJob(const JoinJob&) = delete;
@@ -96,7 +90,7 @@ public:
 
     State GetState() const { return m_state; }
     bool Running() const { return m_state == State::Running; }
-    const std::string& OutputPath() const { return m_settings.outputPath; }
+    const std::string& OutputPath() const { return m_outputPath.Text(); }
     // The timeline's length once started, in 100 ns units.
     REFERENCE_TIME TotalDuration() const { return m_totalDuration; }
     // The timeline the running join plays; empty once it has ended.
@@ -131,6 +125,7 @@ private:
     void End(State state);
     bool BuildTimeline();
 
+    class OutputPath m_outputPath;
     Settings m_settings;
     MessageSink& m_messages;
     State m_state = State::Ready;

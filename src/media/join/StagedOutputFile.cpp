@@ -1,5 +1,7 @@
 #include "src/media/join/StagedOutputFile.h"
 
+#include "src/media/join/OutputPath.h"
+
 #include "platform/system/FileApi.h"
 #include "platform/system/ProcessTaggedFile.h"
 
@@ -66,12 +68,13 @@ std::string StagedOutputFile::Commit()
     if (!StagedExists()) {
         return "The output file was not written: " + m_finalPath;
     }
+    // Something else may have appeared there while the join ran: the rule OUTPUT was checked
+    // by holds at the moment of replacing too.
+    if (std::string refusal = OutputPath::RefusalOfExisting(m_finalPath); !refusal.empty()) {
+        return refusal;
+    }
     struct stat replaced { };
     if (stat(m_finalPath.c_str(), &replaced) == 0) {
-        // Something else may have appeared there while the join ran; only a file is replaced.
-        if (!S_ISREG(replaced.st_mode)) {
-            return "The output " + m_finalPath + " is no longer a regular file and was not replaced.";
-        }
         chmod(StagedPath().c_str(), replaced.st_mode & 07777);
     }
     if (rename(StagedPath().c_str(), m_finalPath.c_str()) != 0) {

@@ -23,8 +23,8 @@ AM_MEDIA_TYPE AudioGroupMediaType()
 
 } // namespace
 
-HRESULT TimelineBuilder::Build(std::span<const REFERENCE_TIME> itemDurations, std::span<const TimelineEntry> audioTrack,
-                               ComPtr<IAMTimeline>& timeline, REFERENCE_TIME& totalDuration)
+HRESULT TimelineBuilder::Build(std::span<const TimelineEntry> entries, ComPtr<IAMTimeline>& timeline,
+                               REFERENCE_TIME& totalDuration)
 {
     timeline.Reset();
     HRESULT hr = CoCreateInstance(CLSID_AMTimeline, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&timeline));
@@ -34,22 +34,19 @@ HRESULT TimelineBuilder::Build(std::span<const REFERENCE_TIME> itemDurations, st
     }
 
     totalDuration = 0;
-    for (REFERENCE_TIME duration : itemDurations) {
-        totalDuration += duration;
+    for (const TimelineEntry& entry : entries) {
+        totalDuration += entry.duration;
     }
 
-    if (!audioTrack.empty()) {
+    if (!entries.empty()) {
         if (ComPtr<IAMTimelineObj> group = AddAudioGroup(*timeline)) {
-            REFERENCE_TIME runningEnd = 0;
-            for (const TimelineEntry& entry : audioTrack) {
-                const REFERENCE_TIME start = runningEnd;
-                REFERENCE_TIME stop = start + entry.duration;
-                if (stop > totalDuration) {
-                    stop = totalDuration;
-                }
+            REFERENCE_TIME start = 0;
+            for (const TimelineEntry& entry : entries) {
+                const REFERENCE_TIME stop = start + entry.duration;
                 AddEntry(*timeline, *group, entry, start, stop);
-                runningEnd = stop;
-                if (runningEnd == totalDuration) {
+                start = stop;
+                // Items after the timeline's end (all of them measured as empty) get no track.
+                if (start == totalDuration) {
                     break;
                 }
             }

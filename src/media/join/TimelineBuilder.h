@@ -20,11 +20,10 @@ class TimelineBuilder {
 public:
     explicit TimelineBuilder(MessageSink& messages) : m_messages(messages) { }
 
-    // `itemDurations` are the visible list's durations (their sum is the timeline's length);
-    // `audioTrack` gives the sources. Returns S_OK, or the creation error when no timeline was
-    // made. `totalDuration` is set once the timeline exists.
-    HRESULT Build(std::span<const REFERENCE_TIME> itemDurations, std::span<const TimelineEntry> audioTrack,
-                  ComPtr<IAMTimeline>& timeline, REFERENCE_TIME& totalDuration);
+    // Places `entries` back to back; the sum of their durations is the timeline's length.
+    // Returns S_OK, or the creation error when no timeline was made. `totalDuration` is set
+    // once the timeline exists.
+    HRESULT Build(std::span<const TimelineEntry> entries, ComPtr<IAMTimeline>& timeline, REFERENCE_TIME& totalDuration);
 
 private:
     ComPtr<IAMTimelineObj> AddAudioGroup(IAMTimeline& timeline);

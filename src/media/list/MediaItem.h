@@ -12,7 +12,6 @@ struct MediaItem {
     REFERENCE_TIME duration = 0; // as measured by the duration probe
     int transitionEffect = 0;    // 0..46
     REFERENCE_TIME transitionDuration = 0;
-    REFERENCE_TIME savedDuration = 0; // held only while the preview shortens the items
 
     // Stores `text` as the path. A path that does not fit is refused (false, path unchanged),
     // never cut.

@@ -23,8 +23,7 @@ constexpr char kVideoFilter[] = "Video Files (*.mpeg;*.mpg;*.avi;*.asf;*.wmv;*.d
 // cut, since a cut name points at another file or at none.
 void ShowFileNameTooLong()
 {
-    const std::string text =
-        "The file name is too long: a path may have at most " + std::to_string(MAX_PATH - 1) + " characters.";
+    const std::string text = "Cannot use this file name: " + PathTooLongText() + ".";
     AfxMessageBox(text.c_str());
 }
 

@@ -195,7 +195,8 @@ std::string CMainDlg::DefaultOutputPath(LPCSTR section, LPCSTR entry, const std:
     }
     std::string stored = AfxGetApp()->GetProfileString(section, entry, computed.c_str());
     if (!FitsPathLimit(stored)) {
-        MessageBox("The output file name in the settings is too long and is not used.", "Error", MB_OK);
+        const std::string text = "The output file name in the settings is not used: " + PathTooLongText() + ".";
+        MessageBox(text.c_str(), "Error", MB_OK);
         return computed;
     }
     return stored;

@@ -1,5 +1,5 @@
 // CMainDlg: the program's only top-level window, the modal dialog of resource 102. It owns the
-// item list and its copy for the join engine, the output settings, the busy flags of the join
+// item list (the one the join and the preview read), the output settings, the busy flags of the join
 // and the preview, and the list view that shows the items.
 // Each command's handler lives in its own CMainDlg*.cpp file; the state they share is
 // protected, not public: the rest of the program reaches the dialog only through messages.
@@ -36,9 +36,6 @@ public:
 protected:
     // List operations shared by the list commands. The caller has changed m_items already.
     void RefreshItemList();
-    void MirrorAudioTrack();
-    // Removes item `index` of m_items; the list view is left to the caller.
-    void RemoveItem(int index);
     void UpdateItemRow(int row);
     // Row updates after items row - 1 and row were exchanged (the item at row moved up).
     void ShowRowsAfterMoveUp(int row);
@@ -54,7 +51,6 @@ protected:
     void ShowOutputFileStatus();
 
     MediaItemList m_items;
-    MediaItemList m_audioTrack;
     REFERENCE_TIME m_totalDuration = 0;
     int m_transitionSeconds = 1;
     int m_transitionMode = 0;
@@ -151,9 +147,8 @@ protected:
     LRESULT OnGraphNotify(WPARAM wParam, LPARAM lParam);
     // A stop signal (wParam): a running join stops as with Stop, then the program ends.
     LRESULT OnStopSignal(WPARAM wParam, LPARAM lParam);
-    bool OutputFileExists() const;
-    // Builds g_timeline from the item lists, for the preview.
-    HRESULT BuildTimeline();
+    // Builds g_timeline from the item list, each item cut to at most `itemLimit`, for the preview.
+    HRESULT BuildTimeline(REFERENCE_TIME itemLimit);
     // The job's end: the timer, the button and the status line say how it ended.
     void ShowJobEnd();
     // The join's progress bar and its tip (CMainDlgProgress.cpp), driven by the job's timer
@@ -170,8 +165,6 @@ protected:
     void OnPreview();
     void StartPreview();
     void StopPreview();
-    void LimitPreviewDurations();
-    void RestorePreviewDurations();
     HRESULT RenderPreview(IAMTimeline* timeline);
     // What a failed start made is let go at once, so it holds no files until the next try.
     void ReleasePreviewObjects();

@@ -14,6 +14,7 @@
 #include "src/ui/settings/SettingsKeys.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,11 +31,10 @@ std::string ShownName(const char* name)
     return DisplayText(name, ControlCharacters::Escape);
 }
 
-std::string PathTooLongText(const char* path)
+std::string NotAddedText(const char* path)
 {
     // The name alone: the whole path is too long to read in a box.
-    return std::string("Can not add ") + ShownName(FileNameOf(path)) + ": its path is longer than " +
-        std::to_string(MAX_PATH - 1) + " characters.";
+    return std::string("Can not add ") + ShownName(FileNameOf(path)) + ": " + PathTooLongText() + ".";
 }
 
 // The paths an add may measure: the ones a list item can hold.
@@ -54,11 +54,10 @@ std::vector<std::string> MeasurablePaths(const std::vector<std::string>& paths)
 CMainDlg::AcceptResult CMainDlg::AcceptFile(const char* path, AddBatch& batch)
 {
     // A full list is not even measured: nothing may be stored past the last item.
-    if (m_items.count >= kMaxItems) {
+    if (m_items.Full()) {
         return AcceptResult::ListFull;
     }
-    MediaItem& item = m_items.items[static_cast<std::size_t>(m_items.count)];
-    item = MediaItem{};
+    MediaItem item;
     if (!item.SetPath(path)) {
         return AcceptResult::PathTooLong;
     }
@@ -67,9 +66,9 @@ CMainDlg::AcceptResult CMainDlg::AcceptFile(const char* path, AddBatch& batch)
         return AcceptResult::NotMeasured;
     }
     item.duration = duration;
-    item.transitionEffect = DefaultTransitionEffect(m_transitionMode, m_items.count, m_transitionFixedEffect);
+    item.transitionEffect = DefaultTransitionEffect(m_transitionMode, m_items.Count(), m_transitionFixedEffect);
     item.transitionDuration = DefaultTransitionDuration(m_transitionSeconds);
-    ++m_items.count;
+    m_items.Append(item);
     return AcceptResult::Added;
 }
 
@@ -82,7 +81,7 @@ void CMainDlg::ReportFileNotAdded(const char* path, AcceptResult result, int& no
         MessageBox((std::string("Can not get the duration of ") + ShownName(path)).c_str(), "Error", MB_OK);
         break;
     case AcceptResult::PathTooLong:
-        MessageBox(PathTooLongText(path).c_str(), "Error", MB_OK);
+        MessageBox(NotAddedText(path).c_str(), "Error", MB_OK);
         break;
     case AcceptResult::ListFull:
         ++notAddedForSpace;
@@ -146,7 +145,7 @@ void CMainDlg::OnAdd()
             MessageBox("Can not get the duration of the clip!", "Error", MB_OK);
             return;
         case AcceptResult::PathTooLong:
-            MessageBox(PathTooLongText(path).c_str(), "Error", MB_OK);
+            MessageBox(NotAddedText(path).c_str(), "Error", MB_OK);
             return;
         case AcceptResult::ListFull:
             ReportListFull(1);
@@ -156,12 +155,11 @@ void CMainDlg::OnAdd()
 
     RefreshItemList();
     // With no item to take it from, the folder the user last added from stays as it was.
-    if (m_items.count > 0) {
-        const MediaItem& last = m_items.items[static_cast<std::size_t>(m_items.count - 1)];
+    if (!m_items.Empty()) {
+        const MediaItem& last = m_items[m_items.Count() - 1];
         application->WriteProfileString(settings::kOptionSection, settings::kLastPhotoFolder,
                                         FolderPartOf(last.path).c_str());
     }
-    MirrorAudioTrack();
     // Last, so the list behind the box is already complete.
     ReportListFull(notAddedForSpace);
 }
@@ -215,12 +213,11 @@ void CMainDlg::OnDropFiles(HDROP drop)
                 ReportCommandLineFileNotAdded(
                     file.path,
                     result == AcceptResult::NotMeasured       ? "can not get its duration; not added"
-                        : result == AcceptResult::PathTooLong ? "its path is too long; not added"
+                        : result == AcceptResult::PathTooLong ? PathTooLongText() + "; not added"
                                                               : "the list is full; not added");
             }
         }
         RefreshItemList();
-        MirrorAudioTrack();
         ReportListFull(notAddedForSpace);
     }
     CDialog::OnDropFiles(drop);

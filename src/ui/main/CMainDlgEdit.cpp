@@ -4,7 +4,6 @@
 #include "platform/ui/MessageBox.h"
 
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -30,10 +29,10 @@ void AskForSelection()
 
 void CMainDlg::OnMoveUp()
 {
-    if (m_items.count < 2) {
+    if (m_items.Count() < 2) {
         return;
     }
-    const std::vector<int> selected = SelectedRows(m_list, m_items.count);
+    const std::vector<int> selected = SelectedRows(m_list, m_items.Count());
     if (selected.empty()) {
         AskForSelection();
         return;
@@ -45,18 +44,17 @@ void CMainDlg::OnMoveUp()
             break;
         }
         // The whole item moves, so the values kept during a preview stay with their file.
-        std::swap(m_items.items[static_cast<std::size_t>(row - 1)], m_items.items[static_cast<std::size_t>(row)]);
+        m_items.Swap(row - 1, row);
         ShowRowsAfterMoveUp(row);
     }
-    MirrorAudioTrack();
 }
 
 void CMainDlg::OnMoveDown()
 {
-    if (m_items.count < 2) {
+    if (m_items.Count() < 2) {
         return;
     }
-    std::vector<int> selected = SelectedRows(m_list, m_items.count);
+    std::vector<int> selected = SelectedRows(m_list, m_items.Count());
     if (selected.empty()) {
         AskForSelection();
         return;
@@ -64,22 +62,21 @@ void CMainDlg::OnMoveDown()
     // Bottom-most first, so a run of selected rows moves as a block; one at the bottom stops them all.
     std::reverse(selected.begin(), selected.end());
     for (const int row : selected) {
-        if (row == m_items.count - 1) {
+        if (row == m_items.Count() - 1) {
             m_list.SetFocus();
             break;
         }
-        std::swap(m_items.items[static_cast<std::size_t>(row)], m_items.items[static_cast<std::size_t>(row) + 1]);
+        m_items.Swap(row, row + 1);
         ShowRowsAfterMoveDown(row);
     }
-    MirrorAudioTrack();
 }
 
 void CMainDlg::OnDeleteSelected()
 {
-    if (m_items.count == 0) {
+    if (m_items.Count() == 0) {
         return;
     }
-    const std::vector<int> selected = SelectedRows(m_list, m_items.count);
+    const std::vector<int> selected = SelectedRows(m_list, m_items.Count());
     if (selected.empty()) {
         AskForSelection();
         return;
@@ -87,16 +84,14 @@ void CMainDlg::OnDeleteSelected()
     // Each removal shifts the later items up by one; the rows were numbered before any.
     int removed = 0;
     for (const int row : selected) {
-        RemoveItem(row - removed);
+        m_items.Remove(row - removed);
         ++removed;
     }
     RefreshItemList();
-    MirrorAudioTrack();
 }
 
 void CMainDlg::OnDeleteAll()
 {
-    m_items.count = 0;
+    m_items.Clear();
     RefreshItemList();
-    MirrorAudioTrack();
 }

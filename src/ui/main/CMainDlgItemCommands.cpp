@@ -26,10 +26,10 @@ std::string Quoted(const std::string& text)
 void CMainDlg::OnItemClick(NMHDR*, LRESULT*)
 {
     const int row = m_list.GetNextItem(-1, LVNI_SELECTED);
-    if (row < 0 || row >= m_items.count || !m_thumbnail) {
+    if (row < 0 || row >= m_items.Count() || !m_thumbnail) {
         return;
     }
-    m_thumbnail->Load(m_items.items[static_cast<std::size_t>(row)].path);
+    m_thumbnail->Load(m_items[row].path);
     m_thumbnail->Paint();
 }
 
@@ -46,7 +46,7 @@ void CMainDlg::OnItemReturn(NMHDR*, LRESULT*)
 
 void CMainDlg::OnPlayItems()
 {
-    if (m_items.count == 0) {
+    if (m_items.Empty()) {
         return;
     }
     int row = m_list.GetNextItem(-1, LVNI_SELECTED);
@@ -54,9 +54,9 @@ void CMainDlg::OnPlayItems()
         AfxMessageBox("Please select items!");
         return;
     }
-    while (row >= 0 && row < m_items.count) {
+    while (row >= 0 && row < m_items.Count()) {
         const int next = m_list.GetNextItem(row, LVNI_SELECTED);
-        const char* path = m_items.items[static_cast<std::size_t>(row)].path;
+        const char* path = m_items[row].path;
         if (!CanOpenForReading(path)) {
             // The name on the message's line: a line break in it shows as \x0A.
             MessageBoxA(nullptr, (DisplayText(path, ControlCharacters::Escape) + " does not exist!").c_str(), "Error",
@@ -75,15 +75,15 @@ void CMainDlg::OnPlayItems()
 
 void CMainDlg::OnChangeItem()
 {
-    if (m_items.count == 0) {
+    if (m_items.Empty()) {
         return;
     }
     const int row = m_list.GetNextItem(-1, LVNI_SELECTED);
-    if (row < 0 || row >= m_items.count) {
+    if (row < 0 || row >= m_items.Count()) {
         AfxMessageBox("Please select an item!");
         return;
     }
-    MediaItem& item = m_items.items[static_cast<std::size_t>(row)];
+    MediaItem& item = m_items[row];
     CItemPropertyDlg dialog(this);
     dialog.m_fileName = item.path;
     dialog.m_effect = item.transitionEffect;
@@ -100,7 +100,6 @@ void CMainDlg::OnChangeItem()
     item.transitionEffect = dialog.m_effect;
     item.transitionDuration = static_cast<REFERENCE_TIME>(dialog.m_seconds) * kUnitsPerSecond;
     UpdateItemRow(row);
-    MirrorAudioTrack();
 }
 
 void CMainDlg::CreateThumbnail()

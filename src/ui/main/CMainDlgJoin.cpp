@@ -5,13 +5,14 @@
 
 #include "src/media/join/JoinJob.h"
 #include "src/media/join/TimelineBuilder.h"
-#include "src/media/list/ReadableFile.h"
 #include "src/res/ResourceIds.h"
 #include "src/ui/main/GraphReferences.h"
 
 #include "platform/ui/MessageBox.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -28,11 +29,11 @@ void CMainDlg::OnJoin()
         ShowJobEnd();
         return;
     }
-    if (m_items.count == 0) {
+    if (m_items.Empty()) {
         AfxMessageBox("Please audio or video wma files into the list");
         return;
     }
-    if (m_items.count > kMaxItems || m_audioTrack.count > kMaxItems) {
+    if (m_items.Count() > kMaxItems) {
         AfxMessageBox("The wma files are too many! Please delete some files in the list.");
         return;
     }
@@ -42,30 +43,29 @@ void CMainDlg::OnJoin()
     }
     JoinJob::Settings settings;
     std::vector<std::string> inputs;
-    for (int i = 0; i < m_items.count; ++i) {
-        inputs.emplace_back(m_items.items[i].path);
-        settings.itemDurations.push_back(m_items.items[i].duration);
-    }
-    for (int i = 0; i < m_audioTrack.count; ++i) {
-        settings.sources.push_back({m_audioTrack.items[i].path, m_audioTrack.items[i].duration});
+    for (const MediaItem& item : m_items) {
+        inputs.emplace_back(item.path);
+        settings.sources.push_back({item.path, item.duration});
     }
     // Whatever the answer would be, a file the join cannot write is not asked about.
-    if (const std::string refusal = JoinJob::CheckOutput(m_outputPath, inputs); !refusal.empty()) {
-        AfxMessageBox(refusal.c_str());
+    auto checked = OutputPath::Check(m_outputPath, inputs);
+    if (const std::string* refusal = std::get_if<std::string>(&checked)) {
+        AfxMessageBox(refusal->c_str());
         return;
     }
-    if (OutputFileExists()) {
-        const std::string question = std::string(m_outputPath) + " exists. Do you want to replace it?";
+    OutputPath& output = std::get<OutputPath>(checked);
+    // Whatever is there is asked about, also a file this user cannot read.
+    if (output.Exists()) {
+        const std::string question = output.Text() + " exists. Do you want to replace it?";
         if (MessageBoxA(GetSafeHwnd(), question.c_str(), "Warning", MB_YESNO | MB_ICONWARNING) != IDYES) {
             return;
         }
     }
-    settings.outputPath = m_outputPath;
     settings.waveFormat = m_waveFormat;
     settings.outputWave = m_outputWave;
     settings.notifyWindow = GetSafeHwnd();
     settings.notifyMessage = WM_GRAPHNOTIFY;
-    m_job = std::make_unique<JoinJob>(std::move(settings), m_jobMessages);
+    m_job = std::make_unique<JoinJob>(std::move(output), std::move(settings), m_jobMessages);
     if (!m_job->Start()) {
         ShowJobEnd();
         return;
@@ -84,26 +84,16 @@ void CMainDlg::OnJoin()
     }
 }
 
-bool CMainDlg::OutputFileExists() const
+HRESULT CMainDlg::BuildTimeline(REFERENCE_TIME itemLimit)
 {
-    return CanOpenForReading(m_outputPath);
-}
-
-HRESULT CMainDlg::BuildTimeline()
-{
-    std::vector<REFERENCE_TIME> durations;
-    durations.reserve(static_cast<std::size_t>(m_items.count));
-    for (int i = 0; i < m_items.count; ++i) {
-        durations.push_back(m_items.items[i].duration);
-    }
     std::vector<TimelineEntry> entries;
-    entries.reserve(static_cast<std::size_t>(m_audioTrack.count));
-    for (int i = 0; i < m_audioTrack.count; ++i) {
-        entries.push_back({m_audioTrack.items[i].path, m_audioTrack.items[i].duration});
+    entries.reserve(static_cast<std::size_t>(m_items.Count()));
+    for (const MediaItem& item : m_items) {
+        entries.push_back({item.path, std::min(item.duration, itemLimit)});
     }
     DialogMessageSink messages(*this);
     TimelineBuilder builder(messages);
-    return builder.Build(durations, entries, g_timeline, m_totalDuration);
+    return builder.Build(entries, g_timeline, m_totalDuration);
 }
 
 void CMainDlg::OnTimer(UINT_PTR id)

@@ -4,15 +4,8 @@
 #include "src/res/ResourceIds.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
-
-void CopyPath(char (&target)[MAX_PATH], const char (&source)[MAX_PATH])
-{
-    std::memcpy(target, source, strnlen(source, MAX_PATH - 1) + 1);
-    target[MAX_PATH - 1] = '\0';
-}
 
 // The list column may cut the name; the tip tells the whole path and the length to the
 // millisecond.
@@ -27,18 +20,14 @@ constexpr RECT kSummaryArea{7, 150, 74, 166};
 // "1 file" or "12 files", then the whole seconds of the total as h:mm:ss or m:ss.
 std::string SummaryText(const MediaItemList& items)
 {
-    REFERENCE_TIME total = 0;
-    for (int i = 0; i < items.count; ++i) {
-        total += items.items[static_cast<std::size_t>(i)].duration;
-    }
-    const long long seconds = total / kUnitsPerSecond;
+    const long long seconds = items.TotalDuration() / kUnitsPerSecond;
     char length[32];
     if (seconds >= 3600) {
         std::snprintf(length, sizeof length, "%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
     } else {
         std::snprintf(length, sizeof length, "%lld:%02lld", seconds / 60, seconds % 60);
     }
-    const std::string count = std::to_string(items.count) + (items.count == 1 ? " file" : " files");
+    const std::string count = std::to_string(items.Count()) + (items.Count() == 1 ? " file" : " files");
     return count + "\nTotal " + length;
 }
 
@@ -61,8 +50,8 @@ void CMainDlg::ShowListSummary()
 void CMainDlg::RefreshItemList()
 {
     m_list.DeleteAllItems();
-    for (int i = 0; i < m_items.count; ++i) {
-        const MediaItem& item = m_items.items[static_cast<std::size_t>(i)];
+    for (int i = 0; i < m_items.Count(); ++i) {
+        const MediaItem& item = m_items[i];
         const int row = m_list.InsertItem(i, FileNameOf(item.path));
         m_list.SetItemText(row, 1, DurationText(item.duration).c_str());
         ShowItemTip(m_list, row, item);
@@ -70,39 +59,12 @@ void CMainDlg::RefreshItemList()
     ShowListSummary();
 }
 
-void CMainDlg::MirrorAudioTrack()
-{
-    m_audioTrack.count = m_items.count;
-    for (int i = 0; i < m_items.count; ++i) {
-        const MediaItem& item = m_items.items[static_cast<std::size_t>(i)];
-        MediaItem& copy = m_audioTrack.items[static_cast<std::size_t>(i)];
-        CopyPath(copy.path, item.path);
-        copy.duration = item.duration;
-    }
-}
-
-void CMainDlg::RemoveItem(int index)
-{
-    if (index < 0 || index >= m_items.count) {
-        return;
-    }
-    for (int j = index; j < m_items.count - 1; ++j) {
-        MediaItem& target = m_items.items[static_cast<std::size_t>(j)];
-        const MediaItem& source = m_items.items[static_cast<std::size_t>(j) + 1];
-        CopyPath(target.path, source.path);
-        target.duration = source.duration;
-        target.transitionEffect = source.transitionEffect;
-        target.transitionDuration = source.transitionDuration;
-    }
-    --m_items.count;
-}
-
 void CMainDlg::UpdateItemRow(int row)
 {
-    if (row < 0 || row >= m_items.count) {
+    if (row < 0 || row >= m_items.Count()) {
         return;
     }
-    const MediaItem& item = m_items.items[static_cast<std::size_t>(row)];
+    const MediaItem& item = m_items[row];
     m_list.SetItemText(row, 0, FileNameOf(item.path));
     m_list.SetItemText(row, 1, DurationText(item.duration).c_str());
     ShowItemTip(m_list, row, item);
@@ -111,10 +73,10 @@ void CMainDlg::UpdateItemRow(int row)
 
 void CMainDlg::ShowRowsAfterMoveUp(int row)
 {
-    if (row < 1 || row >= m_items.count) {
+    if (row < 1 || row >= m_items.Count()) {
         return;
     }
-    const MediaItem& item = m_items.items[static_cast<std::size_t>(row)];
+    const MediaItem& item = m_items[row];
     m_list.DeleteItem(row - 1);
     const int inserted = m_list.InsertItem(row, FileNameOf(item.path));
     m_list.SetItemText(inserted, 1, DurationText(item.duration).c_str());
@@ -125,10 +87,10 @@ void CMainDlg::ShowRowsAfterMoveUp(int row)
 
 void CMainDlg::ShowRowsAfterMoveDown(int row)
 {
-    if (row < 0 || row + 1 >= m_items.count) {
+    if (row < 0 || row + 1 >= m_items.Count()) {
         return;
     }
-    const MediaItem& item = m_items.items[static_cast<std::size_t>(row)];
+    const MediaItem& item = m_items[row];
     m_list.DeleteItem(row + 1);
     const int inserted = m_list.InsertItem(row, FileNameOf(item.path));
     m_list.SetItemText(inserted, 1, DurationText(item.duration).c_str());

@@ -21,7 +21,8 @@ void CMainDlg::OnOptions()
         return;
     }
     if (!FitsPathLimit(dialog.m_outputPath)) {
-        MessageBox("The output file name is too long and is not used.", "Error", MB_OK);
+        const std::string text = "The output file name is not used: " + PathTooLongText() + ".";
+        MessageBox(text.c_str(), "Error", MB_OK);
     } else {
         std::memcpy(m_outputPath, dialog.m_outputPath.c_str(), dialog.m_outputPath.size() + 1);
     }

@@ -4,7 +4,7 @@
 
 #include "src/res/ResourceIds.h"
 #include "src/ui/main/GraphReferences.h"
-#include "src/ui/preview/PreviewDurationLimit.h"
+#include "src/ui/preview/PreviewLimit.h"
 #include "src/ui/preview/PreviewReferences.h"
 
 #include "platform/com/ComRuntime.h"
@@ -20,11 +20,11 @@ void CMainDlg::OnPreview()
         StopPreview();
         return;
     }
-    if (m_items.count == 0) {
+    if (m_items.Empty()) {
         AfxMessageBox("Please add audio or video files into the list");
         return;
     }
-    if (m_items.count > kMaxItems || m_audioTrack.count > kMaxItems) {
+    if (m_items.Count() > kMaxItems) {
         AfxMessageBox("The video files are too many! Please delete some files in the list.");
         return;
     }
@@ -37,10 +37,9 @@ void CMainDlg::OnPreview()
 
 void CMainDlg::StartPreview()
 {
-    LimitPreviewDurations();
     // Failures inside the build after the timeline exists have been reported; the preview
     // plays what was placed.
-    const HRESULT built = BuildTimeline();
+    const HRESULT built = BuildTimeline(kPreviewLimit);
     if (SUCCEEDED(built) && g_timeline && SUCCEEDED(RenderPreview(g_timeline.Get()))) {
         m_previewRunning = 1;
         if (CWnd* button = GetDlgItem(IDC_PREVIEW)) {
@@ -49,7 +48,6 @@ void CMainDlg::StartPreview()
     } else {
         ReleasePreviewObjects();
     }
-    RestorePreviewDurations();
 }
 
 void CMainDlg::StopPreview()
@@ -73,16 +71,6 @@ void CMainDlg::ReleasePreviewObjects()
     }
     g_previewEngine.Reset();
     g_timeline.Reset();
-}
-
-void CMainDlg::LimitPreviewDurations()
-{
-    ::LimitPreviewDurations(m_items, m_audioTrack);
-}
-
-void CMainDlg::RestorePreviewDurations()
-{
-    ::RestorePreviewDurations(m_items, m_audioTrack);
 }
 
 HRESULT CMainDlg::RenderPreview(IAMTimeline* timeline)

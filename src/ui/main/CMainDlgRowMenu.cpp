@@ -43,7 +43,7 @@ LRESULT CMainDlg::OnContextMenu(WPARAM window, LPARAM position)
     if (reinterpret_cast<HWND>(window) != m_list.GetSafeHwnd()) {
         return Default();
     }
-    const Selection selection = SelectionOf(m_list, m_items.count);
+    const Selection selection = SelectionOf(m_list, m_items.Count());
     const bool selected = selection.first >= 0;
     // A command whose button the user could not press is not offered either.
     const auto buttonUsable = [this](int id) {
@@ -58,7 +58,7 @@ LRESULT CMainDlg::OnContextMenu(WPARAM window, LPARAM position)
     menu.AppendMenu(MF_SEPARATOR);
     menu.AppendMenu(Enabled(selected && selection.first > 0 && buttonUsable(IDC_MOVE_UP)), IDC_MOVE_UP,
                     "Move &up\tCtrl+Up");
-    menu.AppendMenu(Enabled(selected && selection.last < m_items.count - 1 && buttonUsable(IDC_MOVE_DOWN)),
+    menu.AppendMenu(Enabled(selected && selection.last < m_items.Count() - 1 && buttonUsable(IDC_MOVE_DOWN)),
                     IDC_MOVE_DOWN, "Move &down\tCtrl+Down");
     menu.AppendMenu(Enabled(selected && buttonUsable(IDC_DELETE_SELECTED)), IDC_DELETE_SELECTED, "&Delete\tDel");
     char about[256];

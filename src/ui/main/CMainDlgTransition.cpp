@@ -41,11 +41,11 @@ void CMainDlg::OnTransition()
     const bool changed = dialog.m_mode != m_transitionMode ||
         (dialog.m_mode == static_cast<int>(TransitionMode::Same) && dialog.m_effect != m_transitionFixedEffect) ||
         secondsChanged;
-    if (m_items.count > 0 && changed &&
+    if (!m_items.Empty() && changed &&
         MessageBox("The default parameters have been changed. Do you want to refresh the items of the photo list now?",
                    "Refresh photo list", MB_YESNO) == IDYES) {
-        for (int i = 0; i < m_items.count; ++i) {
-            MediaItem& item = m_items.items[static_cast<std::size_t>(i)];
+        for (int i = 0; i < m_items.Count(); ++i) {
+            MediaItem& item = m_items[i];
             item.transitionEffect =
                 RefreshedEffect(dialog.m_mode, m_transitionMode, i, dialog.m_effect, item.transitionEffect);
             item.transitionDuration = DefaultTransitionDuration(m_transitionSeconds);

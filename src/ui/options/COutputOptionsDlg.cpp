@@ -88,8 +88,7 @@ std::string WithWmaExtension(std::string path)
 // A name that does not fit is refused, never cut: a cut name would write somewhere else.
 void ShowPathTooLong()
 {
-    const std::string text =
-        "The output file name is too long (the limit is " + std::to_string(MAX_PATH - 1) + " bytes).";
+    const std::string text = "Cannot use this output file name: " + PathTooLongText() + ".";
     AfxMessageBox(text.c_str());
 }
 

@@ -2,6 +2,7 @@
 
 #include "src/res/ResourceIds.h"
 
+#include "platform/media/graph/RunEnd.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ResourceCatalog.h"
 #include "platform/ui/WindowClass.h"
@@ -248,7 +249,8 @@ void CPreviewPlayer::HandleGraphEvents()
     LONG_PTR second = 0;
     while (m_pME && SUCCEEDED(m_pME->GetEvent(&code, &first, &second, 0))) {
         m_pME->FreeEventParams(code, first, second);
-        if (code == EC_COMPLETE) {
+        // The end of the sound rewinds; the preview goes on until the user stops it.
+        if (const auto end = RunEndOf(code, first); end && end->kind == RunEndKind::Completed) {
             Stop();
         }
     }

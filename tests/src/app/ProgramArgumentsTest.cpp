@@ -54,22 +54,37 @@ TEST(ProgramArgumentsTest, HelpAndVersionAnswerWrongUsageExitsTwoAndFilesOpenThe
     }
 }
 
-// The real program answers without a display: it never starts the window system for it.
+// The real program answers without a display: it never starts the window system for it. Asked
+// for its window, it says in one line that there is no display, and fails.
 TEST(ProgramArgumentsTest, TheProgramAnswersOnATerminalWithoutADisplay)
 {
-    const std::string command =
-        "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" TESSARO_FILE "' --version 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string printed;
-    std::array<char, 256> buffer{};
-    while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) {
-        printed += buffer.data();
+    struct Case {
+        const char* arguments;
+        std::string printed;
+        int status;
+    };
+    const Case cases[] = {
+        {"--version", "Tessaro " TESSARO_VERSION_TEXT "\n", 0},
+        {"", "Tessaro: no display to show its window on (DISPLAY is not set); tessaro-join joins files without one.\n",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const std::string command =
+            std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" TESSARO_FILE "' ") + c.arguments +
+            " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string printed;
+        std::array<char, 256> buffer{};
+        while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) {
+            printed += buffer.data();
+        }
+        const int status = pclose(pipe);
+        EXPECT_EQ(printed, c.printed);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
     }
-    const int status = pclose(pipe);
-    EXPECT_EQ(printed, "Tessaro " TESSARO_VERSION_TEXT "\n");
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace

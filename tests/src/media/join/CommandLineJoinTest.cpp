@@ -398,7 +398,7 @@ TEST_F(CommandLineJoinTest, UnusableInputIsNamedWithTheSystemsReason)
         {m_folder.File("missing.wav"), "Cannot read " + m_folder.File("missing.wav") + ": No such file or directory."},
         {empty, "No sound or video file in " + empty + "."},
         {fifo, "Cannot read " + fifo + ": it is a FIFO, not a regular file."},
-        {tooLong, "Cannot read " + tooLong + ": the path is longer than " + std::to_string(MAX_PATH - 1) + " bytes."},
+        {tooLong, "Cannot read " + tooLong + ": its path is longer than " + std::to_string(MAX_PATH - 1) + " bytes."},
     };
     const std::string output = m_folder.File("out.wma");
     for (const Case& c : cases) {

@@ -55,14 +55,12 @@ protected:
     void SetUp() override { CoInitialize(nullptr); }
     void TearDown() override { CoUninitialize(); }
 
-    static JoinJob::Settings SettingsFor(const std::vector<std::string>& inputs, const std::string& output)
+    static JoinJob::Settings SettingsFor(const std::vector<std::string>& inputs)
     {
         JoinJob::Settings settings;
         for (const JoinInput& input : ProbeInputs(inputs)) {
-            settings.itemDurations.push_back(input.duration);
             settings.sources.push_back({input.path, input.duration});
         }
-        settings.outputPath = output;
         return settings;
     }
     // Waits, at most a minute, for `until` or the job's end.
@@ -87,7 +85,7 @@ TEST_F(JoinJobFormatsTest, TypedNamesExtensionPicksTheFormatOfACompleteJoin)
         SCOPED_TRACE(row.extension);
         const std::string output = m_folder.File(std::string("book") + row.extension);
         RecordingMessageSink messages;
-        JoinJob job(SettingsFor({first, second}, output), messages);
+        JoinJob job(CheckedOutput(output), SettingsFor({first, second}), messages);
         ASSERT_TRUE(job.Start());
         WaitWhileRunning(job, [] { return false; });
         EXPECT_EQ(job.GetState(), JoinJob::State::Complete);
@@ -107,7 +105,7 @@ TEST_F(JoinJobFormatsTest, StopLeavesAShorterWholeFileInTheFormat)
         const std::string output = m_folder.File(std::string("stopped") + row.extension);
         std::ofstream(output) << kOld;
         RecordingMessageSink messages;
-        JoinJob job(SettingsFor({longTone}, output), messages);
+        JoinJob job(CheckedOutput(output), SettingsFor({longTone}), messages);
         ASSERT_TRUE(job.Start());
         // Well into the sound, so that some of it has been coded whatever the queues between
         // the reader and the coder held.

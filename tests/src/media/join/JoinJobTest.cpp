@@ -47,14 +47,12 @@ protected:
         CoUninitialize();
     }
 
-    JoinJob::Settings SettingsFor(const std::vector<std::string>& inputs, const std::string& output) const
+    JoinJob::Settings SettingsFor(const std::vector<std::string>& inputs) const
     {
         JoinJob::Settings settings;
         for (const JoinInput& input : ProbeInputs(inputs)) {
-            settings.itemDurations.push_back(input.duration);
             settings.sources.push_back({input.path, input.duration});
         }
-        settings.outputPath = output;
         return settings;
     }
     // The job's files: staged beside the output and the wave in the private folder.
@@ -149,7 +147,7 @@ TEST_F(JoinJobTest, OutcomesAndWhatBecomesOfTheOldOutput)
         SCOPED_TRACE(c.name);
         const std::string output = m_folder.File(std::string(c.name) + ".wma");
         std::ofstream(output) << kOld;
-        auto settings = SettingsFor({c.input}, output);
+        auto settings = SettingsFor({c.input});
         if (c.arrange) {
             c.arrange();
         }
@@ -158,7 +156,7 @@ TEST_F(JoinJobTest, OutcomesAndWhatBecomesOfTheOldOutput)
             temporary.emplace("TMPDIR", notAFolder);
         }
         RecordingMessageSink messages;
-        JoinJob job(std::move(settings), messages);
+        JoinJob job(CheckedOutput(output), std::move(settings), messages);
         const bool started = job.Start();
         temporary.reset();
         if (started) {
@@ -227,7 +225,7 @@ TEST_F(JoinJobTest, StopAtOnceKeepsOnlyAFileWithSound)
     const std::string output = m_folder.File("out.wma");
     std::ofstream(output) << kOld;
     RecordingMessageSink messages;
-    JoinJob job(SettingsFor({longTone}, output), messages);
+    JoinJob job(CheckedOutput(output), SettingsFor({longTone}), messages);
     ASSERT_TRUE(job.Start());
     job.Stop();
     EXPECT_EQ(job.GetState(), JoinJob::State::Stopped);
@@ -241,42 +239,6 @@ TEST_F(JoinJobTest, StopAtOnceKeepsOnlyAFileWithSound)
     EXPECT_EQ(JobFiles(), std::vector<std::string>{});
 }
 
-TEST_F(JoinJobTest, OutputIsCheckedBeforeAnythingStarts)
-{
-    const std::string input = m_folder.File("a.wav");
-    const std::string longName = m_folder.File(std::string(300, 'x') + ".wma");
-    const std::string fileAsFolder = m_folder.File("plain");
-    std::ofstream(fileAsFolder) << "not a folder";
-    struct Case {
-        std::string output;
-        std::string refusal;
-    };
-    const Case cases[] = {
-        {"", "The output file name is empty. Please choose an output file."},
-        {m_folder.File("missing/out.wma"), "The folder " + m_folder.File("missing") + " does not exist."},
-        {fileAsFolder + "/out.wma", "Cannot write in the folder " + fileAsFolder + ": Not a directory."},
-        {longName, "Cannot write " + longName + ": File name too long."},
-        {std::string(MAX_PATH, 'y'),
-         "Cannot write " + std::string(MAX_PATH, 'y') + ": the path is longer than " + std::to_string(MAX_PATH - 1) +
-             " bytes."},
-        {input, "The output file is one of the files in the list. Please choose another output file."},
-        {m_folder.File("free.wma"), ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.output.substr(0, 80));
-        EXPECT_EQ(JoinJob::CheckOutput(c.output, std::vector<std::string>{input}), c.refusal);
-    }
-    // A folder this user may not write, where the user is not the one who may write anything.
-    if (getuid() != 0) {
-        const std::filesystem::path locked = m_folder.Path() / "locked";
-        std::filesystem::create_directory(locked);
-        std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-        EXPECT_EQ(JoinJob::CheckOutput((locked / "out.wma").string(), {}),
-                  "Cannot write in the folder " + locked.string() + ": Permission denied.");
-        std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
-    }
-}
-
 // The sound joined replaces OUTPUT only once it is whole: a join writing the same OUTPUT beside
 // it, stopped meanwhile, keeps its own file apart, and the last to finish is what OUTPUT holds.
 TEST_F(JoinJobTest, TwoJobsOnOneOutputEachWriteTheirOwnFile)
@@ -285,8 +247,8 @@ TEST_F(JoinJobTest, TwoJobsOnOneOutputEachWriteTheirOwnFile)
     const std::string tone = MakeToneFile(m_folder.File("tone.wav"), {ToneKind::Wav, 880.0, 1.0, kRate, 2});
     const std::string output = m_folder.File("shared.wma");
     RecordingMessageSink messages;
-    JoinJob stopped(SettingsFor({longTone}, output), messages);
-    JoinJob complete(SettingsFor({tone}, output), messages);
+    JoinJob stopped(CheckedOutput(output), SettingsFor({longTone}), messages);
+    JoinJob complete(CheckedOutput(output), SettingsFor({tone}), messages);
     ASSERT_TRUE(stopped.Start());
     ASSERT_TRUE(complete.Start());
     ASSERT_TRUE(WaitWhileRunning(complete, [] { return false; }));

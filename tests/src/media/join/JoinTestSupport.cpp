@@ -21,6 +21,15 @@ std::vector<JoinInput> ProbeInputs(const std::vector<std::string>& paths)
     return inputs;
 }
 
+OutputPath CheckedOutput(const std::string& path)
+{
+    auto checked = OutputPath::Check(path, {});
+    if (const std::string* refusal = std::get_if<std::string>(&checked)) {
+        ADD_FAILURE() << *refusal;
+    }
+    return std::get<OutputPath>(std::move(checked));
+}
+
 JoinOutcome RunJoin(const std::vector<JoinInput>& inputs, const std::string& outputPath, const WaveFormatChoice& format,
                     int capSeconds)
 {
@@ -28,13 +37,11 @@ JoinOutcome RunJoin(const std::vector<JoinInput>& inputs, const std::string& out
     RecordingMessageSink messages;
     JoinJob::Settings settings;
     for (const JoinInput& input : inputs) {
-        settings.itemDurations.push_back(input.duration);
         settings.sources.push_back({input.path, input.duration});
     }
-    settings.outputPath = outputPath;
     settings.waveFormat = format;
     {
-        JoinJob job(std::move(settings), messages);
+        JoinJob job(CheckedOutput(outputPath), std::move(settings), messages);
         if (job.Start()) {
             outcome.built = S_OK;
             outcome.notices = job.Notices();

@@ -25,6 +25,9 @@ struct JoinOutcome {
     std::vector<std::string> Texts() const;
 };
 
+// `path` as the front ends hand it to a job; a refused path fails the test (with the refusal).
+OutputPath CheckedOutput(const std::string& path);
+
 // Measures each file with the program's duration probe; fails the test when one is refused.
 std::vector<JoinInput> ProbeInputs(const std::vector<std::string>& paths);
 

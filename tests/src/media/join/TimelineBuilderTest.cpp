@@ -75,7 +75,7 @@ protected:
             entries.push_back({m_names[i % m_names.size()], durations[i]});
         }
         TimelineBuilder builder(messages);
-        return builder.Build(durations, entries, timeline, totalDuration);
+        return builder.Build(entries, timeline, totalDuration);
     }
 
     const std::vector<const char*> m_names{"/music/a.mp3", "/music/b.ogg", "/music/c.flac", "/music/d.wav"};

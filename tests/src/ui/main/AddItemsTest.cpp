@@ -36,29 +36,27 @@ TEST_F(AddItemsTest, SeveralFilesAreMeasuredAppendedShownAndTheirFolderRemembere
               OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ALLOWMULTISELECT | OFN_READONLY);
 
     EXPECT_TRUE(Messages().empty());
-    ASSERT_EQ(m_dialog->m_items.count, 3);
-    EXPECT_STREQ(m_dialog->m_items.items[0].path, media.wave29.c_str()) << "one '/' between folder and name";
-    EXPECT_STREQ(m_dialog->m_items.items[1].path, media.wave05.c_str());
-    EXPECT_STREQ(m_dialog->m_items.items[2].path, media.wave29.c_str()) << "the same file twice is two items";
-    EXPECT_EQ(m_dialog->m_items.items[0].duration, 29'000'000);
-    EXPECT_EQ(m_dialog->m_items.items[1].duration, 5'000'000);
+    ASSERT_EQ(m_dialog->m_items.Count(), 3);
+    EXPECT_STREQ(m_dialog->m_items[0].path, media.wave29.c_str()) << "one '/' between folder and name";
+    EXPECT_STREQ(m_dialog->m_items[1].path, media.wave05.c_str());
+    EXPECT_STREQ(m_dialog->m_items[2].path, media.wave29.c_str()) << "the same file twice is two items";
+    EXPECT_EQ(m_dialog->m_items[0].duration, 29'000'000);
+    EXPECT_EQ(m_dialog->m_items[1].duration, 5'000'000);
     ASSERT_EQ(m_dialog->m_list.GetItemCount(), 3);
     EXPECT_EQ(m_dialog->m_list.GetItemText(0, 0), "tone 2.9.wav");
     EXPECT_EQ(m_dialog->m_list.GetItemText(0, 1), "2");
     EXPECT_EQ(m_dialog->m_list.GetItemText(1, 0), "short.wav");
     EXPECT_EQ(m_dialog->m_list.GetItemText(1, 1), "0");
     EXPECT_EQ(LastFolder(), media.folderOne + "/");
-    ExpectTrackMirrorsItems();
 
     // One file from another folder: appended after the others, and its folder is remembered.
     ChooseAndAdd({media.mp3});
-    ASSERT_EQ(m_dialog->m_items.count, 4);
-    EXPECT_STREQ(m_dialog->m_items.items[3].path, media.mp3.c_str());
+    ASSERT_EQ(m_dialog->m_items.Count(), 4);
+    EXPECT_STREQ(m_dialog->m_items[3].path, media.mp3.c_str());
     EXPECT_EQ(m_dialog->m_list.GetItemText(3, 0), "tone.3s.mp3");
     EXPECT_EQ(m_dialog->m_list.GetItemText(3, 1), "3");
     EXPECT_EQ(LastFolder(), media.folderTwo + "/");
     EXPECT_TRUE(Messages().empty());
-    ExpectTrackMirrorsItems();
 }
 
 TEST_F(AddItemsTest, FilesInTheRootFolderGetNoDoubledSeparator)
@@ -72,7 +70,7 @@ TEST_F(AddItemsTest, FilesInTheRootFolderGetNoDoubledSeparator)
         {"Can not get the duration of /tessaro-none-b.wav", "Error"},
     };
     EXPECT_EQ(Messages(), expected);
-    EXPECT_EQ(m_dialog->m_items.count, 0);
+    EXPECT_EQ(m_dialog->m_items.Count(), 0);
 }
 
 TEST_F(AddItemsTest, NewItemTakesTheTransitionDefaults)
@@ -100,8 +98,8 @@ TEST_F(AddItemsTest, NewItemTakesTheTransitionDefaults)
         m_dialog->m_transitionFixedEffect = c.fixedEffect;
         m_dialog->m_transitionSeconds = 3;
         ChooseAndAdd({Media().wave05});
-        ASSERT_EQ(m_dialog->m_items.count, c.itemsBefore + 1) << c.mode << " " << c.itemsBefore;
-        const MediaItem& added = m_dialog->m_items.items[static_cast<std::size_t>(c.itemsBefore)];
+        ASSERT_EQ(m_dialog->m_items.Count(), c.itemsBefore + 1) << c.mode << " " << c.itemsBefore;
+        const MediaItem& added = m_dialog->m_items[c.itemsBefore];
         EXPECT_EQ(added.transitionEffect, c.effect) << c.mode << " " << c.itemsBefore;
         EXPECT_EQ(added.transitionDuration, 30'000'000);
     }
@@ -111,10 +109,10 @@ TEST_F(AddItemsTest, RandomEffectsStayWithinTheEffectTable)
 {
     m_dialog->m_transitionMode = 0;
     ChooseAndAdd(std::vector<std::string>(40, Media().wave05));
-    ASSERT_EQ(m_dialog->m_items.count, 40);
+    ASSERT_EQ(m_dialog->m_items.Count(), 40);
     std::set<int> effects;
     for (int i = 0; i < 40; ++i) {
-        effects.insert(m_dialog->m_items.items[static_cast<std::size_t>(i)].transitionEffect);
+        effects.insert(m_dialog->m_items[i].transitionEffect);
     }
     EXPECT_GE(*effects.begin(), 0);
     EXPECT_LE(*effects.rbegin(), 46);
@@ -127,7 +125,7 @@ TEST_F(AddItemsTest, FailingFilesAmongSeveralAreReportedAndTheOthersAdded)
     AfxGetApp()->WriteProfileString("Option", "LastPhotoFolder", "/before/");
     // Every file fails with an empty list: no item to take a folder from, so it stays.
     ChooseAndAdd({media.broken, media.notes});
-    EXPECT_EQ(m_dialog->m_items.count, 0);
+    EXPECT_EQ(m_dialog->m_items.Count(), 0);
     EXPECT_EQ(Messages().size(), 4u);
     EXPECT_EQ(LastFolder(), "/before/");
     m_seam.ClearRecords();
@@ -138,18 +136,17 @@ TEST_F(AddItemsTest, FailingFilesAmongSeveralAreReportedAndTheOthersAdded)
         {"Can not get the duration of " + media.broken, "Error"},
     };
     EXPECT_EQ(Messages(), expected);
-    ASSERT_EQ(m_dialog->m_items.count, 2);
-    EXPECT_STREQ(m_dialog->m_items.items[0].path, media.mp3.c_str());
-    EXPECT_STREQ(m_dialog->m_items.items[1].path, media.wave05.c_str());
+    ASSERT_EQ(m_dialog->m_items.Count(), 2);
+    EXPECT_STREQ(m_dialog->m_items[0].path, media.mp3.c_str());
+    EXPECT_STREQ(m_dialog->m_items[1].path, media.wave05.c_str());
     EXPECT_EQ(Rows(), "ts");
     EXPECT_EQ(LastFolder(), media.folderOne + "/");
-    ExpectTrackMirrorsItems();
     m_seam.ClearRecords();
 
     // The last files chosen fail: the folder is the last item's, not the one chosen from.
     ChooseAndAdd({media.notes, media.broken});
     EXPECT_EQ(Messages().size(), 4u);
-    EXPECT_EQ(m_dialog->m_items.count, 2);
+    EXPECT_EQ(m_dialog->m_items.Count(), 2);
     EXPECT_EQ(LastFolder(), media.folderOne + "/");
 }
 
@@ -167,7 +164,7 @@ TEST_F(AddItemsTest, LyingAndEmptyFilesShowTheLengthTheyReallyHave)
     ASSERT_EQ(m_dialog->m_list.GetItemCount(), 2);
     EXPECT_EQ(m_dialog->m_list.GetItemText(0, 1), "3");
     EXPECT_EQ(m_dialog->m_list.GetItemText(1, 1), "0");
-    EXPECT_EQ(m_dialog->m_items.items[1].duration, 0);
+    EXPECT_EQ(m_dialog->m_items[1].duration, 0);
 }
 
 TEST_F(AddItemsTest, SingleFileThatFailsEndsTheCommand)
@@ -207,18 +204,17 @@ TEST_F(AddItemsTest, AFullListTakesNothingMoreAndSaysSoOnce)
     // The broken file comes after the limit: it is not even measured, so no probe message.
     ChooseAndAdd({media.wave05, media.mp3, media.broken, media.wave29});
     EXPECT_EQ(Messages(), std::vector<Shown>{twoLeftOut});
-    ASSERT_EQ(m_dialog->m_items.count, kMaxItems);
-    EXPECT_STREQ(m_dialog->m_items.items[998].path, media.wave05.c_str());
-    EXPECT_STREQ(m_dialog->m_items.items[999].path, media.mp3.c_str());
+    ASSERT_EQ(m_dialog->m_items.Count(), kMaxItems);
+    EXPECT_STREQ(m_dialog->m_items[998].path, media.wave05.c_str());
+    EXPECT_STREQ(m_dialog->m_items[999].path, media.mp3.c_str());
     EXPECT_EQ(m_dialog->m_list.GetItemCount(), kMaxItems);
     EXPECT_EQ(LastFolder(), media.folderTwo + "/");
-    ExpectTrackMirrorsItems();
 
     m_seam.ClearRecords();
     ChooseAndAdd({media.wave29});
     const Shown oneLeftOut{"The list is full: it holds at most 1000 files. 1 file(s) were not added.", AppCaption()};
     EXPECT_EQ(Messages(), std::vector<Shown>{oneLeftOut});
-    EXPECT_EQ(m_dialog->m_items.count, kMaxItems);
+    EXPECT_EQ(m_dialog->m_items.Count(), kMaxItems);
 }
 
 TEST_F(AddItemsTest, PathsOverTheLimitAreRefusedByNameNeverCut)
@@ -226,17 +222,17 @@ TEST_F(AddItemsTest, PathsOverTheLimitAreRefusedByNameNeverCut)
     const ItemsMedia& media = Media();
     const std::string name = std::string(200, 'n') + ".wav";
     const std::string longPath = media.folderOne + "/" + std::string(MAX_PATH, 'd') + "/" + name;
-    const Shown refused{"Can not add " + name + ": its path is longer than 4095 characters.", "Error"};
+    const Shown refused{"Can not add " + name + ": its path is longer than 4095 bytes.", "Error"};
 
     ChooseAndAdd({media.wave05, longPath});
     EXPECT_EQ(Messages(), std::vector<Shown>{refused});
-    ASSERT_EQ(m_dialog->m_items.count, 1);
-    EXPECT_STREQ(m_dialog->m_items.items[0].path, media.wave05.c_str());
+    ASSERT_EQ(m_dialog->m_items.Count(), 1);
+    EXPECT_STREQ(m_dialog->m_items[0].path, media.wave05.c_str());
 
     m_seam.ClearRecords();
     ChooseAndAdd({longPath});
     EXPECT_EQ(Messages(), std::vector<Shown>{refused});
-    EXPECT_EQ(m_dialog->m_items.count, 1);
+    EXPECT_EQ(m_dialog->m_items.Count(), 1);
 }
 
 TEST_F(AddItemsTest, ChoiceTooLargeForTheDialogBufferIsReported)
@@ -248,7 +244,7 @@ TEST_F(AddItemsTest, ChoiceTooLargeForTheDialogBufferIsReported)
     ChooseAndAdd(paths);
     const Shown tooMany{"Too many files were chosen at once. Please add them in smaller groups.", "Error"};
     EXPECT_EQ(Messages(), std::vector<Shown>{tooMany});
-    EXPECT_EQ(m_dialog->m_items.count, 0);
+    EXPECT_EQ(m_dialog->m_items.Count(), 0);
 }
 
 } // namespace

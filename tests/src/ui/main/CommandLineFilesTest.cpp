@@ -47,8 +47,8 @@ protected:
     Result ResultOf(InspectableMainDlg& dialog, std::size_t messagesBefore) const
     {
         Result result;
-        for (int i = 0; i < dialog.m_items.count; ++i) {
-            result.paths.push_back(dialog.m_items.items[static_cast<std::size_t>(i)].path);
+        for (int i = 0; i < dialog.m_items.Count(); ++i) {
+            result.paths.push_back(dialog.m_items[i].path);
         }
         for (int row = 0; row < dialog.m_list.GetItemCount(); ++row) {
             result.rows.push_back(std::string(dialog.m_list.GetItemText(row, 0)) + "|" +
@@ -87,7 +87,7 @@ TEST_F(CommandLineFilesTest, FilesOnTheCommandLineAreAddedAsADropAddsThem)
     m_application.m_pMainWnd = started.get();
     ASSERT_TRUE(started->Create());
     // Queued like a drop: nothing is added before the window has had its first turn.
-    EXPECT_EQ(started->m_items.count, 0);
+    EXPECT_EQ(started->m_items.Count(), 0);
     testing::internal::CaptureStderr();
     ScriptedUiSeam::DeliverPostedMessages();
     const std::string program = m_application.m_pszAppName;
@@ -105,7 +105,7 @@ TEST_F(CommandLineFilesTest, FilesOnTheCommandLineAreAddedAsADropAddsThem)
     m_application.m_pMainWnd = later.get();
     ASSERT_TRUE(later->Create());
     ScriptedUiSeam::DeliverPostedMessages();
-    EXPECT_EQ(later->m_items.count, 0);
+    EXPECT_EQ(later->m_items.Count(), 0);
     later->DestroyWindow();
     started->DestroyWindow();
 }

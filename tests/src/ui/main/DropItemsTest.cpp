@@ -50,16 +50,15 @@ TEST_F(DropItemsTest, DroppedFilesAreAddedInOrderFoldersAndMissingPathsSkippedSi
         {"Can not get the duration of " + media.broken, "Error"},
     };
     EXPECT_EQ(Messages(), expected);
-    ASSERT_EQ(m_dialog->m_items.count, 2);
-    EXPECT_STREQ(m_dialog->m_items.items[0].path, media.wave29.c_str());
-    EXPECT_STREQ(m_dialog->m_items.items[1].path, media.mp3.c_str());
+    ASSERT_EQ(m_dialog->m_items.Count(), 2);
+    EXPECT_STREQ(m_dialog->m_items[0].path, media.wave29.c_str());
+    EXPECT_STREQ(m_dialog->m_items[1].path, media.mp3.c_str());
     ASSERT_EQ(m_dialog->m_list.GetItemCount(), 2);
     EXPECT_EQ(m_dialog->m_list.GetItemText(0, 0), "tone 2.9.wav");
     EXPECT_EQ(m_dialog->m_list.GetItemText(0, 1), "2");
     EXPECT_EQ(m_dialog->m_list.GetItemText(1, 0), "tone.3s.mp3");
     EXPECT_EQ(m_dialog->m_list.GetItemText(1, 1), "3");
     EXPECT_EQ(LastFolder(), "/before/") << "a drop does not move the Open dialog's folder";
-    ExpectTrackMirrorsItems();
 }
 
 TEST_F(DropItemsTest, DroppingOnlyAFolderChangesNothing)
@@ -69,7 +68,6 @@ TEST_F(DropItemsTest, DroppingOnlyAFolderChangesNothing)
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(Names(), "AB");
     EXPECT_EQ(Rows(), "AB");
-    ExpectTrackMirrorsItems();
 }
 
 TEST_F(DropItemsTest, AFullListOrAnOverlongPathIsTold)
@@ -77,18 +75,17 @@ TEST_F(DropItemsTest, AFullListOrAnOverlongPathIsTold)
     const ItemsMedia& media = Media();
     const std::string name = std::string(100, 'n') + ".wav";
     SendDrop({media.folderOne + "/" + std::string(MAX_PATH, 'd') + "/" + name, media.wave05});
-    const Shown refused{"Can not add " + name + ": its path is longer than 4095 characters.", "Error"};
+    const Shown refused{"Can not add " + name + ": its path is longer than 4095 bytes.", "Error"};
     EXPECT_EQ(Messages(), std::vector<Shown>{refused});
-    EXPECT_EQ(m_dialog->m_items.count, 1);
+    EXPECT_EQ(m_dialog->m_items.Count(), 1);
     m_seam.ClearRecords();
 
     Fill(999);
     SendDrop({media.wave05, media.subFolder, media.broken, media.wave29});
     const Shown full{"The list is full: it holds at most 1000 files. 2 file(s) were not added.", AppCaption()};
     EXPECT_EQ(Messages(), std::vector<Shown>{full});
-    ASSERT_EQ(m_dialog->m_items.count, kMaxItems);
-    EXPECT_STREQ(m_dialog->m_items.items[999].path, media.wave05.c_str());
-    ExpectTrackMirrorsItems();
+    ASSERT_EQ(m_dialog->m_items.Count(), kMaxItems);
+    EXPECT_STREQ(m_dialog->m_items[999].path, media.wave05.c_str());
 }
 
 } // namespace

@@ -56,15 +56,13 @@ protected:
     }
     void SetItems(const std::vector<std::string>& paths)
     {
-        for (std::size_t i = 0; i < paths.size(); ++i) {
-            MediaItem& item = m_dialog->m_items.items[i];
-            item = MediaItem{};
-            ASSERT_TRUE(item.SetPath(paths[i].c_str()));
+        m_dialog->m_items.Clear();
+        for (const std::string& path : paths) {
+            MediaItem& item = *m_dialog->m_items.Append({});
+            ASSERT_TRUE(item.SetPath(path.c_str()));
             item.duration = kUnitsPerSecond;
         }
-        m_dialog->m_items.count = static_cast<int>(paths.size());
         m_dialog->RefreshItemList();
-        m_dialog->MirrorAudioTrack();
     }
     std::vector<std::string> Opened() const
     {
@@ -75,7 +73,7 @@ protected:
         }
         return targets;
     }
-    const MediaItem& Item(int i) const { return m_dialog->m_items.items[static_cast<std::size_t>(i)]; }
+    const MediaItem& Item(int i) const { return m_dialog->m_items[i]; }
     std::string RowDuration(int row) const { return m_dialog->m_list.GetItemText(row, 1); }
 
     // Opens the change dialog, lets `edit` work on it, and presses OK (and Cancel when OK did
@@ -166,7 +164,7 @@ TEST_F(ItemCommandsTest, ClickDrawsTheFirstFrameOfTheFirstSelectedItem)
 TEST_F(ItemCommandsTest, ChangeDialogShowsTheItemAndOkStoresWholeSecondsAndTheEffect)
 {
     Fill(3);
-    MediaItem& item = m_dialog->m_items.items[1];
+    MediaItem& item = m_dialog->m_items[1];
     item.transitionDuration = 25'000'000; // 2.5 s
     item.transitionEffect = 99;           // outside the list
     const std::string path = Media().wave29;
@@ -216,7 +214,7 @@ TEST_F(ItemCommandsTest, ChangeRefusalsKeepTheDialogOpenAndTheItemAsItWas)
         {"name over the limit",
          tooLong,
          "1",
-         {"The file name is too long: a path may have at most " + std::to_string(MAX_PATH - 1) + " characters."}},
+         {"Cannot use this file name: its path is longer than " + std::to_string(MAX_PATH - 1) + " bytes."}},
         {"file that cannot be measured",
          media.broken,
          "1",
@@ -290,7 +288,7 @@ TEST_F(ItemCommandsTest, AChangedFileBringsItsOwnLengthToTheListAndTheJoin)
 {
     const ItemsMedia& media = Media();
     ChooseAndAdd({media.wave05});
-    ASSERT_EQ(m_dialog->m_items.count, 1);
+    ASSERT_EQ(m_dialog->m_items.Count(), 1);
     ASSERT_EQ(RowDuration(0), "0");
     Select({0});
     ChangeItem([&](CDialog& shown) { shown.SetDlgItemText(IDC_ITEM_FILE, media.wave29.c_str()); });
@@ -299,7 +297,6 @@ TEST_F(ItemCommandsTest, AChangedFileBringsItsOwnLengthToTheListAndTheJoin)
     EXPECT_STREQ(Item(0).path, media.wave29.c_str());
     EXPECT_NEAR(static_cast<double>(Item(0).duration) / kUnitsPerSecond, 2.9, 0.001);
     EXPECT_EQ(RowDuration(0), "2");
-    EXPECT_EQ(m_dialog->m_audioTrack.items[0].duration, Item(0).duration);
 
     TempFolder output;
     const std::string joined = output.File("joined.wma");

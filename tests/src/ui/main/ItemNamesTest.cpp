@@ -108,25 +108,23 @@ protected:
     {
         EXPECT_EQ(m_seam.MessageTexts(), std::vector<std::string>{});
         const std::vector<std::string> paths = Paths();
-        ASSERT_EQ(m_dialog->m_items.count, static_cast<int>(paths.size()));
+        ASSERT_EQ(m_dialog->m_items.Count(), static_cast<int>(paths.size()));
         ASSERT_EQ(m_dialog->m_list.GetItemCount(), static_cast<int>(paths.size()));
         for (std::size_t i = 0; i < paths.size(); ++i) {
             SCOPED_TRACE(kNames[i].what);
             const int row = static_cast<int>(i);
-            EXPECT_EQ(std::string(m_dialog->m_items.items[i].path), paths[i]);
-            EXPECT_EQ(m_dialog->m_items.items[i].duration, static_cast<REFERENCE_TIME>(kSeconds * kUnitsPerSecond));
+            EXPECT_EQ(std::string(m_dialog->m_items[i].path), paths[i]);
+            EXPECT_EQ(m_dialog->m_items[i].duration, static_cast<REFERENCE_TIME>(kSeconds * kUnitsPerSecond));
             EXPECT_EQ(m_dialog->m_list.GetItemText(row, 0), kNames[i].row);
             EXPECT_TRUE(m_dialog->m_list.GetItemTip(row).starts_with(DisplayText(paths[i]) + "\n"))
                 << m_dialog->m_list.GetItemTip(row);
         }
-        ExpectTrackMirrorsItems();
     }
 
     void Clear()
     {
-        m_dialog->m_items.count = 0;
+        m_dialog->m_items.Clear();
         m_dialog->RefreshItemList();
-        m_dialog->MirrorAudioTrack();
         m_seam.ClearRecords();
     }
 };
@@ -155,7 +153,7 @@ TEST_F(ItemNamesTest, EveryWayInAddsTheFilesUnderTheirOwnBytes)
 TEST_F(ItemNamesTest, JoinReadsEveryNameAndWritesAnyName)
 {
     DropOnDialog(Paths());
-    ASSERT_EQ(m_dialog->m_items.count, static_cast<int>(std::size(kNames)));
+    ASSERT_EQ(m_dialog->m_items.Count(), static_cast<int>(std::size(kNames)));
     TempFolder outputFolder;
     // The status line shows the name whole, its '&' too.
     const std::string output = outputFolder.File("joined \xFF & more.wma");
@@ -194,7 +192,7 @@ TEST_F(ItemNamesTest, AMessageShowsAFileNameOnOneLine)
     // Playing an item whose file has gone names it the same way.
     m_seam.ClearRecords();
     Fill(1);
-    m_dialog->m_items.items[0].SetPath(folder.File("gone\r\n.mp3").c_str());
+    m_dialog->m_items[0].SetPath(folder.File("gone\r\n.mp3").c_str());
     Select({0});
     m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(ID_PLAY_ITEMS, BN_CLICKED), 0);
     EXPECT_EQ(m_seam.MessageTexts(), std::vector<std::string>{folder.File("gone\\x0D\\x0A.mp3") + " does not exist!"});

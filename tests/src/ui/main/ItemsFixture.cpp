@@ -54,23 +54,23 @@ void ItemsFixture::ChooseAndAdd(const std::vector<std::string>& paths)
 
 void ItemsFixture::Fill(int count)
 {
+    m_dialog->m_items.Clear();
     for (int i = 0; i < count; ++i) {
-        MediaItem& item = m_dialog->m_items.items[static_cast<std::size_t>(i)];
+        MediaItem& item = *m_dialog->m_items.Append({});
         const std::string name = i < 26 ? std::string(1, static_cast<char>('A' + i)) : "item" + std::to_string(i);
         item.SetPath(("/music/" + name + ".mp3").c_str());
         item.duration = (i + 1) * kUnitsPerSecond + 5'000'000;
         item.transitionEffect = i;
         item.transitionDuration = i * kUnitsPerSecond;
     }
-    m_dialog->m_items.count = count;
     m_dialog->RefreshItemList();
 }
 
 std::string ItemsFixture::Names() const
 {
     std::string names;
-    for (int i = 0; i < m_dialog->m_items.count; ++i) {
-        names += FileNameOf(m_dialog->m_items.items[static_cast<std::size_t>(i)].path)[0];
+    for (int i = 0; i < m_dialog->m_items.Count(); ++i) {
+        names += FileNameOf(m_dialog->m_items[i].path)[0];
     }
     return names;
 }
@@ -114,17 +114,6 @@ std::vector<ItemsFixture::Shown> ItemsFixture::Messages() const
 std::string ItemsFixture::LastFolder() const
 {
     return AfxGetApp()->GetProfileString("Option", "LastPhotoFolder", "(unset)");
-}
-
-void ItemsFixture::ExpectTrackMirrorsItems() const
-{
-    const MediaItemList& items = m_dialog->m_items;
-    const MediaItemList& track = m_dialog->m_audioTrack;
-    ASSERT_EQ(track.count, items.count);
-    for (std::size_t i = 0; i < static_cast<std::size_t>(items.count); ++i) {
-        EXPECT_STREQ(track.items[i].path, items.items[i].path) << i;
-        EXPECT_EQ(track.items[i].duration, items.items[i].duration) << i;
-    }
 }
 
 std::string ItemsFixture::ProbeFailureText(const std::string& path)

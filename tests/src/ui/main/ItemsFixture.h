@@ -45,8 +45,6 @@ protected:
     void Select(const std::vector<int>& rows);
     std::vector<Shown> Messages() const;
     std::string LastFolder() const;
-    // m_audioTrack holds the paths and durations of m_items in the same order and count.
-    void ExpectTrackMirrorsItems() const;
 
     static std::string ProbeFailureText(const std::string& path);
     static std::string AppCaption();

@@ -62,11 +62,10 @@ protected:
 
     void AddItem(const std::string& path, REFERENCE_TIME duration)
     {
-        MediaItem& item = m_dialog->m_items.items[m_dialog->m_items.count++];
+        MediaItem& item = *m_dialog->m_items.Append({});
         ASSERT_TRUE(item.SetPath(path.c_str()));
         item.duration = duration;
         m_dialog->RefreshItemList();
-        m_dialog->MirrorAudioTrack();
     }
     void AddTone(const std::string& name, double frequency, double seconds)
     {
@@ -119,20 +118,20 @@ TEST_F(JoinCommandTest, ChecksRefuseAJoinAndWriteNothing)
     struct Case {
         const char* name;
         int items;
-        int audioTrack;
         int preview;
         const char* message;
     };
     const Case cases[] = {
-        {"empty list", 0, 0, 0, "Please audio or video wma files into the list"},
-        {"too many", 1, kMaxItems + 1, 0, "The wma files are too many! Please delete some files in the list."},
-        {"preview running", 1, 1, 1, "Please stop Preview first!"},
+        {"empty list", 0, 0, "Please audio or video wma files into the list"},
+        {"preview running", 1, 1, "Please stop Preview first!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_seam.ClearRecords();
-        m_dialog->m_items.count = c.items;
-        m_dialog->m_audioTrack.count = c.audioTrack;
+        m_dialog->m_items.Clear();
+        for (int i = 0; i < c.items; ++i) {
+            m_dialog->m_items.Append({});
+        }
         m_dialog->m_previewRunning = c.preview;
         PressJoin();
         ASSERT_EQ(m_seam.MessageBoxes().size(), 1u);
@@ -142,8 +141,7 @@ TEST_F(JoinCommandTest, ChecksRefuseAJoinAndWriteNothing)
         EXPECT_EQ(ReadDefaultValue("OutputWMAName"), "<missing>");
     }
     m_dialog->m_previewRunning = 0;
-    m_dialog->m_items.count = 0;
-    m_dialog->m_audioTrack.count = 0;
+    m_dialog->m_items.Clear();
 }
 
 TEST_F(JoinCommandTest, NoToTheReplaceQuestionChangesNothing)
@@ -164,7 +162,7 @@ TEST_F(JoinCommandTest, NoToTheReplaceQuestionChangesNothing)
     std::getline(std::ifstream(output), kept);
     EXPECT_EQ(kept, "keep me");
     EXPECT_EQ(ReadDefaultValue("OutputWMAName"), "<missing>");
-    EXPECT_EQ(m_dialog->m_items.count, 1);
+    EXPECT_EQ(m_dialog->m_items.Count(), 1);
     EXPECT_EQ(m_dialog->m_jobRunning, 0);
     EXPECT_FALSE(g_timeline);
 }
@@ -419,7 +417,7 @@ TEST_F(JoinCommandTest, UnusableOutputNameIsRefusedBeforeTheQuestion)
     const Case cases[] = {
         {"", "The output file name is empty. Please choose an output file."},
         {m_folder.File("missing/out.wma"), "The folder " + m_folder.File("missing") + " does not exist."},
-        {longName, "Cannot write " + longName + ": File name too long."},
+        {longName, "Cannot write " + longName + ": its name is longer than 255 bytes."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output);
@@ -440,8 +438,7 @@ TEST_F(JoinCommandTest, StopAlwaysStopsWhateverTheListHolds)
     PressJoin();
     ASSERT_EQ(m_dialog->m_jobRunning, 1);
     // Every item deleted while the job runs.
-    m_dialog->m_items.count = 0;
-    m_dialog->m_audioTrack.count = 0;
+    m_dialog->m_items.Clear();
     m_dialog->RefreshItemList();
     PressJoin();
     EXPECT_TRUE(m_seam.MessageBoxes().empty());
@@ -505,7 +502,7 @@ TEST_F(JoinCommandTest, OutputThatIsAnInputIsRefusedBeforeAnythingChanges)
 {
     AddTone("a.wav", 440.0, 0.5);
     AddTone("b.wav", 660.0, 0.5);
-    const std::string input = m_dialog->m_items.items[1].path;
+    const std::string input = m_dialog->m_items[1].path;
     const auto sizeBefore = std::filesystem::file_size(input);
     // Another spelling of the same file.
     SetOutput(m_folder.File("./b.wav"));

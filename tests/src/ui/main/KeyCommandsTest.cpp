@@ -130,9 +130,9 @@ TEST_F(KeyCommandsTest, InsertAndCtrlOAddLikeTheAddButton)
     Key(List(), Qt::Key_Insert, Qt::NoModifier);
     m_seam.ChooseFiles({media.mp3});
     Key(List(), Qt::Key_O, Qt::ControlModifier);
-    ASSERT_EQ(m_dialog->m_items.count, 2);
-    EXPECT_STREQ(m_dialog->m_items.items[0].path, media.wave29.c_str());
-    EXPECT_STREQ(m_dialog->m_items.items[1].path, media.mp3.c_str());
+    ASSERT_EQ(m_dialog->m_items.Count(), 2);
+    EXPECT_STREQ(m_dialog->m_items[0].path, media.wave29.c_str());
+    EXPECT_STREQ(m_dialog->m_items[1].path, media.mp3.c_str());
     EXPECT_EQ(m_seam.FileDialogs().size(), 2u);
 }
 

@@ -57,7 +57,7 @@ TEST_F(ListFitTest, TheSummaryCountsTheItemsAndTheirLength)
     Select({2});
     Press(IDC_DELETE_SELECTED);
     EXPECT_EQ(Summary(), "2 files\nTotal 0:04");
-    m_dialog->m_items.items[0].duration = 3 * 3600 * kUnitsPerSecond + 62 * kUnitsPerSecond;
+    m_dialog->m_items[0].duration = 3 * 3600 * kUnitsPerSecond + 62 * kUnitsPerSecond;
     m_dialog->UpdateItemRow(0);
     EXPECT_EQ(Summary(), "2 files\nTotal 3:01:04");
     Press(IDC_DELETE_ALL);

@@ -85,7 +85,7 @@ TEST_F(ManyFilesAddTest, ListAndMessagesKeepTheOrderOfMeasuringOneAfterAnother)
     for (const Way way : {Way::Add, Way::Drop}) {
         for (const std::string& pattern : patterns) {
             const char* wayName = way == Way::Add ? "add " : "drop ";
-            m_dialog->m_items.count = 0;
+            m_dialog->m_items.Clear();
             m_seam.ClearRecords();
             AddPattern(pattern, way);
 
@@ -98,15 +98,13 @@ TEST_F(ManyFilesAddTest, ListAndMessagesKeepTheOrderOfMeasuringOneAfterAnother)
                     expectedDurations.push_back(letter == 'W' ? 29'000'000 : letter == 'w' ? 5'000'000 : 0);
                 }
             }
-            ASSERT_EQ(m_dialog->m_items.count, static_cast<int>(expectedRows.size())) << wayName << pattern;
+            ASSERT_EQ(m_dialog->m_items.Count(), static_cast<int>(expectedRows.size())) << wayName << pattern;
             EXPECT_EQ(Rows(), expectedRows) << wayName << pattern;
             for (std::size_t i = 0; i < expectedDurations.size(); ++i) {
                 if (expectedDurations[i] != 0) {
-                    EXPECT_EQ(m_dialog->m_items.items[i].duration, expectedDurations[i])
-                        << wayName << pattern << " " << i;
+                    EXPECT_EQ(m_dialog->m_items[i].duration, expectedDurations[i]) << wayName << pattern << " " << i;
                 }
             }
-            ExpectTrackMirrorsItems();
         }
     }
 }

@@ -14,8 +14,8 @@ protected:
     // Every item still carries the values Fill gave it under its name.
     void ExpectValuesFollowTheirItems() const
     {
-        for (int i = 0; i < m_dialog->m_items.count; ++i) {
-            const MediaItem& item = m_dialog->m_items.items[static_cast<std::size_t>(i)];
+        for (int i = 0; i < m_dialog->m_items.Count(); ++i) {
+            const MediaItem& item = m_dialog->m_items[i];
             const int original = FileNameOf(item.path)[0] - 'A';
             EXPECT_EQ(item.duration, (original + 1) * kUnitsPerSecond + 5'000'000) << i;
             EXPECT_EQ(item.transitionEffect, original) << i;
@@ -51,7 +51,6 @@ TEST_F(ReorderDeleteTest, SelectedItemsMoveAsBlocksAndStaySelected)
         EXPECT_EQ(SelectedRows(), c.selectedAfter) << c.order;
         EXPECT_TRUE(Messages().empty());
         ExpectValuesFollowTheirItems();
-        ExpectTrackMirrorsItems();
     }
 }
 
@@ -72,7 +71,6 @@ TEST_F(ReorderDeleteTest, PressingAgainMovesTheSameItemsFurtherUntilTheEdge)
     EXPECT_EQ(Rows(), "ABECD");
     EXPECT_EQ(SelectedRows(), (std::vector<int>{3, 4}));
     ExpectValuesFollowTheirItems();
-    ExpectTrackMirrorsItems();
 }
 
 TEST_F(ReorderDeleteTest, AtTheEdgeTheListTakesTheFocus)
@@ -137,20 +135,17 @@ TEST_F(ReorderDeleteTest, DeletingSelectedItemsLeavesTheRestInOrderWithoutASelec
         EXPECT_EQ(Rows(), c.left);
         EXPECT_TRUE(SelectedRows().empty());
         ExpectValuesFollowTheirItems();
-        ExpectTrackMirrorsItems();
     }
 }
 
 TEST_F(ReorderDeleteTest, DeleteAllEmptiesAFullListWithoutAsking)
 {
     Fill(kMaxItems);
-    m_dialog->MirrorAudioTrack();
     Select({3, 999});
     Press(IDC_DELETE_ALL);
     EXPECT_TRUE(Messages().empty());
-    EXPECT_EQ(m_dialog->m_items.count, 0);
+    EXPECT_EQ(m_dialog->m_items.Count(), 0);
     EXPECT_EQ(m_dialog->m_list.GetItemCount(), 0);
-    EXPECT_EQ(m_dialog->m_audioTrack.count, 0);
 }
 
 } // namespace

@@ -73,10 +73,9 @@ protected:
     {
         m_seam.ClearRecords();
         Fill(5);
-        m_dialog->m_items.items[0].SetPath(Media().wave29.c_str());
-        m_dialog->m_items.items[1].SetPath(Media().mp3.c_str());
+        m_dialog->m_items[0].SetPath(Media().wave29.c_str());
+        m_dialog->m_items[1].SetPath(Media().mp3.c_str());
         m_dialog->RefreshItemList();
-        m_dialog->MirrorAudioTrack();
         Select(selected);
     }
 };

@@ -55,15 +55,12 @@ protected:
     }
     void SetAllEffects(int effect)
     {
-        for (int i = 0; i < m_dialog->m_items.count; ++i) {
-            m_dialog->m_items.items[static_cast<std::size_t>(i)].transitionEffect = effect;
+        for (int i = 0; i < m_dialog->m_items.Count(); ++i) {
+            m_dialog->m_items[i].transitionEffect = effect;
         }
     }
-    int Effect(int i) const { return m_dialog->m_items.items[static_cast<std::size_t>(i)].transitionEffect; }
-    REFERENCE_TIME Length(int i) const
-    {
-        return m_dialog->m_items.items[static_cast<std::size_t>(i)].transitionDuration;
-    }
+    int Effect(int i) const { return m_dialog->m_items[i].transitionEffect; }
+    REFERENCE_TIME Length(int i) const { return m_dialog->m_items[i].transitionDuration; }
     static int Stored(const char* name) { return AfxGetApp()->GetProfileInt("TransitionSettings", name, -100); }
 };
 
@@ -126,7 +123,7 @@ TEST_F(TransitionCommandTest, WhichEffectsARefreshChanges)
         Fill(5);
         SetAllEffects(9);
         for (int i = 0; i < 5; ++i) {
-            m_dialog->m_items.items[static_cast<std::size_t>(i)].transitionDuration = 0;
+            m_dialog->m_items[i].transitionDuration = 0;
         }
         SetDefaults(c.previousMode, 1, 5);
         if (c.asked) {

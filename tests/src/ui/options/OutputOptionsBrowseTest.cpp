@@ -131,7 +131,7 @@ TEST_F(OutputOptionsTest, BrowseRefusesANameBeyondThePathLimitInsteadOfCuttingIt
 
     ASSERT_EQ(m_seam.MessageBoxes().size(), 2u);
     for (const auto& box : m_seam.MessageBoxes()) {
-        EXPECT_NE(box.text.find("too long"), std::string::npos) << box.text;
+        EXPECT_NE(box.text.find("its path is longer than 4095 bytes"), std::string::npos) << box.text;
         EXPECT_EQ(box.caption, AfxGetAppName());
     }
 }

@@ -289,7 +289,7 @@ TEST_F(OutputOptionsTest, TypedPathIsKeptWholeUpToThePathLimitAndRefusedBeyond)
     EXPECT_TRUE(openAfterOk);
     EXPECT_EQ(refused, IDCANCEL);
     ASSERT_EQ(m_seam.MessageBoxes().size(), 1u);
-    EXPECT_NE(m_seam.MessageBoxes()[0].text.find("too long"), std::string::npos);
+    EXPECT_NE(m_seam.MessageBoxes()[0].text.find("its path is longer than 4095 bytes"), std::string::npos);
     EXPECT_EQ(SettingsWrites(), 0);
     EXPECT_EQ(dialog.m_outputPath, "/tmp/out.wma");
 

@@ -50,12 +50,11 @@ protected:
             const std::string path =
                 MakeToneFile(m_folder.File("tone" + std::to_string(i) + ".wav"),
                              {ToneKind::Wav, 440.0 + 220.0 * static_cast<double>(i), 0.5, 8000, 1});
-            MediaItem& item = m_dialog->m_items.items[m_dialog->m_items.count++];
+            MediaItem& item = *m_dialog->m_items.Append({});
             ASSERT_TRUE(item.SetPath(path.c_str()));
             item.duration = seconds[i] * kSecond;
         }
         m_dialog->RefreshItemList();
-        m_dialog->MirrorAudioTrack();
     }
     void Press() { SendMessageA(m_dialog->GetSafeHwnd(), WM_COMMAND, IDC_PREVIEW, 0); }
     std::string Caption() const
@@ -67,8 +66,8 @@ protected:
     std::vector<REFERENCE_TIME> Durations(const MediaItemList& list) const
     {
         std::vector<REFERENCE_TIME> durations;
-        for (int i = 0; i < list.count; ++i) {
-            durations.push_back(list.items[i].duration);
+        for (const MediaItem& item : list) {
+            durations.push_back(item.duration);
         }
         return durations;
     }
@@ -126,33 +125,29 @@ TEST_F(PreviewCommandTest, RefusalsComeFirstAndChangeNothing)
     struct Case {
         const char* name;
         int items;
-        int audioTrack;
         int jobRunning;
         const char* message;
     };
     const Case cases[] = {
-        {"empty list", 0, 0, 1, "Please add audio or video files into the list"},
-        {"too many items", kMaxItems + 1, 1, 1, "The video files are too many! Please delete some files in the list."},
-        {"too many in the copy", 1, kMaxItems + 1, 1,
-         "The video files are too many! Please delete some files in the list."},
-        {"join running", 1, 1, 1, "Please stop Convert first!"},
+        {"empty list", 0, 1, "Please add audio or video files into the list"},
+        {"join running", 1, 1, "Please stop Convert first!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_seam.ClearRecords();
-        m_dialog->m_items.count = c.items;
-        m_dialog->m_audioTrack.count = c.audioTrack;
-        m_dialog->m_items.items[0].duration = 25 * kSecond;
+        m_dialog->m_items.Clear();
+        for (int i = 0; i < c.items; ++i) {
+            m_dialog->m_items.Append({})->duration = 25 * kSecond;
+        }
         m_dialog->m_jobRunning = c.jobRunning;
         Press();
         EXPECT_EQ(m_seam.MessageTexts(), std::vector<std::string>{c.message});
         EXPECT_EQ(m_seam.MessageBoxes()[0].caption, m_application.m_pszAppName);
-        EXPECT_EQ(m_dialog->m_items.items[0].duration, 25 * kSecond);
+        EXPECT_EQ(Durations(m_dialog->m_items), std::vector<REFERENCE_TIME>(c.items, 25 * kSecond));
         ExpectIdle();
     }
     m_dialog->m_jobRunning = 0;
-    m_dialog->m_items.count = 0;
-    m_dialog->m_audioTrack.count = 0;
+    m_dialog->m_items.Clear();
 }
 
 TEST_F(PreviewCommandTest, PreviewPlacesItemsCutToTenSecondsAndTheListKeepsItsLengths)
@@ -171,7 +166,6 @@ TEST_F(PreviewCommandTest, PreviewPlacesItemsCutToTenSecondsAndTheListKeepsItsLe
 
     const std::vector<REFERENCE_TIME> full{4 * kSecond, 25 * kSecond, 10 * kSecond};
     EXPECT_EQ(Durations(m_dialog->m_items), full);
-    EXPECT_EQ(Durations(m_dialog->m_audioTrack), full);
     EXPECT_EQ(RowDurations(), (std::vector<std::string>{"4", "25", "10"}));
 
     // While it runs, Join and closing are refused.
@@ -195,31 +189,14 @@ TEST_F(PreviewCommandTest, PreviewPlacesItemsCutToTenSecondsAndTheListKeepsItsLe
 
 TEST_F(PreviewCommandTest, StopWorksWhateverBecameOfTheListMeanwhile)
 {
-    struct Case {
-        const char* name;
-        int items;
-        int audioTrack;
-    };
-    const Case cases[] = {
-        {"list emptied", 0, 0},
-        {"list over the limit", kMaxItems + 1, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        m_dialog->m_items.count = 0;
-        m_dialog->m_audioTrack.count = 0;
-        AddTones({3});
-        Press();
-        ASSERT_EQ(m_dialog->m_previewRunning, 1);
-        m_seam.ClearRecords();
-        m_dialog->m_items.count = c.items;
-        m_dialog->m_audioTrack.count = c.audioTrack;
-        Press();
-        EXPECT_TRUE(m_seam.MessageTexts().empty());
-        ExpectIdle();
-    }
-    m_dialog->m_items.count = 0;
-    m_dialog->m_audioTrack.count = 0;
+    AddTones({3});
+    Press();
+    ASSERT_EQ(m_dialog->m_previewRunning, 1);
+    m_seam.ClearRecords();
+    m_dialog->m_items.Clear();
+    Press();
+    EXPECT_TRUE(m_seam.MessageTexts().empty());
+    ExpectIdle();
 }
 
 TEST_F(PreviewCommandTest, ThePlayerWindowsCloseRequestEndsThePreviewAsStopDoes)
@@ -285,7 +262,6 @@ TEST_F(PreviewCommandTest, AFailedStartShowsItsMessagesLeavesPreviewAndTheNextPr
         EXPECT_EQ(shown, c.boxes);
         ExpectIdle();
         EXPECT_EQ(Durations(m_dialog->m_items), (std::vector<REFERENCE_TIME>{4 * kSecond, 25 * kSecond}));
-        EXPECT_EQ(Durations(m_dialog->m_audioTrack), (std::vector<REFERENCE_TIME>{4 * kSecond, 25 * kSecond}));
 
         m_seam.ClearRecords();
         Press();
@@ -306,7 +282,7 @@ TEST_F(PreviewCommandTest, WithoutATimelineNothingIsRendered)
         EXPECT_EQ(FaultPoints::Calls("CoCreateInstance:RenderEngine"), 0);
     }
     ExpectIdle();
-    EXPECT_EQ(m_dialog->m_items.items[0].duration, 4 * kSecond);
+    EXPECT_EQ(m_dialog->m_items[0].duration, 4 * kSecond);
 }
 
 // What the user hears, recorded by SDL's disk output (running about five times faster than
@@ -323,12 +299,11 @@ TEST_F(PreviewCommandTest, ThePreviewSoundsEachItemInItsPlace)
         const std::string path = MakeToneFile(
             m_folder.File("item" + std::to_string(i) + ".wav"),
             {ToneKind::Wav, tones[static_cast<std::size_t>(i)], static_cast<double>(seconds[i]), 44100, 2});
-        MediaItem& item = m_dialog->m_items.items[m_dialog->m_items.count++];
+        MediaItem& item = *m_dialog->m_items.Append({});
         ASSERT_TRUE(item.SetPath(path.c_str()));
         item.duration = seconds[i] * kSecond;
     }
     m_dialog->RefreshItemList();
-    m_dialog->MirrorAudioTrack();
 
     Press();
     ASSERT_EQ(m_dialog->m_previewRunning, 1);

@@ -2,7 +2,6 @@
 // hidden window, the end of the clip rewinding and pausing, the close request going to the
 // owner, each failure box, and Close in every state.
 #include "src/ui/preview/CPreviewPlayer.h"
-#include "src/ui/preview/PreviewDurationLimit.h"
 
 #include "src/media/join/TimelineBuilder.h"
 #include "src/res/ResourceIds.h"
@@ -78,10 +77,9 @@ protected:
         const REFERENCE_TIME duration = static_cast<REFERENCE_TIME>(seconds * kUnitsPerSecond);
         RecordingMessageSink messages;
         TimelineBuilder builder(messages);
-        const REFERENCE_TIME durations[] = {duration};
         const TimelineEntry entries[] = {{path.c_str(), duration}};
         REFERENCE_TIME total = 0;
-        ASSERT_EQ(builder.Build(durations, entries, preview.timeline, total), S_OK);
+        ASSERT_EQ(builder.Build(entries, preview.timeline, total), S_OK);
         ASSERT_EQ(CoCreateInstance(CLSID_RenderEngine, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&preview.engine)),
                   S_OK);
         ASSERT_EQ(preview.engine->SetTimelineObject(preview.timeline.Get()), S_OK);
@@ -274,40 +272,6 @@ TEST_F(PreviewPlayerTest, CloseWithoutAnOpenWindowLeavesInit)
     unopened.Stop();
     EXPECT_EQ(unopened.State(), CPreviewPlayer::Init);
     EXPECT_TRUE(m_seam.MessageBoxes().empty());
-}
-
-TEST(PreviewDurationLimitTest, LongItemsAreCutToTenSecondsAndPutBack)
-{
-    struct Case {
-        REFERENCE_TIME duration;
-        REFERENCE_TIME previewed;
-    };
-    const Case cases[] = {
-        {4 * kUnitsPerSecond, 4 * kUnitsPerSecond},
-        {25 * kUnitsPerSecond, kPreviewLimit},
-        {kPreviewLimit, kPreviewLimit},
-        {kPreviewLimit + 1, kPreviewLimit},
-        {kPreviewLimit - 1, kPreviewLimit - 1},
-        {0, 0},
-    };
-    MediaItemList items;
-    MediaItemList track;
-    for (const Case& c : cases) {
-        items.items[items.count++].duration = c.duration;
-        track.items[track.count++].duration = c.duration;
-    }
-    LimitPreviewDurations(items, track);
-    for (int i = 0; i < items.count; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(items.items[i].duration, cases[i].previewed);
-        EXPECT_EQ(track.items[i].duration, cases[i].previewed);
-    }
-    RestorePreviewDurations(items, track);
-    for (int i = 0; i < items.count; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(items.items[i].duration, cases[i].duration);
-        EXPECT_EQ(track.items[i].duration, cases[i].duration);
-    }
 }
 
 } // namespace
