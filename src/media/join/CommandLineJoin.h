@@ -12,6 +12,7 @@
 #include "src/media/join/JoinMetadata.h"
 #include "src/media/join/JoinProgressLine.h"
 
+#include "platform/media/loudness/LoudnessGains.h"
 #include "platform/system/WinTypes.h"
 
 #include <iosfwd>
@@ -32,7 +33,7 @@ public:
 private:
     int Fail(const std::string& line);
     int Join(const std::string& outputPath, const std::vector<std::string>& inputPaths,
-             const OutputDescription& description);
+             const OutputDescription& description, const LoudnessTarget& loudness = {});
     // Fills `durations` with the inputs' lengths in list order; false when one was refused or
     // a signal came, with its line written and the exit status in `status`.
     bool Measure(const std::string& outputPath, const std::vector<std::string>& inputPaths,
@@ -44,4 +45,6 @@ private:
     // The files of the join, shown escaped wherever a line names them.
     std::vector<std::string> m_names;
     const ProgressDisplay m_progress;
+    // --verbose: the media libraries' lines and each item's loudness and gain.
+    bool m_verbose = false;
 };

@@ -5,6 +5,8 @@
 
 #include "src/media/join/JoinMetadata.h"
 
+#include "platform/media/loudness/LoudnessGains.h"
+
 #include <string>
 #include <vector>
 
@@ -22,6 +24,8 @@ struct JoinArguments {
     std::vector<std::string> inputPaths;
     // --title, --artist, --album and --no-chapters.
     OutputDescription description;
+    // --loudness, --target and --true-peak.
+    LoudnessTarget loudness;
     // Why the usage is wrong, empty when only file names are missing.
     std::string problem;
 
