@@ -79,9 +79,9 @@ void JoinLoudness::Start(HWND window, UINT message)
     for (const Source& source : m_sources) {
         items.push_back({source.path, TimeToFrame(source.duration, m_format.sampleRate)});
     }
-    m_measure = std::make_unique<ParallelLoudnessMeasure>(std::move(items), m_format,
-                                                          LoudnessCache::InPrivateTempFolder(),
-                                                          ParallelLoudnessMeasure::Notify{window, message});
+    m_measure =
+        std::make_unique<ParallelLoudnessMeasure>(std::move(items), m_format, LoudnessCache::InPrivateTempFolder(),
+                                                  ParallelLoudnessMeasure::Notify{window, message});
 }
 
 bool JoinLoudness::Wait(std::chrono::milliseconds wait)

@@ -301,8 +301,13 @@ void COutputOptionsDlg::OnOK()
     m_waveFormat.channelsIndex = m_channelsList.GetCurSel();
     m_waveFormat.bitsIndex = m_bitsList.GetCurSel();
 
-    m_evenLoudness = m_evenLoudnessCheck.GetCheck() == BST_CHECKED;
-    application->WriteProfileInt(settings::kSettingsSection, settings::kEvenLoudness, m_evenLoudness ? 1 : 0);
+    // Written only when changed, after every other value, so the other values' writes stay as
+    // they were.
+    const bool evenLoudness = m_evenLoudnessCheck.GetCheck() == BST_CHECKED;
+    if (evenLoudness != m_evenLoudness) {
+        m_evenLoudness = evenLoudness;
+        application->WriteProfileInt(settings::kSettingsSection, settings::kEvenLoudness, m_evenLoudness ? 1 : 0);
+    }
 
     EndDialog(IDOK);
 }
