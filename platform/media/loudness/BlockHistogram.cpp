@@ -78,8 +78,7 @@ double BlockHistogram::IntegratedLoudness(const std::vector<const BlockHistogram
         return -std::numeric_limits<double>::infinity();
     }
     const double relativeGate = Loudness(mean) + kRelativeGate;
-    const int firstBin =
-        std::max(0, static_cast<int>(std::ceil((relativeGate - kAbsoluteGate) * kBinsPerLu - 0.5)));
+    const int firstBin = std::max(0, static_cast<int>(std::ceil((relativeGate - kAbsoluteGate) * kBinsPerLu - 0.5)));
     if (!meanAbove(firstBin, &mean)) {
         return -std::numeric_limits<double>::infinity();
     }
