@@ -28,7 +28,8 @@ ParallelLoudnessMeasure::ParallelLoudnessMeasure(std::vector<Item> items, const 
     for (std::size_t worker = 0; worker < count; ++worker) {
         m_workers.emplace_back([this] { Work(); });
     }
-    if (m_pending == 0 && m_notify.window) {
+    // Asked of what the workers never change: they may already be done.
+    if (m_toRead.empty() && m_notify.window) {
         if (NotificationTarget* target = NotificationTarget::Installed()) {
             target->Post(m_notify.window, m_notify.message, 0, 0);
         }
