@@ -3,7 +3,7 @@
 # windows -> media) -> platform media -> platform ui -> platform system, with components on
 # the platform. Media, the mux module and the command-line join's library (src/media) load no
 # window system, so they include nothing of platform/ui; src/ and components/ include no Qt,
-# FFmpeg or SDL2. Tests may include anything.
+# FFmpeg, SDL2 or libebur128. Tests may include anything.
 # Prints each offending include as FILE:LINE and fails when there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,7 +23,7 @@ layers=(
   "platform/system       platform/system/"
 )
 # Outside libraries only the platform may name.
-platform_only='^(Q[A-Za-z]*|Qt[A-Za-z]*/.*|libav[a-z]*/.*|libsw[a-z]*/.*|SDL2?/.*|SDL[A-Za-z_]*\.h)$'
+platform_only='^(Q[A-Za-z]*|Qt[A-Za-z]*/.*|libav[a-z]*/.*|libsw[a-z]*/.*|SDL2?/.*|SDL[A-Za-z_]*\.h|ebur128\.h)$'
 
 # Sets `layer` and `allowed` for a file: the longest layer folder that holds it.
 find_layer() {

@@ -6,7 +6,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
           libsdl2-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev ffmpeg fonts-dejavu-core
           xdg-utils time bc file dpkg-dev desktop-file-utils appstream man-db
           gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-base-apps
-          gstreamer1.0-plugins-ugly gstreamer1.0-libav clang-format clang-tidy electric-fence)
+          gstreamer1.0-plugins-ugly gstreamer1.0-libav clang-format clang-tidy electric-fence libebur128-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

@@ -94,6 +94,18 @@ protected:
     ~IAMTimelineSrc() = default;
 };
 
+// Offered by a timeline source: one linear scale of its sound, applied after the downmix to
+// the group's format (1, the default, leaves its samples exactly as decoded).
+struct ISourceGain : IUnknown {
+    static constexpr IID Iid = PlatformGuid(0x309);
+    using Base = IUnknown;
+    virtual HRESULT SetGain(double gain) = 0; // E_INVALIDARG unless finite and not negative
+    virtual HRESULT GetGain(double* gain) = 0;
+
+protected:
+    ~ISourceGain() = default;
+};
+
 // Offered by the render engine: the first source file its render failed at, found when the
 // front end was connected (a file gone or unreadable) or while streaming (a read or decoding
 // failure), so a failure can name its input however it came.

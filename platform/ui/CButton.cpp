@@ -7,6 +7,16 @@ void CButton::Click()
     SendMessage(BM_CLICK);
 }
 
+int CButton::GetCheck()
+{
+    return static_cast<int>(SendMessage(BM_GETCHECK));
+}
+
+void CButton::SetCheck(int check)
+{
+    SendMessage(BM_SETCHECK, static_cast<WPARAM>(check));
+}
+
 void CButton::DrawItem(LPDRAWITEMSTRUCT) { }
 
 BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)

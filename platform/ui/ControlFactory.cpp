@@ -15,6 +15,7 @@
 #include "platform/ui/WindowMessages.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -48,6 +49,8 @@ QWidget* MakeWidget(const ControlTemplate& control, QWidget* dialog, QButtonGrou
         radioGroup->addButton(button);
         return button;
     }
+    case ControlKind::CheckBox:
+        return new QCheckBox(text, dialog);
     case ControlKind::GroupBox: {
         auto* box = new QGroupBox(text, dialog);
         // A frame drawn behind its neighbours; clicks go through it to them.
@@ -151,6 +154,7 @@ std::unique_ptr<CWnd> ControlFactory::MakeWrapper(ControlKind kind)
     case ControlKind::PushButton:
     case ControlKind::DefaultPushButton:
     case ControlKind::RadioButton:
+    case ControlKind::CheckBox:
     case ControlKind::GroupBox:
         return std::make_unique<CButton>();
     case ControlKind::StaticText:

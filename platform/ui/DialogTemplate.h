@@ -20,6 +20,7 @@ enum class ControlKind {
     DropDownList,
     ListView,
     ProgressBar,
+    CheckBox,
 };
 
 struct ControlTemplate {

@@ -1,6 +1,6 @@
-// Dialog resource 129, "Output options": the output file row with OK and Cancel, and below the
-// visible area the wave-format group and the video-output controls, which the dialog hides at
-// start. Positions in dialog units. Constant data; any thread may read it.
+// Dialog resource 129, "Output options": the output file row with OK and Cancel, the "Even out
+// loudness" check box under them, and below the visible area the wave-format group and the video-output controls, which
+// the dialog hides at start. Positions in dialog units. Constant data; any thread may read it.
 #pragma once
 
 #include "platform/ui/DialogTemplate.h"
@@ -23,6 +23,7 @@ inline constexpr int IDC_OUTPUT_SAMPLE_RATE_LABEL = 1061;
 inline constexpr int IDC_OUTPUT_CHANNELS_LABEL = 1062;
 inline constexpr int IDC_OUTPUT_BITS_LABEL = 1063;
 inline constexpr int IDC_OUTPUT_WAVE_FORMAT_GROUP = 1064;
+inline constexpr int IDC_OUTPUT_EVEN_LOUDNESS = 1065;
 
 inline constexpr ControlTemplate kOutputOptionsControls[] = {
     {ControlKind::DefaultPushButton, IDOK, "OK", 47, 42, 50, 14, WS_TABSTOP},
@@ -30,6 +31,8 @@ inline constexpr ControlTemplate kOutputOptionsControls[] = {
     {ControlKind::Edit, IDC_OUTPUT_PATH, "", 56, 7, 141, 14, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
     {ControlKind::StaticText, IDC_OUTPUT_PATH_LABEL, "Output file:", 7, 10, 39, 10, 0},
     {ControlKind::PushButton, IDC_OUTPUT_BROWSE, "Browse", 208, 7, 34, 14, WS_TABSTOP},
+    // Below OK and Cancel, inside the dialog's 78 units.
+    {ControlKind::CheckBox, IDC_OUTPUT_EVEN_LOUDNESS, "Even out loudness", 7, 62, 120, 10, WS_TABSTOP},
 
     // Never shown: the dialog is 78 units high, so these sit outside it as well.
     {ControlKind::GroupBox, IDC_OUTPUT_WAVE_FORMAT_GROUP, "Wave format", 7, 84, 235, 60, 0},

@@ -21,6 +21,7 @@ public:
     using CMainDlg::m_deleteAllButton;
     using CMainDlg::m_deleteSelectedButton;
     using CMainDlg::m_elapsedSeconds;
+    using CMainDlg::m_evenLoudness;
     using CMainDlg::m_exitButton;
     using CMainDlg::m_frameRate;
     using CMainDlg::m_frameRateIndex;

@@ -42,6 +42,7 @@ AudioPlan AudioPlan::Build(const TimelineGroup& group, REFERENCE_TIME duration, 
         if (playing) {
             segment.path = playing->MediaPath();
             segment.mediaStart = playing->MediaStart() + (from - playing->Start());
+            segment.gain = playing->Gain();
         }
         plan.m_segments.push_back(std::move(segment));
         previous = playing;

@@ -16,6 +16,7 @@ struct AudioSegment {
     std::string path;              // empty: silence
     REFERENCE_TIME mediaStart = 0; // where in the file's sound the segment begins
     std::int64_t frames = 0;
+    double gain = 1.0; // the source's linear scale
 };
 
 class AudioPlan {

@@ -6,6 +6,7 @@
 #include "platform/system/TextConversion.h"
 
 #include <algorithm>
+#include <cmath>
 
 HRESULT TimelineSource::GetStartStop(REFERENCE_TIME* start, REFERENCE_TIME* stop)
 {
@@ -79,4 +80,22 @@ HRESULT TimelineSource::SetMediaName(BSTR name)
 std::string TimelineSource::MediaPath() const
 {
     return NarrowText(m_name);
+}
+
+HRESULT TimelineSource::SetGain(double gain)
+{
+    if (!std::isfinite(gain) || gain < 0.0) {
+        return E_INVALIDARG;
+    }
+    m_gain = gain;
+    return S_OK;
+}
+
+HRESULT TimelineSource::GetGain(double* gain)
+{
+    if (!gain) {
+        return E_POINTER;
+    }
+    *gain = m_gain;
+    return S_OK;
 }

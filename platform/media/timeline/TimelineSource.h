@@ -10,7 +10,7 @@
 
 #include <string>
 
-class TimelineSource final : public ComObject<IAMTimelineObj, IAMTimelineSrc> {
+class TimelineSource final : public ComObject<IAMTimelineObj, IAMTimelineSrc, ISourceGain> {
 public:
     TimelineSource() = default;
 
@@ -23,10 +23,14 @@ public:
     HRESULT SetMediaTimes(REFERENCE_TIME start, REFERENCE_TIME stop) override;
     HRESULT GetMediaName(BSTR* name) override;
     HRESULT SetMediaName(BSTR name) override;
+    // ISourceGain
+    HRESULT SetGain(double gain) override;
+    HRESULT GetGain(double* gain) override;
 
     REFERENCE_TIME Start() const { return m_start; }
     REFERENCE_TIME Stop() const { return m_stop; }
     REFERENCE_TIME MediaStart() const { return m_mediaStart; }
+    double Gain() const { return m_gain; }
     // The media name as a file system path (UTF-8).
     std::string MediaPath() const;
     // A source belongs to one track at most.
@@ -40,4 +44,5 @@ private:
     REFERENCE_TIME m_mediaStop = 0;
     std::wstring m_name;
     bool m_onTrack = false;
+    double m_gain = 1.0;
 };

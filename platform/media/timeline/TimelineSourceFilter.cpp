@@ -4,6 +4,7 @@
 #include "platform/com/PlatformGuid.h"
 #include "platform/media/MediaErrors.h"
 #include "platform/media/decode/AudioSpanReader.h"
+#include "platform/media/loudness/SampleGain.h"
 
 #include <algorithm>
 #include <memory>
@@ -68,6 +69,7 @@ public:
                     ? AudioSpanReader::Silence(format, segment.frames)
                     : AudioSpanReader::Open(segment.path, format, segment.frames, segment.mediaStart, &opened);
                 m_path = segment.path;
+                m_gain = segment.gain;
                 if (!m_reader) {
                     const HRESULT failed = FAILED(opened) ? opened : E_FAIL;
                     m_failures->Note({m_path, failed, {}});
@@ -81,6 +83,7 @@ public:
                 m_failures->Note({m_path, hr, m_reader->FailureText()});
                 return hr;
             }
+            SampleGain::Apply(format, buffer + *written * format.BytesPerFrame(), read, m_gain);
             *written += read;
         }
         return S_OK;
@@ -90,7 +93,8 @@ private:
     const AudioPlan* m_plan;
     std::shared_ptr<SourceFailureRecord> m_failures;
     std::size_t m_next = 0;
-    std::string m_path; // of the segment being read
+    std::string m_path;  // of the segment being read
+    double m_gain = 1.0; // of the segment being read
     // Shared so the fill function stays copyable, as std::function wants.
     std::shared_ptr<AudioSpanReader> m_reader;
 };

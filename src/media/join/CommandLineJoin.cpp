@@ -69,7 +69,13 @@ constexpr const char* kDescription =
     "  --format NAME  write OUTPUT as NAME (wma, m4b, m4a, opus, mka, mp3, flac) whatever its name\n"
     "  --bitrate K    code at K kbit/s (.m4b, .m4a, .opus, .mka)\n"
     "  --quality Q    code at quality Q (.mp3, .flac)\n"
-    "  --verbose      let the media libraries' own messages through\n"
+    "  --loudness M   even out the loudness (EBU R128): items brings each INPUT to the target,\n"
+    "                 book the INPUTs together with one gain, keeping their differences;\n"
+    "                 off (the default) leaves the sound as it is\n"
+    "  --target LUFS  the loudness to reach, -40 to -5 (default -18)\n"
+    "  --true-peak dBTP  the ceiling no gain lifts a peak over, -20 to 0 (default -1.5)\n"
+    "  --verbose      let the media libraries' own messages through, and print each INPUT's\n"
+    "                 measured loudness and the gain it got\n"
     "  -h, --help     print this help and exit\n"
     "  --version      print the version and exit\n"
     "  --             end the options; every later argument is a file name\n"
@@ -131,6 +137,7 @@ int CommandLineJoin::Run(const std::vector<std::string>& arguments)
         break;
     }
     SetMediaLogOutput(parsed.verbose ? MediaLogOutput::Verbose : MediaLogOutput::Quiet);
+    m_verbose = parsed.verbose;
     return Join(parsed);
 }
 
@@ -252,6 +259,7 @@ int CommandLineJoin::Join(const JoinArguments& arguments)
     }
     settings.description = description;
     settings.encoding = chosen;
+    settings.loudness = arguments.loudness;
     // A script gets all of its inputs or a failure, never a join with one left out.
     settings.partialTimeline = JoinJob::PartialTimeline::Refuse;
     LineMessageSink messages;
@@ -273,17 +281,25 @@ int CommandLineJoin::Join(const JoinArguments& arguments)
     const auto started = std::chrono::steady_clock::now();
     const auto showProgress = [&](REFERENCE_TIME position) {
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
-        progress.Show(JoinProgress(position, job.TotalDuration(), elapsed.count()));
+        progress.Show(JoinProgress(position, job.WorkTotal(), elapsed.count()));
     };
+    bool loudnessShown = false;
     while (job.Running()) {
-        showProgress(job.Position().value_or(0));
+        if (m_verbose && !loudnessShown && !job.LoudnessLines().empty()) {
+            loudnessShown = true;
+            progress.End();
+            for (const std::string& line : job.LoudnessLines()) {
+                m_errors << "tessaro-join: " << ShownLine(line, m_names) << '\n';
+            }
+        }
+        showProgress(job.WorkDone().value_or(0));
         if (job.StopIfSignalled() != 0) {
             break;
         }
         job.TakeEvents(kSignalPoll);
     }
     if (job.GetState() == JoinJob::State::Complete) {
-        showProgress(job.TotalDuration());
+        showProgress(job.WorkTotal());
     }
     // Whatever is said next starts on a line of its own.
     progress.End();

@@ -13,6 +13,7 @@
 #include "src/media/join/JoinProgressLine.h"
 #include "src/media/join/OutputEncoding.h"
 
+#include "platform/media/loudness/LoudnessGains.h"
 #include "platform/system/WinTypes.h"
 
 #include <iosfwd>
@@ -46,4 +47,6 @@ private:
     // The files of the join, shown escaped wherever a line names them.
     std::vector<std::string> m_names;
     const ProgressDisplay m_progress;
+    // --verbose: the media libraries' lines and each item's loudness and gain.
+    bool m_verbose = false;
 };

@@ -1,5 +1,7 @@
 #include "src/media/join/JoinArguments.h"
 
+#include "src/media/join/LoudnessChoice.h"
+
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -18,6 +20,23 @@ const Choice* Find(const std::pair<const char*, Choice> (&choices)[Count], const
         if (value == name) {
             return &choice;
         }
+    }
+    return nullptr;
+}
+
+using LoudnessRead = std::string (*)(const std::string&, LoudnessTarget&);
+
+// The reader of a loudness option's value, or nullptr for another argument.
+LoudnessRead LoudnessReader(const std::string& argument)
+{
+    if (argument == "--loudness") {
+        return &LoudnessChoice::ReadMode;
+    }
+    if (argument == "--target") {
+        return &LoudnessChoice::ReadTarget;
+    }
+    if (argument == "--true-peak") {
+        return &LoudnessChoice::ReadCeiling;
     }
     return nullptr;
 }
@@ -89,6 +108,15 @@ JoinArguments JoinArguments::Parse(const std::vector<std::string>& arguments)
             }
         } else if (argument == "--no-cover") {
             parsed.description.cover = JoinCover::None;
+        } else if (const auto loudness = LoudnessReader(argument)) {
+            if (index + 1 >= arguments.size()) {
+                if (parsed.problem.empty()) {
+                    parsed.problem = "option " + argument + " needs a value";
+                }
+            } else if (std::string refusal = loudness(arguments[++index], parsed.loudness);
+                       !refusal.empty() && parsed.problem.empty()) {
+                parsed.problem = std::move(refusal);
+            }
         } else if (argument == "--no-chapters") {
             noChapters = true;
         } else if (argument == "--") {

@@ -7,6 +7,8 @@
 #include "src/media/join/OutputEncoding.h"
 #include "src/media/list/ListSortOrder.h"
 
+#include "platform/media/loudness/LoudnessGains.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +33,8 @@ struct JoinArguments {
     std::string chaptersFile;
     // --format, --bitrate and --quality, as typed (checked against OUTPUT by OutputEncoding).
     OutputEncodingRequest encoding;
+    // --loudness, --target and --true-peak.
+    LoudnessTarget loudness;
     // Why the usage is wrong, empty when only file names are missing.
     std::string problem;
 

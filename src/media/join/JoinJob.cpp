@@ -3,6 +3,7 @@
 #include "src/media/join/ErrorText.h"
 #include "src/media/join/JoinGraphBuilder.h"
 #include "src/media/join/JoinHandOff.h"
+#include "src/media/join/JoinLoudness.h"
 #include "src/media/join/KeptSound.h"
 #include "src/media/join/StagedOutputFile.h"
 #include "src/media/join/TimelineBuilder.h"
@@ -122,7 +123,24 @@ bool JoinJob::Start()
         m_output.reset();
         return false;
     }
+    if (m_settings.loudness.mode != LoudnessMode::Off) {
+        WAVEFORMATEX format{};
+        ApplyWaveFormatChoice(m_settings.waveFormat, format);
+        std::vector<JoinLoudness::Source> sources;
+        for (const Source& source : m_settings.sources) {
+            sources.push_back({source.path, source.duration});
+        }
+        m_loudness = std::make_unique<JoinLoudness>(m_settings.loudness, std::move(sources), PcmFormatOf(format));
+        m_loudness->Start(m_settings.notifyWindow, static_cast<UINT>(m_settings.notifyMessage));
+        m_measuredDuration = m_loudness->WorkTotal();
+        m_state = State::Running;
+        return true;
+    }
+    return StartGraph();
+}
 
+bool JoinJob::StartGraph()
+{
     std::vector<TimelineEntry> entries;
     for (const Source& source : m_settings.sources) {
         entries.push_back({source.path.c_str(), source.duration});
@@ -173,12 +191,49 @@ bool JoinJob::BuildTimeline()
 
 std::optional<REFERENCE_TIME> JoinJob::Position() const
 {
+    if (Measuring()) {
+        return 0;
+    }
     return Running() ? m_graph.Position() : std::nullopt;
+}
+
+REFERENCE_TIME JoinJob::WorkTotal() const
+{
+    return m_totalDuration + m_measuredDuration;
+}
+
+std::optional<REFERENCE_TIME> JoinJob::WorkDone() const
+{
+    if (Measuring()) {
+        return m_loudness->WorkDone();
+    }
+    if (const auto position = Position()) {
+        return m_measuredDuration + *position;
+    }
+    return std::nullopt;
+}
+
+void JoinJob::FinishMeasuring()
+{
+    const bool applied = m_loudness->Apply(*m_timeline);
+    m_loudnessLines = m_loudness->Lines();
+    m_loudness.reset();
+    if (!applied) {
+        Fail(E_FAIL, "Could not set the loudness of the items.");
+        return;
+    }
+    StartGraph();
 }
 
 void JoinJob::TakeEvents(std::chrono::milliseconds wait)
 {
     if (!Running()) {
+        return;
+    }
+    if (Measuring()) {
+        if (m_loudness->Wait(wait)) {
+            FinishMeasuring();
+        }
         return;
     }
     const auto end = m_graph.TakeEnd(wait);
@@ -227,6 +282,12 @@ void JoinJob::Stop()
     if (!Running()) {
         return;
     }
+    // Nothing is written while measuring: OUTPUT stays as it was.
+    if (Measuring()) {
+        End(State::Stopped);
+        m_output.reset();
+        return;
+    }
     // Stopping the graph finalizes the mux's file; only a file that reads back as sound is kept.
     End(State::Stopped);
     if (!m_output->StagedExists()) {
@@ -266,6 +327,7 @@ bool JoinJob::Fail(HRESULT code, const std::string& message)
 
 void JoinJob::End(State state)
 {
+    m_loudness.reset();
     m_graph.Release();
     m_timeline.Reset();
     m_wave.reset();

@@ -28,6 +28,7 @@
 
 #include "platform/com/ComPtr.h"
 #include "platform/media/TimelineInterfaces.h"
+#include "platform/media/loudness/LoudnessGains.h"
 
 #include <chrono>
 #include <memory>
@@ -36,6 +37,7 @@
 #include <string>
 #include <vector>
 
+class JoinLoudness;
 class ProcessTaggedFile;
 class StagedOutputFile;
 class StopSignals;
@@ -66,6 +68,9 @@ public:
         OutputDescription description;
         // The format OUTPUT is written in; by default its extension picks it (else the .wma).
         OutputEncoding encoding;
+        // Off, or the items' loudness measured first and evened out by a gain per item or
+        // per list (see JoinLoudness): a running job then measures before the graph starts.
+        LoudnessTarget loudness;
     };
 
     enum class State { Ready, Running, Complete, Stopped, Failed };
@@ -97,6 +102,12 @@ public:
     const ComPtr<IAMTimeline>& Timeline() const { return m_timeline; }
     // How far the running join has written; nothing when not running.
     std::optional<REFERENCE_TIME> Position() const;
+    // The whole work a front end shows progress of: the sound to measure (none without
+    // loudness) and the timeline to write, in 100 ns units, and how much of it is done.
+    REFERENCE_TIME WorkTotal() const;
+    std::optional<REFERENCE_TIME> WorkDone() const;
+    // Once measured: one line per source, what its loudness was and the gain it got.
+    const std::vector<std::string>& LoudnessLines() const { return m_loudnessLines; }
     // What the user should know although the join goes on (settings that could not be saved).
     const std::vector<std::string>& Notices() const { return m_notices; }
 
@@ -124,6 +135,11 @@ private:
     // Lets the graph and the timeline go (finalizing the mux's file) and enters `state`.
     void End(State state);
     bool BuildTimeline();
+    // Builds the graph from the timeline, hands the output over and runs it.
+    bool StartGraph();
+    // Once the measuring is done: the gains go on the timeline and the graph starts.
+    void FinishMeasuring();
+    bool Measuring() const { return Running() && m_loudness != nullptr; }
 
     class OutputPath m_outputPath;
     Settings m_settings;
@@ -141,4 +157,9 @@ private:
     int m_signal = 0;
     HRESULT m_failureCode = S_OK;
     std::string m_failedInput;
+    // Set while the job measures loudness, before its graph exists.
+    std::unique_ptr<JoinLoudness> m_loudness;
+    // The length read for measuring (not what the cache knew), counted as work before the join's.
+    REFERENCE_TIME m_measuredDuration = 0;
+    std::vector<std::string> m_loudnessLines;
 };

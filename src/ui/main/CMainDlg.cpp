@@ -133,6 +133,7 @@ BOOL CMainDlg::OnInitDialog()
 
     m_outputWidth = application->GetProfileInt(settings::kSettingsSection, settings::kOutputWidth, 352);
     m_outputHeight = application->GetProfileInt(settings::kSettingsSection, settings::kOutputHeight, 240);
+    m_evenLoudness = application->GetProfileInt(settings::kSettingsSection, settings::kEvenLoudness, 0) != 0;
 
     ShowOutputFileStatus();
 

@@ -67,6 +67,8 @@ protected:
     WaveFormatChoice m_waveFormat;
     OSVERSIONINFOA m_osVersion{};
     int m_outputWave = 0;
+    // The Output options' "Even out loudness" (settings::kEvenLoudness).
+    bool m_evenLoudness = false;
     // The running (or last) join; it knows its own output, which Options may change meanwhile.
     std::unique_ptr<JoinJob> m_job;
     // Where the job's failures are shown.

@@ -63,6 +63,7 @@ void CMainDlg::OnJoin()
     }
     settings.waveFormat = m_waveFormat;
     settings.outputWave = m_outputWave;
+    settings.loudness.mode = m_evenLoudness ? LoudnessMode::Items : LoudnessMode::Off;
     settings.notifyWindow = GetSafeHwnd();
     settings.notifyMessage = WM_GRAPHNOTIFY;
     m_job = std::make_unique<JoinJob>(std::move(output), std::move(settings), m_jobMessages);
@@ -72,7 +73,7 @@ void CMainDlg::OnJoin()
     }
     // The current timeline is the join's while it runs (the preview has its own turn).
     g_timeline = m_job->Timeline();
-    m_totalDuration = m_job->TotalDuration();
+    m_totalDuration = m_job->WorkTotal();
     m_jobRunning = 1;
     if (CWnd* button = GetDlgItem(IDC_JOIN)) {
         button->SetWindowTextA("Stop");

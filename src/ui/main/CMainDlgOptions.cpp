@@ -17,6 +17,7 @@ void CMainDlg::OnOptions()
     dialog.m_frameRate = m_frameRate;
     dialog.m_frameRateIndex = m_frameRateIndex;
     dialog.m_waveFormat = m_waveFormat;
+    dialog.m_evenLoudness = m_evenLoudness;
     if (dialog.DoModal() != IDOK) {
         return;
     }
@@ -27,5 +28,6 @@ void CMainDlg::OnOptions()
         std::memcpy(m_outputPath, dialog.m_outputPath.c_str(), dialog.m_outputPath.size() + 1);
     }
     m_waveFormat = dialog.m_waveFormat;
+    m_evenLoudness = dialog.m_evenLoudness;
     ShowOutputFileStatus();
 }

@@ -41,7 +41,7 @@ void CMainDlg::UpdateJoinProgress()
     if (m_jobRunning == 0) {
         return;
     }
-    if (const auto position = m_job->Position()) {
+    if (const auto position = m_job->WorkDone()) {
         ShowJoinProgressAt(*position);
     }
 }

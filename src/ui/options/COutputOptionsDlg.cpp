@@ -4,6 +4,7 @@
 #include "platform/com/ComRuntime.h"
 #include "platform/media/DeviceInterfaces.h"
 #include "platform/media/MediaClasses.h"
+#include "platform/media/loudness/LoudnessGains.h"
 #include "platform/system/FileApi.h"
 #include "platform/system/TextConversion.h"
 #include "platform/ui/CDataExchange.h"
@@ -18,6 +19,7 @@
 #include <cassert>
 #include <charconv>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <span>
 #include <string>
@@ -85,6 +87,17 @@ std::string WithWmaExtension(std::string path)
     return path + kWmaExtension;
 }
 
+// Names the target the check box evens out to, from the join's own defaults.
+std::string EvenLoudnessTip()
+{
+    const LoudnessTarget target;
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "Brings every item to %g LUFS (EBU R128) with one gain each, keeping true peaks under %g dBTP",
+                  target.lufs, target.ceilingDbtp);
+    return text;
+}
+
 // A name that does not fit is refused, never cut: a cut name would write somewhere else.
 void ShowPathTooLong()
 {
@@ -120,6 +133,7 @@ void COutputOptionsDlg::DoDataExchange(CDataExchange* exchange)
     DDX_Control(exchange, IDC_OUTPUT_SAMPLE_RATE, m_sampleRateList);
     DDX_Control(exchange, IDC_OUTPUT_CHANNELS, m_channelsList);
     DDX_Control(exchange, IDC_OUTPUT_BITS, m_bitsList);
+    DDX_Control(exchange, IDC_OUTPUT_EVEN_LOUDNESS, m_evenLoudnessCheck);
 }
 
 BOOL COutputOptionsDlg::OnInitDialog()
@@ -158,6 +172,11 @@ BOOL COutputOptionsDlg::OnInitDialog()
     for (int id : {IDC_OUTPUT_SAMPLE_RATE, IDC_OUTPUT_CHANNELS, IDC_OUTPUT_BITS, IDC_OUTPUT_SAMPLE_RATE_LABEL,
                    IDC_OUTPUT_CHANNELS_LABEL, IDC_OUTPUT_BITS_LABEL, IDC_OUTPUT_WAVE_FORMAT_GROUP}) {
         GetDlgItem(id)->ShowWindow(SW_HIDE);
+    }
+
+    m_evenLoudnessCheck.SetCheck(m_evenLoudness ? BST_CHECKED : BST_UNCHECKED);
+    if (m_evenLoudnessTip.Create(this)) {
+        m_evenLoudnessTip.AddTool(&m_evenLoudnessCheck, EvenLoudnessTip().c_str());
     }
 
     // TRUE: the framework focuses the first tab stop, the OK button.
@@ -280,6 +299,14 @@ void COutputOptionsDlg::OnOK()
     m_waveFormat.sampleRateIndex = m_sampleRateList.GetCurSel();
     m_waveFormat.channelsIndex = m_channelsList.GetCurSel();
     m_waveFormat.bitsIndex = m_bitsList.GetCurSel();
+
+    // Written only when changed, after every other value, so the other values' writes stay as
+    // they were.
+    const bool evenLoudness = m_evenLoudnessCheck.GetCheck() == BST_CHECKED;
+    if (evenLoudness != m_evenLoudness) {
+        m_evenLoudness = evenLoudness;
+        application->WriteProfileInt(settings::kSettingsSection, settings::kEvenLoudness, m_evenLoudness ? 1 : 0);
+    }
 
     EndDialog(IDOK);
 }

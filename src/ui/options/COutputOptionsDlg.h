@@ -1,14 +1,17 @@
 // COutputOptionsDlg: the modal "Output options" dialog (resource 129). The main dialog fills
 // the public members, runs DoModal and, on IDOK, reads back m_outputPath and m_waveFormat.
-// OK also writes the output name and the stored video-output values to the settings. The
+// OK also writes the output name, the stored video-output values and the loudness choice to the
+// settings (the main dialog reads back m_evenLoudness). The
 // wave-format and video controls are hidden but still carry their values through.
 // The object lives only for one DoModal; call it on the user-interface thread.
 #pragma once
 
 #include "platform/com/Guid.h"
+#include "platform/ui/CButton.h"
 #include "platform/ui/CComboBox.h"
 #include "platform/ui/CDialog.h"
 #include "platform/ui/CEdit.h"
+#include "platform/ui/CToolTipCtrl.h"
 #include "src/media/join/WaveFormatChoice.h"
 
 #include <string>
@@ -23,6 +26,8 @@ public:
     double m_frameRate = 23.976;
     int m_frameRateIndex = 0;
     WaveFormatChoice m_waveFormat;
+    // "Even out loudness": the join brings each item to the target (stored on OK).
+    bool m_evenLoudness = false;
 
     const MessageMap* GetMessageMap() const override;
 
@@ -48,4 +53,6 @@ private:
     CComboBox m_sampleRateList;
     CComboBox m_channelsList;
     CComboBox m_bitsList;
+    CButton m_evenLoudnessCheck;
+    CToolTipCtrl m_evenLoudnessTip;
 };

@@ -10,6 +10,8 @@ inline constexpr const char* kOutputWidth = "OutputWidth";
 inline constexpr const char* kOutputHeight = "OutputHigh";
 inline constexpr const char* kOutputFrameRateIndex = "OutputFrameRateIndex";
 inline constexpr const char* kOutputFrameRate = "OutputFrameRate";
+// 1 when a join evens out the items' loudness, 0 (the default) when not.
+inline constexpr const char* kEvenLoudness = "EvenLoudness";
 
 inline constexpr const char* kVideoCompressSection = "DexVideoCompress";
 inline constexpr const char* kAudioCompressSection = "DexAudioCompress";

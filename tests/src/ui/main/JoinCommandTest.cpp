@@ -13,6 +13,7 @@
 #include "src/res/ResourceIds.h"
 #include "src/ui/main/GraphReferences.h"
 #include "tests/support/MediaFixtures.h"
+#include "tests/support/PcmLoudness.h"
 #include "tests/support/TempFolder.h"
 
 #include <sys/stat.h>
@@ -543,3 +544,25 @@ TEST_F(JoinCommandTest, FailedBuildLeavesTheJobIdleAndJoinCanStartAgain)
 }
 
 } // namespace
+
+TEST_F(JoinCommandTest, EvenLoudnessFromTheOptionsBringsEachItemToTheTarget)
+{
+    constexpr double kSeconds = 3.0;
+    const std::string quiet = MakePinkNoiseFile(m_folder.File("quiet.flac"), -32.0, kSeconds, 1);
+    const std::string loud = MakePinkNoiseFile(m_folder.File("loud.flac"), -12.0, kSeconds, 2);
+    AddItem(quiet, static_cast<REFERENCE_TIME>(kSeconds * kUnitsPerSecond));
+    AddItem(loud, static_cast<REFERENCE_TIME>(kSeconds * kUnitsPerSecond));
+    const std::string output = m_folder.File("even.wma");
+    SetOutput(output);
+    m_dialog->m_evenLoudness = true;
+
+    PressJoin();
+    EXPECT_TRUE(ProgressShown());
+    ASSERT_TRUE(WaitForJobEnd());
+    EXPECT_EQ(m_seam.MessageTexts(), std::vector<std::string>{});
+    const auto samples = DecodeToPcm(output, 44100, 2);
+    const auto frames = static_cast<std::size_t>(kSeconds * 44100);
+    for (std::size_t item = 0; item < 2; ++item) {
+        EXPECT_NEAR(MeasurePcmLoudness(samples, item * frames + 4410, frames - 8820).lufs, -18.0, 0.5) << item;
+    }
+}
