@@ -25,7 +25,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tessaro-join [--verbose] [--title T] [--artist A] [--album B] [--no-chapters] [--sort tags|name] "
-    "[--chapters inputs|items|none] [--chapters-file FILE] OUTPUT INPUT...";
+    "[--chapters inputs|items|none] [--chapters-file FILE] [--format NAME] [--bitrate K | --quality Q] "
+    "[--cover FILE | --no-cover] [--loudness items|book|off] [--target LUFS] [--true-peak dBTP] OUTPUT INPUT...";
 constexpr const char* kDescription =
     "Joins the sound of the INPUT files, in order, into one audio file OUTPUT, in the format its\n"
     "extension names (or --format NAME):\n"
