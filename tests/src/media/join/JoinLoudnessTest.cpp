@@ -184,12 +184,10 @@ TEST_F(JoinLoudnessTest, AChangedFileIsMeasuredAgainAndAnUnchangedOneIsNot)
     const auto runJob = [&](REFERENCE_TIME* measured) {
         JoinJob::Settings settings;
         const auto inputs = ProbeInputs({item});
-        settings.itemDurations = {inputs[0].duration};
         settings.sources = {{item, inputs[0].duration}};
-        settings.outputPath = output;
         settings.loudness.mode = LoudnessMode::Items;
         RecordingMessageSink messages;
-        JoinJob job(std::move(settings), messages);
+        JoinJob job(CheckedOutput(output), std::move(settings), messages);
         EXPECT_TRUE(job.Start());
         *measured = job.WorkTotal() - job.TotalDuration();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -219,12 +217,10 @@ TEST_F(JoinLoudnessTest, AStopWhileMeasuringWritesNothing)
     std::ofstream(output) << "the old output";
     JoinJob::Settings settings;
     const auto inputs = ProbeInputs({item});
-    settings.itemDurations = {inputs[0].duration};
     settings.sources = {{item, inputs[0].duration}};
-    settings.outputPath = output;
     settings.loudness.mode = LoudnessMode::Book;
     RecordingMessageSink messages;
-    JoinJob job(std::move(settings), messages);
+    JoinJob job(CheckedOutput(output), std::move(settings), messages);
     ASSERT_TRUE(job.Start());
     ASSERT_TRUE(job.Running());
     EXPECT_EQ(job.WorkDone().value_or(-1) <= job.WorkTotal(), true);
