@@ -49,6 +49,10 @@ public:
     static bool Supports(DWORD samplesPerSecond, WORD channels, WORD bitsPerSample);
     // The bit rate a supported format is coded at.
     static DWORD BitRateFor(DWORD samplesPerSecond, WORD channels);
+    // How much longer than its sound a file's stated length is (100 ns units): the decoder's two
+    // warm-up frames at this rate, which the packets are stamped from. 0 for a format the
+    // encoder does not take.
+    static REFERENCE_TIME StatedLead(DWORD samplesPerSecond, WORD channels);
 
     // Creates (or replaces) the file at `path` and writes its header. On failure returns
     // nullptr with *error set: HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND) for a missing folder,
@@ -89,12 +93,11 @@ private:
     HRESULT SubmitChunk(WmaChunk::Ending ending);
     // Waits for the oldest chunk out and writes its packets.
     HRESULT WriteOldestChunk();
-    // Hands packets to the muxer in order, keeping the newest few back for WriteEnd.
+    // Stamps packets one coder frame after the other and hands them to the muxer in order.
     HRESULT WritePackets(std::vector<PacketHandle> packets);
     HRESULT Mux(AVPacket& packet);
-    // Writes the packets kept back, stamped to end within the sound's length, and returns
-    // that length (100 ns units).
-    std::int64_t WriteEnd();
+    // Sample frames of sound the packets written hold, the lead not counted.
+    std::int64_t SoundFrames() const;
     HRESULT Fail(HRESULT error);
 
     std::unique_ptr<Engine> m_engine;
