@@ -2,12 +2,14 @@
 // The PCM is converted to the encoder's planar float at its own rate and coded frame by frame.
 // One frame of silence goes ahead of the first sample because decoders drop a stream's first
 // frame; so the decoded file starts exactly at the first sample written. Packets are stamped
-// one after the other from the first, the lead packets included, so every reader plays every
-// sample: one that drops the two lead frames (FFmpeg's) starts its time two coder frames
-// ahead of the sound and so seeks and jumps to chapters that much early (see WritePackets).
-// Finish codes the last short frame and one frame of silence after it (decoders complete a
-// frame only with the next), writes the trailer that players need for the duration, then
-// states the sound's own length and adds an index (see AsfFileCompletion); the destructor
+// one after the other from the first to the last, the lead packets included, so every reader
+// plays every sample: one that drops the two lead frames (FFmpeg's) starts its time two coder
+// frames ahead of the sound and so seeks and jumps to chapters that much early (see
+// WritePackets). Finish codes the last short frame and one frame of silence after it (decoders
+// complete a frame only with the next), writes the trailer that players need for the duration,
+// then states where the sound ends on the packets' timeline, the two lead frames included
+// (StatedLead), since a reader that plays them (GStreamer's) ends its stream at the stated
+// length, and adds an index (see AsfFileCompletion); the destructor
 // does the same for an encoder that was abandoned, so a stopped job still leaves a valid file.
 // The title, artist and album tags and the chapter markers given at creation go in the header.
 // Coding is the costly part, so by default the stream is cut into chunks that coder threads
