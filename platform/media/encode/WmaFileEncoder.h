@@ -52,8 +52,9 @@ public:
     // The bit rate a supported format is coded at.
     static DWORD BitRateFor(DWORD samplesPerSecond, WORD channels);
     // How much longer than its sound a file's stated length is (100 ns units): the decoder's two
-    // warm-up frames at this rate, which the packets are stamped from. 0 for a format the
-    // encoder does not take.
+    // warm-up frames at this rate, which the packets are stamped from (the stated length is
+    // also rounded up past the sound's end to the millisecond). 0 for a format the encoder does
+    // not take.
     static REFERENCE_TIME StatedLead(DWORD samplesPerSecond, WORD channels);
 
     // Creates (or replaces) the file at `path` and writes its header. On failure returns
