@@ -333,10 +333,10 @@ public:
         Write(m_properties + kFileSizeField, static_cast<std::int64_t>(oldEnd));
     }
 
-    HRESULT StateLength(std::int64_t soundLength)
+    HRESULT StateLength(std::int64_t length)
     {
-        const std::int64_t play = soundLength + m_prerollMs * kUnitsPerMillisecond;
-        if (!Write(m_properties + kPlayDurationField, play) || !Write(m_properties + kSendDurationField, soundLength)) {
+        const std::int64_t play = length + m_prerollMs * kUnitsPerMillisecond;
+        if (!Write(m_properties + kPlayDurationField, play) || !Write(m_properties + kSendDurationField, length)) {
             return HRESULT_FROM_WIN32(ERROR_WRITE_FAULT);
         }
         return S_OK;
@@ -386,7 +386,7 @@ public:
 
     // Appends the index unless something already follows the data; on failure the file is cut
     // back to its old end.
-    void AppendIndex(std::int64_t soundLength, std::int64_t warmUp, const std::string& path)
+    void AppendIndex(std::int64_t length, std::int64_t warmUp, const std::string& path)
     {
         if (m_dataEnd != m_fileSize) {
             return;
@@ -403,7 +403,7 @@ public:
             return;
         }
         const std::int64_t preroll = m_prerollMs * kUnitsPerMillisecond;
-        const auto entries = static_cast<std::uint32_t>((soundLength + preroll) / kIndexInterval + 1);
+        const auto entries = static_cast<std::uint32_t>((length + preroll) / kIndexInterval + 1);
         const std::uint64_t indexSize = kObjectHeader + 16 + 8 + 4 + 4 + 6ull * entries;
         std::vector<std::uint8_t> index(kSimpleIndexObject.begin(), kSimpleIndexObject.end());
         index.reserve(indexSize);
@@ -485,19 +485,19 @@ private:
 
 } // namespace
 
-HRESULT AsfFileCompletion::Complete(const std::string& path, std::int64_t soundLength, std::int64_t warmUp)
+HRESULT AsfFileCompletion::Complete(const std::string& path, Lengths lengths, std::int64_t warmUp)
 {
     AsfFile file(path);
     if (!file.ReadLayout()) {
         return E_FAIL;
     }
-    if (HRESULT hr = file.StateLength(soundLength); FAILED(hr)) {
+    if (HRESULT hr = file.StateLength(lengths.stated); FAILED(hr)) {
         return hr;
     }
-    if (HRESULT hr = file.DropMarkersFrom(soundLength); FAILED(hr)) {
+    if (HRESULT hr = file.DropMarkersFrom(lengths.sound); FAILED(hr)) {
         return hr;
     }
     file.AppendEndTokens(path);
-    file.AppendIndex(soundLength, warmUp, path);
+    file.AppendIndex(lengths.stated, warmUp, path);
     return file.Close() ? S_OK : HRESULT_FROM_WIN32(ERROR_WRITE_FAULT);
 }

@@ -57,9 +57,9 @@ constexpr std::int64_t kPacketsWithoutOwnSound = 2;
 // whole: the two frames a decoder needs to warm up, and one more because a seek can land on a
 // packet that starts with the tail of a frame it then drops.
 constexpr std::int64_t kWarmUpFrames = 3;
-// Packets kept back for the end: the last frames with sound, the frame of silence after them
-// and a spare, so the stamps of all of them can be moved below the stated length.
-constexpr std::size_t kHeldPackets = 4;
+// The decoder's warm-up frames that readers playing them (GStreamer's) play ahead of the sound:
+// the stated length counts them, so such a reader's stream ends where the sound does.
+constexpr std::int64_t kLeadFrames = 2;
 
 // Hands the tags and chapters to the muxer, which writes them in the header.
 HRESULT SetMetadata(AVFormatContext& format, const WmaFileMetadata& metadata)
@@ -118,11 +118,8 @@ struct WmaFileEncoder::Engine {
 
     // Coding on the caller's thread: the one coder of the whole stream.
     std::unique_ptr<WmaFrameCoder> coder;
-    // Packets in the file so far, the silent lead's included, and the time of the last.
+    // Packets in the file so far, the silent lead's included.
     std::int64_t packetsWritten = 0;
-    std::int64_t lastTime = -1;
-    // The newest packets, kept back until the end is known (see WriteEnd).
-    std::deque<PacketHandle> held;
 
     // Coding in chunks.
     std::unique_ptr<WmaCoderPool> pool;
@@ -164,6 +161,17 @@ DWORD WmaFileEncoder::BitRateFor(DWORD samplesPerSecond, WORD channels)
                                   [&](const BitRateRow& r) { return r.samplesPerSecond >= samplesPerSecond; });
     const BitRateRow& chosen = row == std::end(kBitRates) ? kBitRates[std::size(kBitRates) - 1] : *row;
     return channels == 1 ? chosen.mono : chosen.stereo;
+}
+
+REFERENCE_TIME WmaFileEncoder::StatedLead(DWORD samplesPerSecond, WORD channels)
+{
+    if (!Supports(samplesPerSecond, channels, 16)) {
+        return 0;
+    }
+    const PcmFormat format{static_cast<int>(samplesPerSecond), channels, 16};
+    HRESULT hr = S_OK;
+    const auto coder = WmaFrameCoder::Create(format, BitRateFor(samplesPerSecond, channels), &hr);
+    return coder ? av_rescale(kLeadFrames * coder->FrameSize(), kUnitsPerSecond, samplesPerSecond) : 0;
 }
 
 WmaFileEncoder::WmaFileEncoder() : m_engine(std::make_unique<Engine>()) { }
@@ -407,24 +415,20 @@ HRESULT WmaFileEncoder::WritePackets(std::vector<PacketHandle> packets)
     Engine& engine = *m_engine;
     const AVRational coded{1, engine.pcm.sampleRate};
     for (PacketHandle& packet : packets) {
-        // Packets follow on from each other from the first, the two lead packets included, so
-        // a reader that plays the lead frames (GStreamer's decoder does) gets buffers whose times
-        // follow on too and cuts no sound; readers that drop them start two frames in, and so
-        // seek and jump to chapters two frames early. Stamping the lead packets at the first
-        // sound's time 0 makes every seek exact in FFmpeg's readers, but GStreamer's sink then
-        // sees 93 ms of overlap and resyncs by dropping 93 ms of sound about a second in: that
-        // is the stamping to return to once its decoder drops the warm-up frames itself.
-        const std::int64_t ordinal = engine.packetsWritten + static_cast<std::int64_t>(engine.held.size());
-        packet->pts = packet->dts = av_rescale_q(ordinal * engine.frameSize, coded, engine.stream->time_base);
+        // Packets follow on from each other from the first to the last, the two lead packets
+        // included, so a reader that plays the lead frames (GStreamer's decoder does) gets
+        // buffers whose times follow on too and cuts no sound; readers that drop them start two
+        // frames in, and so seek and jump to chapters two frames early. Stamping the lead
+        // packets at the first sound's time 0 makes every seek exact in FFmpeg's readers, but
+        // GStreamer's sink then sees 93 ms of overlap and resyncs by dropping 93 ms of sound
+        // about a second in: that is the stamping to return to once its decoder drops the
+        // warm-up frames itself (and the stated length is then the sound's alone).
+        packet->pts = packet->dts =
+            av_rescale_q(engine.packetsWritten * engine.frameSize, coded, engine.stream->time_base);
         packet->duration = av_rescale_q(packet->duration, coded, engine.stream->time_base);
         packet->stream_index = engine.stream->index;
-        engine.held.push_back(std::move(packet));
-        if (engine.held.size() > kHeldPackets) {
-            PacketHandle oldest = std::move(engine.held.front());
-            engine.held.pop_front();
-            if (HRESULT hr = Mux(*oldest); FAILED(hr)) {
-                return hr;
-            }
+        if (HRESULT hr = Mux(*packet); FAILED(hr)) {
+            return hr;
         }
     }
     return S_OK;
@@ -433,7 +437,6 @@ HRESULT WmaFileEncoder::WritePackets(std::vector<PacketHandle> packets)
 HRESULT WmaFileEncoder::Mux(AVPacket& packet)
 {
     Engine& engine = *m_engine;
-    engine.lastTime = packet.pts;
     const int result = av_interleaved_write_frame(engine.format.get(), &packet);
     ++engine.packetsWritten;
     if (engine.WriteError() < 0) {
@@ -445,36 +448,12 @@ HRESULT WmaFileEncoder::Mux(AVPacket& packet)
     return S_OK;
 }
 
-std::int64_t WmaFileEncoder::WriteEnd()
+std::int64_t WmaFileEncoder::SoundFrames() const
 {
-    Engine& engine = *m_engine;
-    const AVRational coded{1, engine.pcm.sampleRate};
-    const AVRational muxed = engine.stream->time_base;
+    const Engine& engine = *m_engine;
     // After a coding failure the file ends early, so its sound may be shorter than what was taken.
-    const auto packets = engine.packetsWritten + static_cast<std::int64_t>(engine.held.size());
-    const std::int64_t whole = (packets - kPacketsWithoutOwnSound) * engine.frameSize;
-    const std::int64_t soundFrames = std::clamp<std::int64_t>(whole, 0, static_cast<std::int64_t>(m_framesWritten));
-    // A file with no sound still states a length, the shortest there is: readers take a zero
-    // for a length they do not know.
-    const std::int64_t length = std::max<std::int64_t>(av_rescale_q(soundFrames, coded, muxed), 1);
-    // Readers that play the lead frames end the stream at the stated length by the packets'
-    // times; the last packets are stamped just early enough that their frames fit before it.
-    // Their sound still follows on without a gap, as each frame's length says.
-    std::int64_t latest = length - av_rescale_q_rnd(engine.frameSize, coded, muxed, AV_ROUND_UP);
-    std::for_each(engine.held.rbegin(), engine.held.rend(), [&latest](PacketHandle& packet) {
-        latest = std::min(packet->pts, latest);
-        packet->pts = packet->dts = latest--;
-    });
-    for (PacketHandle& packet : engine.held) {
-        // Never at or before a packet already written; then the frame is cut a little instead.
-        packet->pts = packet->dts = std::max(packet->pts, engine.lastTime + 1);
-        engine.lastTime = packet->pts;
-        if (FAILED(Mux(*packet))) {
-            break;
-        }
-    }
-    engine.held.clear();
-    return av_rescale_q(length, muxed, AVRational{1, static_cast<int>(kUnitsPerSecond)});
+    const std::int64_t whole = (engine.packetsWritten - kPacketsWithoutOwnSound) * engine.frameSize;
+    return std::clamp<std::int64_t>(whole, 0, static_cast<std::int64_t>(m_framesWritten));
 }
 
 HRESULT WmaFileEncoder::Fail(HRESULT error)
@@ -509,7 +488,7 @@ HRESULT WmaFileEncoder::Finish()
         }
         engine.pool.reset();
     }
-    const std::int64_t soundLength = WriteEnd();
+    const std::int64_t soundFrames = SoundFrames();
     // The fault point stands for a trailer the disk did not take.
     int result = 0;
     if (const HRESULT fault = FaultPoints::Hit("WmaFileEncoder::Finish"); FAILED(fault)) {
@@ -529,7 +508,16 @@ HRESULT WmaFileEncoder::Finish()
     if (result >= 0) {
         const std::int64_t warmUp =
             av_rescale(kWarmUpFrames * engine.frameSize, kUnitsPerSecond, engine.pcm.sampleRate);
-        completed = AsfFileCompletion::Complete(m_path, soundLength, warmUp);
+        const auto toUnits = [&](std::int64_t frames) {
+            return av_rescale(frames, kUnitsPerSecond, engine.pcm.sampleRate);
+        };
+        // The packets' times are whole milliseconds, so a reader that places each decoded frame
+        // at its packet's time (GStreamer's) may put the last sound up to half a millisecond
+        // late, and it cuts at the stated length: that rounds up past the half millisecond.
+        constexpr std::int64_t kUnitsPerMillisecond = kUnitsPerSecond / 1000;
+        const std::int64_t end = toUnits(soundFrames + kLeadFrames * engine.frameSize) + kUnitsPerMillisecond / 2;
+        const std::int64_t stated = (end + kUnitsPerMillisecond - 1) / kUnitsPerMillisecond * kUnitsPerMillisecond;
+        completed = AsfFileCompletion::Complete(m_path, {stated, toUnits(soundFrames)}, warmUp);
     }
     m_finishResult = FAILED(m_error) ? m_error
         : result < 0                 ? FfmpegResult(result)

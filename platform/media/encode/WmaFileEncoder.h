@@ -2,12 +2,14 @@
 // The PCM is converted to the encoder's planar float at its own rate and coded frame by frame.
 // One frame of silence goes ahead of the first sample because decoders drop a stream's first
 // frame; so the decoded file starts exactly at the first sample written. Packets are stamped
-// one after the other from the first, the lead packets included, so every reader plays every
-// sample: one that drops the two lead frames (FFmpeg's) starts its time two coder frames
-// ahead of the sound and so seeks and jumps to chapters that much early (see WritePackets).
-// Finish codes the last short frame and one frame of silence after it (decoders complete a
-// frame only with the next), writes the trailer that players need for the duration, then
-// states the sound's own length and adds an index (see AsfFileCompletion); the destructor
+// one after the other from the first to the last, the lead packets included, so every reader
+// plays every sample: one that drops the two lead frames (FFmpeg's) starts its time two coder
+// frames ahead of the sound and so seeks and jumps to chapters that much early (see
+// WritePackets). Finish codes the last short frame and one frame of silence after it (decoders
+// complete a frame only with the next), writes the trailer that players need for the duration,
+// then states where the sound ends on the packets' timeline, the two lead frames included
+// (StatedLead), since a reader that plays them (GStreamer's) ends its stream at the stated
+// length, and adds an index (see AsfFileCompletion); the destructor
 // does the same for an encoder that was abandoned, so a stopped job still leaves a valid file.
 // The title, artist and album tags and the chapter markers given at creation go in the header.
 // Coding is the costly part, so by default the stream is cut into chunks that coder threads
@@ -50,6 +52,11 @@ public:
     static bool Supports(DWORD samplesPerSecond, WORD channels, WORD bitsPerSample);
     // The bit rate a supported format is coded at.
     static DWORD BitRateFor(DWORD samplesPerSecond, WORD channels);
+    // How much longer than its sound a file's stated length is (100 ns units): the decoder's two
+    // warm-up frames at this rate, which the packets are stamped from (the stated length is
+    // also rounded up past the sound's end to the millisecond). 0 for a format the encoder does
+    // not take.
+    static REFERENCE_TIME StatedLead(DWORD samplesPerSecond, WORD channels);
 
     // Creates (or replaces) the file at `path` and writes its header. On failure returns
     // nullptr with *error set: HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND) for a missing folder,
@@ -90,12 +97,11 @@ private:
     HRESULT SubmitChunk(WmaChunk::Ending ending);
     // Waits for the oldest chunk out and writes its packets.
     HRESULT WriteOldestChunk();
-    // Hands packets to the muxer in order, keeping the newest few back for WriteEnd.
+    // Stamps packets one coder frame after the other and hands them to the muxer in order.
     HRESULT WritePackets(std::vector<PacketHandle> packets);
     HRESULT Mux(AVPacket& packet);
-    // Writes the packets kept back, stamped to end within the sound's length, and returns
-    // that length (100 ns units).
-    std::int64_t WriteEnd();
+    // Sample frames of sound the packets written hold, the lead not counted.
+    std::int64_t SoundFrames() const;
     HRESULT Fail(HRESULT error);
 
     std::unique_ptr<Engine> m_engine;

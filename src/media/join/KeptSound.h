@@ -8,5 +8,6 @@
 #include <optional>
 #include <string>
 
-// The file's length when it reads back as sound worth keeping; nothing otherwise.
-std::optional<REFERENCE_TIME> KeptSound(const std::string& path);
+// The sound the file at `path`, written at `samplesPerSecond` and `channels`, holds when it
+// reads back as sound worth keeping; nothing otherwise.
+std::optional<REFERENCE_TIME> KeptSound(const std::string& path, DWORD samplesPerSecond, WORD channels);

@@ -393,7 +393,9 @@ TEST_F(WaveMuxTest, JoinWritesTheWmaBeforeTheWaveStreamCompletes)
         EXPECT_LT(audio.Frames(), frames + 2 * CoderFrame(c.format.rate));
         // Half scale, or a quarter where the wrapper mixed both channels into one.
         EXPECT_GT(audio.TonePower(0, 440.0, c.format.rate / 10, c.format.rate / 10), 0.01);
-        EXPECT_NEAR(WmaProbe::Of(wmaPath).seconds, 1.5, 2.0 * CoderFrame(c.format.rate) / c.format.rate);
+        // The stated length runs to the sound's end on the packets' timeline, after the two lead
+        // frames, rounded up to the millisecond.
+        EXPECT_NEAR(WmaProbe::Of(wmaPath).seconds, 1.5 + 2.0 * CoderFrame(c.format.rate) / c.format.rate, 0.002);
 
         if (!c.writer) {
             continue;
@@ -551,7 +553,7 @@ TEST_F(WaveMuxTest, EncodingFailureAbortsTheJobWithItsCodeAndStopsTheSource)
     // The five pieces coded before the failure are a readable file.
     const DecodedSound audio = DecodedSound::FromFile(wmaPath);
     EXPECT_EQ(audio.Frames() / 4410, 5);
-    EXPECT_NEAR(WmaProbe::Of(wmaPath).seconds, 0.5, 2.0 * CoderFrame(44100) / 44100);
+    EXPECT_NEAR(WmaProbe::Of(wmaPath).seconds, 0.5 + 2.0 * CoderFrame(44100) / 44100, 2.0 * CoderFrame(44100) / 44100);
 }
 
 TEST_F(WaveMuxTest, NameSetOnTheMuxWinsOverTheSharedHandOff)

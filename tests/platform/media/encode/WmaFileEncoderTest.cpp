@@ -35,6 +35,16 @@ long long FrameLength(int rate)
     return rate <= 16000 ? 512 : rate <= 22050 ? 1024 : 2048;
 }
 
+// Checks a stated length against a sound of `frames`: the file states where the sound ends on
+// its packets' timeline, two coder frames after its start (the decoder's warm-up frames, which
+// GStreamer plays), rounded up to a whole millisecond past the end.
+void ExpectStatedEnd(double seconds, long long frames, int rate)
+{
+    const double end = static_cast<double>(frames + 2 * FrameLength(rate)) / rate;
+    EXPECT_GE(seconds, end) << "the stated length ends before the sound";
+    EXPECT_LE(seconds, end + 0.0016);
+}
+
 std::vector<char> FileBytes(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -79,7 +89,7 @@ TEST(WmaFileEncoderTest, EveryPcmFormatDecodesBackWithItsRateChannelsAndTones)
                 EXPECT_GE(audio.Frames(), frames);
                 // Decoders play out the frame of silence coded after the end as well.
                 EXPECT_LT(audio.Frames(), frames + 2 * FrameLength(rate));
-                EXPECT_NEAR(probe.seconds, static_cast<double>(frames) / rate, 0.0006);
+                ExpectStatedEnd(probe.seconds, frames, rate);
                 // Each channel keeps its own tone: a swapped or mixed channel fails here.
                 const long long window = rate / 10;
                 for (int channel = 0; channel < channels; ++channel) {
@@ -138,8 +148,8 @@ TEST(WmaFileEncoderTest, ToneKeepsItsLengthAndStartsAtTheFirstSample)
     const WmaProbe probe = WmaProbe::Of(path);
     ASSERT_TRUE(probe.opened);
     EXPECT_EQ(probe.bitRate, 128000);
-    // The stated length is the sound's, not that of the coded frames.
-    EXPECT_NEAR(probe.seconds, static_cast<double>(kFrames) / kRate, 0.0006);
+    // The stated length is where the sound ends, not where the coded frames do.
+    ExpectStatedEnd(probe.seconds, kFrames, kRate);
 }
 
 // Packets follow on from the first, so a reader that drops the decoder's two warm-up frames
@@ -265,7 +275,7 @@ TEST(WmaFileEncoderTest, AbandonedEncoderStillLeavesAReadableFile)
     }
     const WmaProbe probe = WmaProbe::Of(path);
     ASSERT_TRUE(probe.opened);
-    EXPECT_NEAR(probe.seconds, 1.0, 0.0006);
+    ExpectStatedEnd(probe.seconds, kRate, kRate);
     const DecodedSound audio = DecodedSound::FromFile(path);
     EXPECT_GE(audio.Frames(), kRate);
     EXPECT_LT(audio.Frames(), kRate + 2 * FrameLength(kRate));
@@ -293,7 +303,7 @@ TEST(WmaFileEncoderTest, WriteFailureSticksAndWhatCameBeforeStaysReadable)
     const DecodedSound audio = DecodedSound::FromFile(path);
     EXPECT_GE(audio.Frames(), 2 * kRate - FrameLength(kRate));
     EXPECT_LT(audio.Frames(), 2 * kRate + 2 * FrameLength(kRate));
-    EXPECT_NEAR(WmaProbe::Of(path).seconds, 2.0, 2.0 * FrameLength(kRate) / kRate);
+    EXPECT_NEAR(WmaProbe::Of(path).seconds, 2.0 + 2.0 * FrameLength(kRate) / kRate, 2.0 * FrameLength(kRate) / kRate);
 }
 
 TEST(WmaFileEncoderTest, CreateRefusesWhatItCannotWriteWithAClearCode)

@@ -106,10 +106,11 @@ std::vector<BufferTime> DecodedBufferTimes(const std::string& path)
 
 } // namespace
 
-// GStreamer plays the whole last item, states the sound's length, and starts its sound two
-// coder frames in: it plays the decoder's first frame and the silent one ahead of the sound,
-// both of which FFmpeg's decoder drops.
-TEST(WmaGStreamerReadTest, PlaysTheWholeSoundStatesItsLengthAndStartsTwoFramesIn)
+// GStreamer plays the whole last item and starts its sound two coder frames in: it plays the
+// decoder's first frame and the silent one ahead of the sound, both of which FFmpeg's decoder
+// drops. So the length it states runs to where its sound ends, the two frames included: a sink
+// that plays in time ends the stream there.
+TEST(WmaGStreamerReadTest, PlaysTheWholeSoundToTheStatedEndAndStartsTwoFramesIn)
 {
     if (!HasTool("gst-launch-1.0") || !HasTool("gst-discoverer-1.0")) {
         GTEST_SKIP() << "GStreamer's command-line tools are not installed (scripts/install-deps.sh adds them)";
@@ -126,7 +127,10 @@ TEST(WmaGStreamerReadTest, PlaysTheWholeSoundStatesItsLengthAndStartsTwoFramesIn
             ASSERT_EQ(encoder->Write(pcm.data(), pcm.size()), S_OK);
             ASSERT_EQ(encoder->Finish(), S_OK);
         }
-        EXPECT_NEAR(DiscoveredSeconds(path), static_cast<double>(frames) / kRate, 0.001);
+        // The stated length is rounded up to a whole millisecond past the sound's end.
+        const double soundEnd = static_cast<double>(frames + 2 * kCoderFrame) / kRate;
+        EXPECT_GE(DiscoveredSeconds(path), soundEnd);
+        EXPECT_LE(DiscoveredSeconds(path), soundEnd + 0.0016);
 
         const std::vector<float> samples = DecodeWithGStreamer(path, folder.File("tone.raw"));
         ASSERT_FALSE(samples.empty());
@@ -155,17 +159,14 @@ TEST(WmaGStreamerReadTest, PlaysTheWholeSoundStatesItsLengthAndStartsTwoFramesIn
 }
 
 // A sink that plays in time cuts sound where a buffer's time overlaps the one before it by 40 ms
-// or more for a second: the decoder stamps each buffer with its packet's time, so the packets'
-// times have to follow on from the first, the two lead packets included, and across the seams
-// of the chunks coded side by side. The last packets are stamped closer together so their
-// frames fit before the stated length; the stream ends before the sink would act on that.
+// or more for a second, and ends the stream where its segment does: the decoder stamps each
+// buffer with its packet's time, so the packets' times have to follow on from the first to the
+// last, the two lead packets included, and across the seams of the chunks coded side by side.
 TEST(WmaGStreamerReadTest, DecodedBufferTimesFollowOnFromEachOther)
 {
     if (!HasTool("gst-launch-1.0")) {
         GTEST_SKIP() << "gst-launch-1.0 is not installed (scripts/install-deps.sh adds it)";
     }
-    // The packets the encoder keeps back to stamp below the stated length.
-    constexpr std::size_t kEndPackets = 4;
     constexpr double kStampRounding = 0.001;
     TempFolder folder;
     const long long frames = kRate * 3LL + 777;
@@ -184,11 +185,6 @@ TEST(WmaGStreamerReadTest, DecodedBufferTimesFollowOnFromEachOther)
     EXPECT_NEAR(times[0].pts, 0.0, kStampRounding);
     for (std::size_t i = 1; i < times.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "buffer " << i << " at " << times[i].pts << " s");
-        const double end = times[i - 1].pts + times[i - 1].duration;
-        if (i + kEndPackets < times.size()) {
-            EXPECT_NEAR(times[i].pts, end, kStampRounding);
-        } else {
-            EXPECT_GT(times[i].pts, times[i - 1].pts);
-        }
+        EXPECT_NEAR(times[i].pts, times[i - 1].pts + times[i - 1].duration, kStampRounding);
     }
 }
