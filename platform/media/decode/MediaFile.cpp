@@ -5,6 +5,7 @@
 #include "platform/media/decode/MediaInput.h"
 #include "platform/media/decode/Mp3InfoTag.h"
 #include "platform/media/decode/SoundLengthMargin.h"
+#include "platform/media/encode/WmaFileMetadata.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -268,6 +269,18 @@ REFERENCE_TIME MediaFile::StatedSoundLength() const
     }
     const AVStream* stream = m_format->streams[m_audioStream];
     const std::string_view format = m_format->iformat->name;
+    // A .wma this program joined states its decoder's warm-up frames too, and its sound's
+    // length in a tag of its own: joined again, it is as long as its sound.
+    if (format == "asf") {
+        if (const AVDictionaryEntry* tag = av_dict_get(m_format->metadata, kWmaSoundLengthTag, nullptr, 0)) {
+            char* end = nullptr;
+            const long long length = std::strtoll(tag->value, &end, 10);
+            if (end != tag->value && *end == '\0' && length > 0 && length <= m_statedDuration) {
+                return length;
+            }
+        }
+        return m_statedDuration;
+    }
     if (format == "mp3") {
         // The demuxer states a start after the encoder's delay only when it honours the tag.
         if (stream->start_time == AV_NOPTS_VALUE || stream->start_time <= 0) {

@@ -15,6 +15,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <deque>
@@ -61,6 +62,13 @@ constexpr std::int64_t kWarmUpFrames = 3;
 // the stated length counts them, so such a reader's stream ends where the sound does.
 constexpr std::int64_t kLeadFrames = 2;
 
+std::string SoundLengthText(std::int64_t length)
+{
+    char text[24] = {};
+    std::snprintf(text, sizeof text, "%020lld", static_cast<long long>(length));
+    return text;
+}
+
 // Hands the tags and chapters to the muxer, which writes them in the header.
 HRESULT SetMetadata(AVFormatContext& format, const WmaFileMetadata& metadata)
 {
@@ -82,6 +90,11 @@ HRESULT SetMetadata(AVFormatContext& format, const WmaFileMetadata& metadata)
         if (av_dict_set(&format.metadata, "creation_time", text, 0) < 0) {
             return E_OUTOFMEMORY;
         }
+    }
+    // Written now with a value of the width it will have, so the header the muxer writes again
+    // at the end, with the sound's length in it, keeps its size.
+    if (av_dict_set(&format.metadata, kWmaSoundLengthTag, SoundLengthText(0).c_str(), 0) < 0) {
+        return E_OUTOFMEMORY;
     }
     for (const WmaChapter& chapter : metadata.chapters) {
         // The muxer context owns the chapters and frees them with itself.
@@ -489,8 +502,12 @@ HRESULT WmaFileEncoder::Finish()
         engine.pool.reset();
     }
     const std::int64_t soundFrames = SoundFrames();
+    const std::string soundLength = SoundLengthText(av_rescale(soundFrames, kUnitsPerSecond, engine.pcm.sampleRate));
     // The fault point stands for a trailer the disk did not take.
     int result = 0;
+    if (av_dict_set(&engine.format->metadata, kWmaSoundLengthTag, soundLength.c_str(), 0) < 0) {
+        Fail(E_OUTOFMEMORY);
+    }
     if (const HRESULT fault = FaultPoints::Hit("WmaFileEncoder::Finish"); FAILED(fault)) {
         Fail(fault);
         result = AVERROR(EIO);

@@ -31,3 +31,8 @@ struct WmaFileMetadata {
     // 1 January 1970.
     std::int64_t createdSeconds = 0;
 };
+
+// The tag in which a .wma states its sound's own length, in 100 ns units as twenty digits: the
+// file's stated length also counts the decoder's two warm-up frames (see WmaFileEncoder), so a
+// reader that joins the file again takes the sound's length from here.
+inline constexpr const char* kWmaSoundLengthTag = "TessaroSoundLength";

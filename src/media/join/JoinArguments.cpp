@@ -87,12 +87,16 @@ JoinArguments JoinArguments::Parse(const std::vector<std::string>& arguments)
     std::string sort;
     std::string chapters;
     // The options that take the next argument as their value.
-    const std::pair<const char*, std::string*> valued[] = {
-        {"--title", &parsed.description.title},   {"--artist", &parsed.description.artist},
-        {"--album", &parsed.description.album},   {"--sort", &sort},
-        {"--chapters", &chapters},                {"--chapters-file", &parsed.chaptersFile},
-        {"--format", &parsed.encoding.format},    {"--bitrate", &parsed.encoding.bitRate},
-        {"--quality", &parsed.encoding.quality},  {"--cover", &parsed.description.coverPath}};
+    const std::pair<const char*, std::string*> valued[] = {{"--title", &parsed.description.title},
+                                                           {"--artist", &parsed.description.artist},
+                                                           {"--album", &parsed.description.album},
+                                                           {"--sort", &sort},
+                                                           {"--chapters", &chapters},
+                                                           {"--chapters-file", &parsed.chaptersFile},
+                                                           {"--format", &parsed.encoding.format},
+                                                           {"--bitrate", &parsed.encoding.bitRate},
+                                                           {"--quality", &parsed.encoding.quality},
+                                                           {"--cover", &parsed.description.coverPath}};
     for (std::size_t index = 0; index < arguments.size(); ++index) {
         const std::string& argument = arguments[index];
         const auto option = std::find_if(std::begin(valued), std::end(valued),

@@ -510,7 +510,7 @@ TEST(CommandLineJoinRequests, HelpAndVersionAnswerOnStandardOutputAndWrongUsageE
     const std::string usage =
         "usage: tessaro-join [--verbose] [--title T] [--artist A] [--album B] [--no-chapters] [--sort tags|name] "
         "[--chapters inputs|items|none] [--chapters-file FILE] [--format NAME] [--bitrate K | --quality Q] "
-    "[--cover FILE | --no-cover] [--loudness items|book|off] [--target LUFS] [--true-peak dBTP] OUTPUT INPUT...\n";
+        "[--cover FILE | --no-cover] [--loudness items|book|off] [--target LUFS] [--true-peak dBTP] OUTPUT INPUT...\n";
     const Case cases[] = {
         {{"--help"}, 0, usage, ""},
         {{"-h"}, 0, usage, ""},

@@ -49,25 +49,14 @@ double TakeOver(const std::vector<std::int16_t>& pcm, double from, double to, do
     return -1.0;
 }
 
-// The length a file this program joined states for `seconds` of sound at 44 100 Hz: the sound
-// ends two coder frames into the packets' timeline (GStreamer plays the decoder's warm-up
-// frames, and ends at the stated length), rounded up to a whole millisecond past that end.
-double JoinedWmaStatedSeconds(double seconds)
-{
-    return std::ceil((seconds + 2 * 2048.0 / kRate + 0.0005) * 1000.0) / 1000.0;
-}
-
 // Three items of exactly known length, each a kind whose container counts an encoder's delay
 // or padding, joined back to back: each tone takes over where the one before ends and the
-// whole is as long as the three. A file this program joined is the exception: it states its
-// warm-up frames too, and is joined again as that long, its sound first, silence after.
+// whole is as long as the three.
 TEST_F(GaplessJoinTest, ItemsAbutWithoutTheirEncodersPaddingBetweenThem)
 {
     struct Case {
         const char* name; // also the stem of its files
         std::function<std::string(const std::string& stem, double tone, double seconds)> make;
-        // The item's length as measured, from its sound's.
-        std::function<double(double)> measured = [](double seconds) { return seconds; };
     };
     const Case cases[] = {
         {"mp3",
@@ -92,8 +81,7 @@ TEST_F(GaplessJoinTest, ItemsAbutWithoutTheirEncodersPaddingBetweenThem)
              const JoinOutcome outcome = RunJoin(ProbeInputs({wave}), joined);
              EXPECT_EQ(outcome.finalEvent, EC_COMPLETE);
              return joined;
-         },
-         JoinedWmaStatedSeconds},
+         }},
         {"flac-stating-1-hz",
          [&](const std::string& stem, double tone, double seconds) {
              const std::string flac =
@@ -112,7 +100,7 @@ TEST_F(GaplessJoinTest, ItemsAbutWithoutTheirEncodersPaddingBetweenThem)
         const auto inputs = ProbeInputs(paths);
         ASSERT_EQ(inputs.size(), paths.size());
         for (std::size_t index = 0; index < inputs.size(); ++index) {
-            EXPECT_NEAR(inputs[index].duration / 1e7, item.measured(seconds[index]), 1e-6) << "item " << index;
+            EXPECT_NEAR(inputs[index].duration / 1e7, seconds[index], 1e-6) << "item " << index;
         }
         const std::string output = folder.File(std::string(item.name) + ".wma");
         const JoinOutcome outcome = RunJoin(inputs, output);
@@ -122,14 +110,10 @@ TEST_F(GaplessJoinTest, ItemsAbutWithoutTheirEncodersPaddingBetweenThem)
         const auto pcm = DecodeToPcm(output, kRate, kChannels);
         // Decoders play on through the last frame's padding and the frame of silence coded
         // after it: within two frames of the three lengths.
-        double total = 0.0;
-        for (const double length : seconds) {
-            total += item.measured(length);
-        }
-        EXPECT_NEAR(static_cast<double>(pcm.size() / kChannels) / kRate, total, 2 * 2048.0 / kRate);
+        EXPECT_NEAR(static_cast<double>(pcm.size() / kChannels) / kRate, 3.0, 2 * 2048.0 / kRate);
         double boundary = 0.0;
         for (std::size_t index = 0; index + 1 < tones.size(); ++index) {
-            boundary += item.measured(seconds[index]);
+            boundary += seconds[index];
             // A padding's silence or a priming between items would put the take-over late by
             // its length: 6.5 ms (Opus) and more.
             EXPECT_NEAR(TakeOver(pcm, tones[index], tones[index + 1], boundary), boundary, 0.002)

@@ -123,7 +123,7 @@ TEST_F(JoinEndToEndTest, CommandLineJoinWritesTheFileAndReportsFailuresOnOneLine
          2,
          "usage: tessaro-join [--verbose] [--title T] [--artist A] [--album B] [--no-chapters] [--sort tags|name] "
          "[--chapters inputs|items|none] [--chapters-file FILE] [--format NAME] [--bitrate K | --quality Q] "
-    "[--cover FILE | --no-cover] [--loudness items|book|off] [--target LUFS] [--true-peak dBTP] OUTPUT INPUT..."},
+         "[--cover FILE | --no-cover] [--loudness items|book|off] [--target LUFS] [--true-peak dBTP] OUTPUT INPUT..."},
         {"missing input", {output, a, folder.File("missing.mp3")}, 1, "Cannot read"},
         {"output is an input", {a, a, b}, 1, "The output file is one of the files in the list."},
         {"success", {output, a, b}, 0, ""},

@@ -37,8 +37,12 @@ TEST(KeptSoundTest, SpeaksOfTheSoundAndKeepsNoFileOfTheLeadAlone)
     };
     // Each rate has its own coder frame, so its own lead; a few frames of sound are not worth
     // keeping, although the stated length with the lead is longer than the least kept.
-    const Case cases[] = {{44100, 2, 44100 * 2 + 777}, {22050, 1, 22050 / 2}, {8000, 2, 8000 * 3},
-                          {44100, 2, 0},                {44100, 2, 441},       {8000, 1, 80}};
+    const Case cases[] = {{44100, 2, 44100 * 2 + 777},
+                          {22050, 1, 22050 / 2},
+                          {8000, 2, 8000 * 3},
+                          {44100, 2, 0},
+                          {44100, 2, 441},
+                          {8000, 1, 80}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.frames << " frames");
         const std::string path = WriteWma(folder, c.rate, c.channels, c.frames);

@@ -50,7 +50,8 @@ TEST_F(OutputOptionsTest, EvenLoudnessIsStoredWhenChangedAndHandedBack)
         bool click;
         std::optional<std::string> stored; // nothing: not written
     };
-    const Case cases[] = {{false, true, "1"}, {true, true, "0"}, {true, false, std::nullopt}, {false, false, std::nullopt}};
+    const Case cases[] = {
+        {false, true, "1"}, {true, true, "0"}, {true, false, std::nullopt}, {false, false, std::nullopt}};
     for (const Case& test : cases) {
         SCOPED_TRACE(std::to_string(test.handed) + (test.click ? " clicked" : ""));
         AfxGetApp()->WriteProfileString("Settings", "EvenLoudness", nullptr);
