@@ -275,7 +275,7 @@ REFERENCE_TIME MediaFile::StatedSoundLength() const
         if (const AVDictionaryEntry* tag = av_dict_get(m_format->metadata, kWmaSoundLengthTag, nullptr, 0)) {
             char* end = nullptr;
             const long long length = std::strtoll(tag->value, &end, 10);
-            if (end != tag->value && *end == '\0' && length > 0 && length <= m_statedDuration) {
+            if (end != tag->value && *end == '\0' && length >= 0 && length <= m_statedDuration) {
                 return length;
             }
         }

@@ -176,17 +176,6 @@ DWORD WmaFileEncoder::BitRateFor(DWORD samplesPerSecond, WORD channels)
     return channels == 1 ? chosen.mono : chosen.stereo;
 }
 
-REFERENCE_TIME WmaFileEncoder::StatedLead(DWORD samplesPerSecond, WORD channels)
-{
-    if (!Supports(samplesPerSecond, channels, 16)) {
-        return 0;
-    }
-    const PcmFormat format{static_cast<int>(samplesPerSecond), channels, 16};
-    HRESULT hr = S_OK;
-    const auto coder = WmaFrameCoder::Create(format, BitRateFor(samplesPerSecond, channels), &hr);
-    return coder ? av_rescale(kLeadFrames * coder->FrameSize(), kUnitsPerSecond, samplesPerSecond) : 0;
-}
-
 WmaFileEncoder::WmaFileEncoder() : m_engine(std::make_unique<Engine>()) { }
 
 WmaFileEncoder::~WmaFileEncoder()

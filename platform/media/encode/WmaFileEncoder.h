@@ -7,9 +7,10 @@
 // frames ahead of the sound and so seeks and jumps to chapters that much early (see
 // WritePackets). Finish codes the last short frame and one frame of silence after it (decoders
 // complete a frame only with the next), writes the trailer that players need for the duration,
-// then states where the sound ends on the packets' timeline, the two lead frames included
-// (StatedLead), since a reader that plays them (GStreamer's) ends its stream at the stated
-// length, and adds an index (see AsfFileCompletion); the destructor
+// then states where the sound ends on the packets' timeline, the two lead frames included,
+// since a reader that plays them (GStreamer's) ends its stream at the stated length, with the
+// sound's own length in a tag (kWmaSoundLengthTag) for readers that join the file again, and
+// adds an index (see AsfFileCompletion); the destructor
 // does the same for an encoder that was abandoned, so a stopped job still leaves a valid file.
 // The title, artist and album tags and the chapter markers given at creation go in the header.
 // Coding is the costly part, so by default the stream is cut into chunks that coder threads
@@ -52,11 +53,6 @@ public:
     static bool Supports(DWORD samplesPerSecond, WORD channels, WORD bitsPerSample);
     // The bit rate a supported format is coded at.
     static DWORD BitRateFor(DWORD samplesPerSecond, WORD channels);
-    // How much longer than its sound a file's stated length is (100 ns units): the decoder's two
-    // warm-up frames at this rate, which the packets are stamped from (the stated length is
-    // also rounded up past the sound's end to the millisecond). 0 for a format the encoder does
-    // not take.
-    static REFERENCE_TIME StatedLead(DWORD samplesPerSecond, WORD channels);
 
     // Creates (or replaces) the file at `path` and writes its header. On failure returns
     // nullptr with *error set: HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND) for a missing folder,

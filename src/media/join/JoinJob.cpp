@@ -290,11 +290,9 @@ void JoinJob::Stop()
     }
     // Stopping the graph finalizes the mux's file; only a file that reads back as sound is kept.
     End(State::Stopped);
-    WAVEFORMATEX format{};
-    ApplyWaveFormatChoice(m_settings.waveFormat, format);
     if (!m_output->StagedExists()) {
         m_kept = Kept::Unfinished;
-    } else if (const auto kept = KeptSound(m_output->StagedPath(), format.nSamplesPerSec, format.nChannels)) {
+    } else if (const auto kept = KeptSound(m_output->StagedPath())) {
         if (const std::string failure = m_output->Commit(); !failure.empty()) {
             m_state = State::Failed;
             m_failureCode = E_FAIL;

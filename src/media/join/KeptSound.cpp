@@ -3,8 +3,6 @@
 #include "src/media/MessageSink.h"
 #include "src/media/list/MediaDurationProbe.h"
 
-#include "platform/media/encode/WmaFileEncoder.h"
-
 namespace {
 
 // Below this the file holds the encoder's lead-in only, no sound of the inputs.
@@ -18,18 +16,13 @@ public:
 
 } // namespace
 
-std::optional<REFERENCE_TIME> KeptSound(const std::string& path, DWORD samplesPerSecond, WORD channels)
+std::optional<REFERENCE_TIME> KeptSound(const std::string& path)
 {
     SilentMessageSink ignored;
     MediaDurationProbe probe(ignored);
     REFERENCE_TIME duration = 0;
-    if (!probe.Probe(path.c_str(), duration)) {
-        return std::nullopt;
-    }
-    // The file's length counts the decoder's warm-up frames ahead of the sound.
-    const REFERENCE_TIME sound = duration - WmaFileEncoder::StatedLead(samplesPerSecond, channels);
-    if (sound >= kLeastKeptSound) {
-        return sound;
+    if (probe.Probe(path.c_str(), duration) && duration >= kLeastKeptSound) {
+        return duration;
     }
     return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
-// The sound the file at `path`, written at `samplesPerSecond` and `channels`, holds when it
-// reads back as sound worth keeping; nothing otherwise.
-std::optional<REFERENCE_TIME> KeptSound(const std::string& path, DWORD samplesPerSecond, WORD channels);
+// The sound the file at `path` holds, as it measures when added to a list (a .wma states its
+// sound's length apart from the length players show), when that is sound worth keeping;
+// nothing otherwise.
+std::optional<REFERENCE_TIME> KeptSound(const std::string& path);

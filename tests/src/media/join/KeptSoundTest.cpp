@@ -1,5 +1,5 @@
 // What a stopped join says its file holds: the sound, not the length players show, which also
-// counts the coder's two warm-up frames ahead of it.
+// counts the coder's two warm-up frames ahead of it; the same figure a list measures the file at.
 #include "src/media/join/KeptSound.h"
 
 #include "platform/media/encode/WmaFileEncoder.h"
@@ -46,15 +46,13 @@ TEST(KeptSoundTest, SpeaksOfTheSoundAndKeepsNoFileOfTheLeadAlone)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.frames << " frames");
         const std::string path = WriteWma(folder, c.rate, c.channels, c.frames);
-        const auto kept = KeptSound(path, static_cast<DWORD>(c.rate), static_cast<WORD>(c.channels));
+        const auto kept = KeptSound(path);
         const double seconds = static_cast<double>(c.frames) / c.rate;
         if (seconds < 0.05) {
             EXPECT_FALSE(kept.has_value()) << kept.value_or(0);
             continue;
         }
         ASSERT_TRUE(kept.has_value());
-        // The stated length is rounded up to the millisecond past the sound's end.
-        EXPECT_GE(static_cast<double>(*kept) / kUnitsPerSecond, seconds - 1e-6);
-        EXPECT_LE(static_cast<double>(*kept) / kUnitsPerSecond, seconds + 0.0016);
+        EXPECT_NEAR(static_cast<double>(*kept) / kUnitsPerSecond, seconds, 1e-6);
     }
 }
