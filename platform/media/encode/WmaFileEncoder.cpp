@@ -323,7 +323,9 @@ HRESULT WmaFileEncoder::Write(const BYTE* pcm, std::size_t bytes)
         return hr;
     }
     m_carryBytes = bytes - frames * m_blockAlign;
-    std::memcpy(m_carry, pcm + frames * m_blockAlign, m_carryBytes);
+    if (m_carryBytes > 0) {
+        std::memcpy(m_carry, pcm + frames * m_blockAlign, m_carryBytes);
+    }
     return S_OK;
 }
 

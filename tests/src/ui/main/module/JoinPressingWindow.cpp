@@ -28,7 +28,8 @@ class JoinPressingApp : public CAudioJoinApp {
 public:
     BOOL InitInstance() override
     {
-        auto* boxWatch = new QTimer();
+        // The timers go with the application, whenever the program ends.
+        auto* boxWatch = new QTimer(QCoreApplication::instance());
         QObject::connect(boxWatch, &QTimer::timeout, [boxWatch] {
             // The main dialog is modal itself; a box is the modal window above it.
             if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -39,7 +40,7 @@ public:
         });
         boxWatch->start(50);
         // Looks until the dropped files are listed, then presses Join once.
-        auto* watch = new QTimer();
+        auto* watch = new QTimer(QCoreApplication::instance());
         QObject::connect(watch, &QTimer::timeout, [this, watch] {
             auto* list = m_pMainWnd ? dynamic_cast<CListCtrl*>(m_pMainWnd->GetDlgItem(IDC_ITEM_LIST)) : nullptr;
             if (list && list->GetItemCount() > 0) {
