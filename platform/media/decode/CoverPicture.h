@@ -5,6 +5,7 @@
 // thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,7 +21,7 @@ struct CoverPicture {
     // The attached picture of a media file the caller has open (see MediaTags::Read).
     static std::optional<CoverPicture> FromOpenFile(const AVFormatContext& format);
     // Picture files larger than this are not covers a player would show.
-    static constexpr std::size_t kLargestFile = 16 * 1024 * 1024;
+    static constexpr std::size_t kLargestFile = std::size_t{16} * 1024 * 1024;
     static std::optional<CoverPicture> FromImageFile(const std::string& path);
     // The type the bytes' signature names, or "" for neither JPEG nor PNG.
     static std::string MimeTypeOf(const std::vector<std::uint8_t>& data);

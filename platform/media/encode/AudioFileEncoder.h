@@ -35,8 +35,9 @@ public:
     // PCM sample frames taken so far.
     virtual std::uint64_t FramesWritten() const = 0;
 
-protected:
-    AudioFileEncoder() = default;
     AudioFileEncoder(const AudioFileEncoder&) = delete;
     AudioFileEncoder& operator=(const AudioFileEncoder&) = delete;
+
+protected:
+    AudioFileEncoder() = default;
 };

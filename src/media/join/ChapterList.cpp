@@ -12,7 +12,7 @@
 namespace {
 
 // More than any list of chapters a person writes; a larger file is some other file.
-constexpr std::streamoff kLargestList = 4 * 1024 * 1024;
+constexpr std::streamoff kLargestList = std::streamoff{4} * 1024 * 1024;
 
 bool IsBlank(char c)
 {
