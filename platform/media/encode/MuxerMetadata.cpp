@@ -30,24 +30,8 @@ HRESULT AddChapters(AVFormatContext& format, const std::vector<WmaChapter>& chap
     for (std::size_t i = 0; i < chapters.size(); ++i) {
         const WmaChapter& chapter = chapters[i];
         const REFERENCE_TIME end = i + 1 < chapters.size() ? chapters[i + 1].start : std::max(length, chapter.start);
-        // The muxer context owns the chapters and frees them with itself.
-        auto** grown =
-            static_cast<AVChapter**>(av_realloc_array(format.chapters, format.nb_chapters + 1, sizeof(AVChapter*)));
-        if (!grown) {
-            return E_OUTOFMEMORY;
-        }
-        format.chapters = grown;
-        auto* added = static_cast<AVChapter*>(av_mallocz(sizeof(AVChapter)));
-        if (!added) {
-            return E_OUTOFMEMORY;
-        }
-        format.chapters[format.nb_chapters++] = added;
-        added->id = format.nb_chapters;
-        added->time_base = kUnits;
-        added->start = chapter.start;
-        added->end = end;
-        if (!chapter.title.empty() && av_dict_set(&added->metadata, "title", chapter.title.c_str(), 0) < 0) {
-            return E_OUTOFMEMORY;
+        if (HRESULT hr = MuxerMetadata::AddChapter(format, chapter, end); FAILED(hr)) {
+            return hr;
         }
     }
     return S_OK;
@@ -113,6 +97,30 @@ HRESULT MuxerMetadata::SetBeforeTrailer(AVFormatContext& format, const WmaFileMe
     if (chapters == Chapters::InHeader && format.nb_chapters > 0) {
         AVChapter& last = *format.chapters[format.nb_chapters - 1];
         last.end = std::max(last.start, av_rescale_q(length, kUnits, last.time_base));
+    }
+    return S_OK;
+}
+
+HRESULT MuxerMetadata::AddChapter(AVFormatContext& format, const WmaChapter& chapter, REFERENCE_TIME end)
+{
+    // The muxer context owns the chapters and frees them with itself.
+    auto** grown =
+        static_cast<AVChapter**>(av_realloc_array(format.chapters, format.nb_chapters + 1, sizeof(AVChapter*)));
+    if (!grown) {
+        return E_OUTOFMEMORY;
+    }
+    format.chapters = grown;
+    auto* added = static_cast<AVChapter*>(av_mallocz(sizeof(AVChapter)));
+    if (!added) {
+        return E_OUTOFMEMORY;
+    }
+    format.chapters[format.nb_chapters++] = added;
+    added->id = format.nb_chapters;
+    added->time_base = kUnits;
+    added->start = chapter.start;
+    added->end = end;
+    if (!chapter.title.empty() && av_dict_set(&added->metadata, "title", chapter.title.c_str(), 0) < 0) {
+        return E_OUTOFMEMORY;
     }
     return S_OK;
 }

@@ -33,4 +33,7 @@ HRESULT SetBeforeHeader(AVFormatContext& format, const WmaFileMetadata& metadata
 HRESULT SetBeforeTrailer(AVFormatContext& format, const WmaFileMetadata& metadata, Chapters chapters,
                          REFERENCE_TIME length);
 
+// Adds one chapter from `chapter.start` to `end` (100 ns units) to the muxer's list.
+HRESULT AddChapter(AVFormatContext& format, const WmaChapter& chapter, REFERENCE_TIME end);
+
 } // namespace MuxerMetadata

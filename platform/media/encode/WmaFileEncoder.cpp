@@ -3,6 +3,7 @@
 #include "platform/media/MediaErrors.h"
 #include "platform/media/encode/AsfFileCompletion.h"
 #include "platform/media/encode/FfmpegResult.h"
+#include "platform/media/encode/MuxerMetadata.h"
 #include "platform/media/encode/WmaCoderPool.h"
 #include "platform/media/encode/WmaFrameCoder.h"
 #include "platform/system/FaultPoints.h"
@@ -97,24 +98,9 @@ HRESULT SetMetadata(AVFormatContext& format, const WmaFileMetadata& metadata)
         return E_OUTOFMEMORY;
     }
     for (const WmaChapter& chapter : metadata.chapters) {
-        // The muxer context owns the chapters and frees them with itself.
-        auto** grown =
-            static_cast<AVChapter**>(av_realloc_array(format.chapters, format.nb_chapters + 1, sizeof(AVChapter*)));
-        if (!grown) {
-            return E_OUTOFMEMORY;
-        }
-        format.chapters = grown;
-        auto* added = static_cast<AVChapter*>(av_mallocz(sizeof(AVChapter)));
-        if (!added) {
-            return E_OUTOFMEMORY;
-        }
-        format.chapters[format.nb_chapters++] = added;
-        added->id = format.nb_chapters;
-        added->time_base = AVRational{1, static_cast<int>(kUnitsPerSecond)};
-        added->start = chapter.start;
-        added->end = chapter.start;
-        if (!chapter.title.empty() && av_dict_set(&added->metadata, "title", chapter.title.c_str(), 0) < 0) {
-            return E_OUTOFMEMORY;
+        // ASF markers have a start only.
+        if (HRESULT hr = MuxerMetadata::AddChapter(format, chapter, chapter.start); FAILED(hr)) {
+            return hr;
         }
     }
     return S_OK;
