@@ -6,6 +6,7 @@
 #include "platform/media/encode/FfmpegResult.h"
 #include "platform/media/encode/Mp4ChapterListRemoval.h"
 #include "platform/media/encode/MuxerMetadata.h"
+#include "platform/media/encode/PcmFrameCarry.h"
 #include "platform/media/ffmpeg/Resampler.h"
 #include "platform/system/FaultPoints.h"
 #include "platform/system/FileApi.h"
@@ -247,6 +248,7 @@ HRESULT FfmpegFileEncoder::Open(const OutputFormat& format, const std::string& p
     Engine& engine = *m_engine;
     engine.pcm = PcmFormat{static_cast<int>(samplesPerSecond), channels, bitsPerSample};
     m_blockAlign = engine.pcm.BytesPerFrame();
+    m_carry.SetFrameBytes(static_cast<std::size_t>(m_blockAlign));
     engine.coderRate = format.codedSampleRate != 0 ? format.codedSampleRate : engine.pcm.sampleRate;
 
     const AVCodec* coder = avcodec_find_encoder_by_name(format.codec);
@@ -371,28 +373,7 @@ HRESULT FfmpegFileEncoder::Write(const BYTE* pcm, std::size_t bytes)
     if (HRESULT fault = FaultPoints::Hit("FfmpegFileEncoder::Write"); FAILED(fault)) {
         return Fail(fault);
     }
-    const auto blockAlign = static_cast<std::size_t>(m_blockAlign);
-    if (m_carryBytes > 0) {
-        const std::size_t take = std::min(bytes, blockAlign - m_carryBytes);
-        std::memcpy(m_carry + m_carryBytes, pcm, take);
-        m_carryBytes += take;
-        pcm += take;
-        bytes -= take;
-        if (m_carryBytes < blockAlign) {
-            return S_OK;
-        }
-        m_carryBytes = 0;
-        if (HRESULT hr = Take(m_carry, 1); FAILED(hr)) {
-            return hr;
-        }
-    }
-    const std::size_t frames = bytes / blockAlign;
-    if (HRESULT hr = Take(pcm, frames); FAILED(hr)) {
-        return hr;
-    }
-    m_carryBytes = bytes - frames * blockAlign;
-    std::memcpy(m_carry, pcm + frames * blockAlign, m_carryBytes);
-    return S_OK;
+    return m_carry.Feed(pcm, bytes, [this](const BYTE* frames, std::size_t count) { return Take(frames, count); });
 }
 
 HRESULT FfmpegFileEncoder::Take(const BYTE* pcm, std::size_t frames)

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "platform/media/encode/AudioFileEncoder.h"
+#include "platform/media/encode/PcmFrameCarry.h"
 
 #include <memory>
 
@@ -49,8 +50,8 @@ private:
     std::unique_ptr<Engine> m_engine;
     std::string m_path;
     int m_blockAlign = 0;
-    BYTE m_carry[8] = {};
-    std::size_t m_carryBytes = 0;
+    // The bytes of a sample frame that a Write left incomplete.
+    PcmFrameCarry m_carry;
     std::uint64_t m_framesWritten = 0;
     HRESULT m_error = S_OK;
     bool m_finished = false;

@@ -4,6 +4,7 @@
 #include "platform/media/encode/AsfFileCompletion.h"
 #include "platform/media/encode/FfmpegResult.h"
 #include "platform/media/encode/MuxerMetadata.h"
+#include "platform/media/encode/PcmFrameCarry.h"
 #include "platform/media/encode/WmaCoderPool.h"
 #include "platform/media/encode/WmaFrameCoder.h"
 #include "platform/system/FaultPoints.h"
@@ -206,6 +207,7 @@ HRESULT WmaFileEncoder::Open(const std::string& path, DWORD samplesPerSecond, WO
     }
     Engine& engine = *m_engine;
     m_blockAlign = static_cast<WORD>(channels * bitsPerSample / 8);
+    m_carry.SetFrameBytes(m_blockAlign);
     m_bitRate = BitRateFor(samplesPerSecond, channels);
     engine.pcm = PcmFormat{static_cast<int>(samplesPerSecond), channels, bitsPerSample};
 
@@ -290,29 +292,7 @@ HRESULT WmaFileEncoder::Write(const BYTE* pcm, std::size_t bytes)
     if (HRESULT fault = FaultPoints::Hit("WmaFileEncoder::Write"); FAILED(fault)) {
         return Fail(fault);
     }
-    if (m_carryBytes > 0) {
-        const std::size_t take = std::min(bytes, m_blockAlign - m_carryBytes);
-        std::memcpy(m_carry + m_carryBytes, pcm, take);
-        m_carryBytes += take;
-        pcm += take;
-        bytes -= take;
-        if (m_carryBytes < m_blockAlign) {
-            return S_OK;
-        }
-        m_carryBytes = 0;
-        if (HRESULT hr = Take(m_carry, 1); FAILED(hr)) {
-            return hr;
-        }
-    }
-    const std::size_t frames = bytes / m_blockAlign;
-    if (HRESULT hr = Take(pcm, frames); FAILED(hr)) {
-        return hr;
-    }
-    m_carryBytes = bytes - frames * m_blockAlign;
-    if (m_carryBytes > 0) {
-        std::memcpy(m_carry, pcm + frames * m_blockAlign, m_carryBytes);
-    }
-    return S_OK;
+    return m_carry.Feed(pcm, bytes, [this](const BYTE* frames, std::size_t count) { return Take(frames, count); });
 }
 
 HRESULT WmaFileEncoder::Take(const BYTE* pcm, std::size_t frames)

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "platform/media/encode/AudioFileEncoder.h"
+#include "platform/media/encode/PcmFrameCarry.h"
 #include "platform/media/encode/WmaChunk.h"
 #include "platform/media/encode/WmaFileMetadata.h"
 #include "platform/media/ffmpeg/FfmpegHandles.h"
@@ -104,9 +105,8 @@ private:
     std::string m_path;
     WORD m_blockAlign = 0;
     DWORD m_bitRate = 0;
-    // Bytes of a sample frame that a Write left incomplete.
-    BYTE m_carry[4] = {};
-    std::size_t m_carryBytes = 0;
+    // The bytes of a sample frame that a Write left incomplete.
+    PcmFrameCarry m_carry;
     std::uint64_t m_framesWritten = 0;
     HRESULT m_error = S_OK;
     bool m_finished = false;
